@@ -1,0 +1,164 @@
+#include "Channel8.h"
+
+#include <cstring>
+#include <vector>
+
+#include "QuorinImage8.h"
+#include "QuorinMemory.h"
+
+bool CChannel8::Create(unsigned width, unsigned height)
+{
+    if (width == 0)
+        width = 1;
+    if (height == 0)
+        height = 1;
+    if (m_pData && width == m_nWidth && height == m_nHeight)
+        return true;
+    Free();
+    const unsigned alloc = QuorinBufferSize(width, height, 1);
+    if (alloc == 0)
+        return false;
+    m_pAlloc = QuorinNew(alloc);
+    if (!m_pAlloc)
+        return false;
+    m_pData = QuorinAlign16(m_pAlloc);
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nbyteSize = width * height;
+    return true;
+}
+
+void CChannel8::Free()
+{
+    delete[] m_pAlloc;
+    m_pAlloc = nullptr;
+    m_pData = nullptr;
+}
+
+bool CChannel8::DuplicateFrom(const CChannel8* other)
+{
+    if (other == this)
+        return true;
+    if (!other || !other->m_pData || !Create(other->m_nWidth, other->m_nHeight))
+        return false;
+    std::memcpy(m_pData, other->m_pData, m_nbyteSize);
+    return true;
+}
+
+bool CChannel8::DuplicateFrom(const CQuorinImage8* image, int component)
+{
+    if (!image || !image->GetBuffer() || component < 0 || component > 3)
+        return false;
+    if (!Create(image->m_nWidth, image->m_nHeight))
+        return false;
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(image->GetBuffer()) + component;
+    for (uint32_t i = 0; i < m_nbyteSize; ++i)
+        m_pData[i] = src[size_t(i) * 4];
+    return true;
+}
+
+bool CChannel8::SameSizeAs(const CChannel8* other) const
+{
+    return m_pData && m_nWidth == other->m_nWidth && m_nHeight == other->m_nHeight;
+}
+
+CChannel8& CChannel8::operator+=(const CChannel8* other)
+{
+    if (!other || !other->m_pData)
+        return *this;
+    if (!SameSizeAs(other)) {
+        DuplicateFrom(other);
+        return *this;
+    }
+    const uint8_t* c = other->m_pData;
+    for (uint32_t i = 0; i < m_nbyteSize; ++i) {
+        if (c[i])
+            m_pData[i] = uint8_t(m_pData[i] + (255 - m_pData[i]) * c[i] / 255);
+    }
+    return *this;
+}
+
+CChannel8& CChannel8::operator-=(const CChannel8* other)
+{
+    if (!other || !other->m_pData)
+        return *this;
+    if (!SameSizeAs(other)) {
+        DuplicateFrom(other);
+        return *this;
+    }
+    const uint8_t* c = other->m_pData;
+    for (uint32_t i = 0; i < m_nbyteSize; ++i) {
+        if (c[i])
+            m_pData[i] = uint8_t(m_pData[i] - c[i] * m_pData[i] / 255);
+    }
+    return *this;
+}
+
+namespace {
+
+// Source position and 8-bit weight of each target position; a target of one
+// sample reads the first source sample (the table would divide by zero).
+void BuildTable(int target, int span, std::vector<int>& pos, std::vector<int>& weight)
+{
+    pos.resize(size_t(target));
+    weight.resize(size_t(target));
+    for (int i = 0; i < target; ++i) {
+        if (target < 2) {
+            pos[size_t(i)] = 0;
+            weight[size_t(i)] = 0;
+            continue;
+        }
+        const int64_t num = int64_t(i) * (span - 1);
+        pos[size_t(i)] = int(num / (target - 1));
+        weight[size_t(i)] = int((num * 256 / (target - 1)) % 256);
+    }
+}
+
+} // namespace
+
+bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int height, int x, int y,
+                         int rectWidth, int rectHeight)
+{
+    if (!src || !src->GetBuffer() || !dst || width < 1 || height < 1 || x < 0 || y < 0)
+        return false;
+    const int srcW = int(src->m_nWidth);
+    const int srcH = int(src->m_nHeight);
+    if (rectWidth == -1)
+        rectWidth = srcW - x;
+    if (rectHeight == -1)
+        rectHeight = srcH - y;
+    if (rectWidth < 1 || rectHeight < 1 || x + rectWidth > srcW || y + rectHeight > srcH)
+        return false;
+    if (!dst->GetBuffer() || int(dst->m_nWidth) != width || int(dst->m_nHeight) != height) {
+        if (!dst->Create(unsigned(width), unsigned(height)))
+            return false;
+    }
+    std::vector<int> q, b, v, c;
+    BuildTable(width, rectWidth, q, b);
+    BuildTable(height, rectHeight, v, c);
+
+    for (int j = 0; j < height; ++j) {
+        const int sy = y + v[size_t(j)];
+        const int cw = c[size_t(j)];
+        const uint8_t* row = src->GetRow(unsigned(sy));
+        const bool lastRow = sy + 1 >= srcH;
+        const uint8_t* below = lastRow ? nullptr : row + srcW;
+        uint8_t* out = dst->GetRow(unsigned(j));
+        for (int i = 0; i < width; ++i) {
+            const int sx = x + q[size_t(i)];
+            const int bw = b[size_t(i)];
+            // Where the weight is zero the right-hand sample is not read: at
+            // the last column it would lie outside the source.
+            const int t = row[sx];
+            const int o = bw ? row[sx + 1] : 0;
+            int value = ((255 - bw) * t + bw * o) * (255 - cw) >> 16;
+            if (!lastRow) {
+                const int t2 = below[sx];
+                const int o2 = bw ? below[sx + 1] : 0;
+                value += ((255 - bw) * t2 + bw * o2) * cw >> 16;
+            }
+            out[i] = uint8_t(value);
+        }
+    }
+    return true;
+}

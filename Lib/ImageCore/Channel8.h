@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class CQuorinImage8;
+
+// One plane of 8-bit samples: selection and layer masks, marks, trimaps, alpha.
+// 0 is unselected, 255 fully selected.
+class CChannel8 {
+public:
+    CChannel8() = default;
+    ~CChannel8() { Free(); }
+    CChannel8(const CChannel8&) = delete;
+    CChannel8& operator=(const CChannel8&) = delete;
+
+    bool Create(unsigned width, unsigned height);
+    // Releases the plane; the size fields keep their last values.
+    void Free();
+    bool DuplicateFrom(const CChannel8* other);
+    // Byte number `component` (0 blue .. 3 alpha) of every pixel.
+    bool DuplicateFrom(const CQuorinImage8* image, int component);
+
+    // Union and difference of masks; an empty or differently sized left side
+    // becomes a copy of the right side.
+    CChannel8& operator+=(const CChannel8* other);
+    CChannel8& operator-=(const CChannel8* other);
+
+    uint8_t* GetBuffer() const { return m_pData; }
+    uint8_t* GetRow(unsigned y) const { return m_pData + size_t(y) * m_nWidth; }
+
+private:
+    bool SameSizeAs(const CChannel8* other) const;
+
+    uint8_t* m_pAlloc = nullptr;
+    uint8_t* m_pData = nullptr;
+
+public:
+    uint32_t m_nWidth = 0;
+    uint32_t m_nHeight = 0;
+    uint32_t m_nbyteSize = 0;
+};
+
+// Bilinear resampling of the rectangle (x, y, rectWidth, rectHeight) of the
+// source into a destination of width x height; -1 for the rectangle size
+// means up to the source's edge. Targets are 2..20000 samples a side.
+bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int height, int x, int y,
+                         int rectWidth, int rectHeight);
