@@ -112,6 +112,19 @@ TEST_F(ImageConversionTest, DitherMatchesDiffusionOverAFullCopy)
     }
 }
 
+// Large images are diffused by several workers, row by row in a wavefront;
+// the bytes must be those of the single scan.
+TEST_F(ImageConversionTest, DitherOfLargeImageMatchesSingleScan)
+{
+    CQuorinImage16 src;
+    FillRandom(src, 1501, 1400, 12);
+    CQuorinImage8 dst;
+    ASSERT_TRUE(src.To8BitWithDither(&dst, 1));
+    std::vector<CPixel8> expected;
+    DitherByHand(src, 1, expected);
+    EXPECT_EQ(std::memcmp(dst.GetBuffer(), expected.data(), dst.m_nbyteSize), 0);
+}
+
 TEST_F(ImageConversionTest, DitherOfFlatAreaBetweenTwoCodesMixesThem)
 {
     const int low = 100;
