@@ -132,6 +132,16 @@ TEST(FastResample, EachByteFollowsTheChannelResampler)
     }
 }
 
+TEST(FastResample, IntoItselfReadsTheOriginalPixels)
+{
+    CQuorinImage8 src, expected;
+    FillRandom(src, 23, 17, 4);
+    ASSERT_TRUE(expected.Create(23, 17));
+    ASSERT_TRUE(FastResample(&src, &expected, 23, 17, 9, 2, 10, 8, false));
+    ASSERT_TRUE(FastResample(&src, &src, 23, 17, 9, 2, 10, 8, false));
+    EXPECT_EQ(std::memcmp(src.GetBuffer(), expected.GetBuffer(), src.m_nbyteSize), 0);
+}
+
 TEST(FastResample, WhiteAlphaOnlyAndRefusals)
 {
     CQuorinImage8 src, dst;
