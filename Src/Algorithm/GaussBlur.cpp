@@ -53,6 +53,40 @@ std::unique_ptr<T[]> NewSamples(size_t n)
     return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
 }
 
+// The inner loops of the passes, built for AVX2 as well where the compiler
+// can; the machine picks the variant when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DORVEX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DORVEX_VECTOR_CLONES
+#endif
+
+#define DORVEX_DEFINE_LOOPS(T)                                                                   \
+    DORVEX_VECTOR_CLONES void SetWeighted(int32_t* acc, const T* p, int32_t w, int m)            \
+    {                                                                                            \
+        for (int j = 0; j < m; ++j)                                                              \
+            acc[j] = w * int32_t(p[j]);                                                          \
+    }                                                                                            \
+    DORVEX_VECTOR_CLONES void AddWeighted(int32_t* acc, const T* p, int32_t w, int m)            \
+    {                                                                                            \
+        for (int j = 0; j < m; ++j)                                                              \
+            acc[j] += w * int32_t(p[j]);                                                         \
+    }                                                                                            \
+    DORVEX_VECTOR_CLONES void AddWeightedPair(int32_t* acc, const T* a, const T* b, int32_t w,   \
+                                              int m)                                             \
+    {                                                                                            \
+        for (int j = 0; j < m; ++j)                                                              \
+            acc[j] += w * (int32_t(a[j]) + int32_t(b[j]));                                       \
+    }                                                                                            \
+    DORVEX_VECTOR_CLONES void StoreQuotients(T* out, const int32_t* acc, double rcp, int m)      \
+    {                                                                                            \
+        for (int j = 0; j < m; ++j)                                                              \
+            out[j] = T(int32_t(double(acc[j]) * rcp));                                           \
+    }
+
+DORVEX_DEFINE_LOOPS(uint16_t)
+DORVEX_DEFINE_LOOPS(uint8_t)
+
 // One output pixel of a line where the kernel is cut by the line's ends: the
 // weights actually used are the divisor.
 template <class T, int C>
@@ -93,19 +127,10 @@ void BlurLine(const T* in, T* out, int L, const CKernel& k, const CDivider& div)
     for (int c0 = lo * C; c0 < j1; c0 += kChunk) {
         const int m = std::min(kChunk, j1 - c0);
         const T* p = in + c0;
-        const int32_t w0 = k.w[0];
-        for (int j = 0; j < m; ++j)
-            acc[j] = w0 * int32_t(p[j]);
-        for (int t = 1; t < n; ++t) {
-            const int32_t w = k.w[t];
-            const T* a = p - t * C;
-            const T* b = p + t * C;
-            for (int j = 0; j < m; ++j)
-                acc[j] += w * (int32_t(a[j]) + int32_t(b[j]));
-        }
-        T* o = out + c0;
-        for (int j = 0; j < m; ++j)
-            o[j] = T(div(acc[j]));
+        SetWeighted(acc, p, k.w[0], m);
+        for (int t = 1; t < n; ++t)
+            AddWeightedPair(acc, p - t * C, p + t * C, k.w[t], m);
+        StoreQuotients(out + c0, acc, div.rcp, m);
     }
 }
 
@@ -122,27 +147,16 @@ void BlurColumnRow(const T* tmp, T* out, size_t rowLen, int H, int y, const CKer
     for (size_t c0 = 0; c0 < rowLen; c0 += kChunk) {
         const int m = int(std::min(size_t(kChunk), rowLen - c0));
         const T* p = tmp + size_t(y) * rowLen + c0;
-        const int32_t w0 = k.w[0];
-        for (int j = 0; j < m; ++j)
-            acc[j] = w0 * int32_t(p[j]);
+        SetWeighted(acc, p, k.w[0], m);
         for (int t = 1; t < n; ++t) {
-            const int32_t w = k.w[t];
             const bool up = y - t >= 0;
             const bool down = y + t < H;
-            if (up && down) {
-                const T* a = p - size_t(t) * rowLen;
-                const T* b = p + size_t(t) * rowLen;
-                for (int j = 0; j < m; ++j)
-                    acc[j] += w * (int32_t(a[j]) + int32_t(b[j]));
-            } else if (up || down) {
-                const T* a = up ? p - size_t(t) * rowLen : p + size_t(t) * rowLen;
-                for (int j = 0; j < m; ++j)
-                    acc[j] += w * int32_t(a[j]);
-            }
+            if (up && down)
+                AddWeightedPair(acc, p - size_t(t) * rowLen, p + size_t(t) * rowLen, k.w[t], m);
+            else if (up || down)
+                AddWeighted(acc, up ? p - size_t(t) * rowLen : p + size_t(t) * rowLen, k.w[t], m);
         }
-        T* o = out + c0;
-        for (int j = 0; j < m; ++j)
-            o[j] = T(div(acc[j]));
+        StoreQuotients(out + c0, acc, div.rcp, m);
     }
 }
 
