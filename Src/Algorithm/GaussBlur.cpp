@@ -1,0 +1,434 @@
+#include "GaussBlur.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "AlgorithmThread.h"
+#include "Channel8.h"
+#include "QuorinImage16.h"
+#include "QuorinImage8.h"
+
+namespace {
+
+// The base of the kernel's exponential (deliberately not e).
+constexpr double kKernelBase = 2.7188282;
+// Raw weights are scaled to this sum.
+constexpr int kKernelSum = 2048;
+// Samples summed per chunk, so that the sums stay in the first-level cache.
+constexpr int kChunk = 2048;
+// Largest divisor for which CDivider is exact.
+constexpr int kMaxFastDivisor = 16384;
+// Largest reduction factor: far beyond any image, and s * s stays in range.
+constexpr int kMaxScale = 1 << 15;
+
+struct CKernel {
+    int32_t w[CGaussBlur::kMaxReach];
+    int n;
+};
+
+// Quotient truncated toward zero of a / d for |a| <= 65535 * d and
+// 0 < d < kMaxFastDivisor, by a multiplication: the reciprocal is raised a
+// little so that exact multiples cannot fall short, and that excess stays
+// below the 1 / d by which any other quotient lies under the next integer.
+struct CDivider {
+    explicit CDivider(int d) : rcp((1.0 + 0x1p-30) / d) {}
+    int operator()(int a) const { return int(double(a) * rcp); }
+    double rcp;
+};
+
+struct CIntDivider {
+    explicit CIntDivider(int d) : d(d) {}
+    int operator()(int a) const { return a / d; }
+    int d;
+};
+
+template <class T>
+std::unique_ptr<T[]> NewSamples(size_t n)
+{
+    return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
+}
+
+// The inner loops of the passes, built for AVX2 as well where the compiler
+// can; the machine picks the variant when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DORVEX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DORVEX_VECTOR_CLONES
+#endif
+
+#define DORVEX_DEFINE_LOOPS(T)                                                                   \
+    DORVEX_VECTOR_CLONES void SetWeighted(int32_t* acc, const T* p, int32_t w, int m)            \
+    {                                                                                            \
+        for (int j = 0; j < m; ++j)                                                              \
+            acc[j] = w * int32_t(p[j]);                                                          \
+    }                                                                                            \
+    DORVEX_VECTOR_CLONES void AddWeighted(int32_t* acc, const T* p, int32_t w, int m)            \
+    {                                                                                            \
+        for (int j = 0; j < m; ++j)                                                              \
+            acc[j] += w * int32_t(p[j]);                                                         \
+    }                                                                                            \
+    DORVEX_VECTOR_CLONES void AddWeightedPair(int32_t* acc, const T* a, const T* b, int32_t w,   \
+                                              int m)                                             \
+    {                                                                                            \
+        for (int j = 0; j < m; ++j)                                                              \
+            acc[j] += w * (int32_t(a[j]) + int32_t(b[j]));                                       \
+    }                                                                                            \
+    DORVEX_VECTOR_CLONES void StoreQuotients(T* out, const int32_t* acc, double rcp, int m)      \
+    {                                                                                            \
+        for (int j = 0; j < m; ++j)                                                              \
+            out[j] = T(int32_t(double(acc[j]) * rcp));                                           \
+    }
+
+DORVEX_DEFINE_LOOPS(uint16_t)
+DORVEX_DEFINE_LOOPS(uint8_t)
+
+// One output pixel of a line where the kernel is cut by the line's ends: the
+// weights actually used are the divisor.
+template <class T, int C>
+void BlurCutPixel(const T* in, T* out, int L, int i, const CKernel& k)
+{
+    const int k0 = std::max(0, i - k.n + 1);
+    const int k1 = std::min(L, i + k.n);
+    int32_t sum = 0;
+    int32_t acc[C] = {};
+    for (int q = k0; q < k1; ++q) {
+        const int32_t w = k.w[std::abs(q - i)];
+        sum += w;
+        for (int c = 0; c < C; ++c)
+            acc[c] += w * int32_t(in[q * C + c]);
+    }
+    for (int c = 0; c < C; ++c)
+        out[i * C + c] = T(acc[c] / sum);
+}
+
+// Horizontal pass over one row of L pixels.
+template <class T, int C>
+void BlurLine(const T* in, T* out, int L, const CKernel& k, const CDivider& div)
+{
+    const int n = k.n;
+    const int lo = n - 1;
+    const int hi = L - n;
+    if (hi < lo) {
+        for (int i = 0; i < L; ++i)
+            BlurCutPixel<T, C>(in, out, L, i, k);
+        return;
+    }
+    for (int i = 0; i < lo; ++i)
+        BlurCutPixel<T, C>(in, out, L, i, k);
+    for (int i = hi + 1; i < L; ++i)
+        BlurCutPixel<T, C>(in, out, L, i, k);
+    int32_t acc[kChunk];
+    const int j1 = (hi + 1) * C;
+    for (int c0 = lo * C; c0 < j1; c0 += kChunk) {
+        const int m = std::min(kChunk, j1 - c0);
+        const T* p = in + c0;
+        SetWeighted(acc, p, k.w[0], m);
+        for (int t = 1; t < n; ++t)
+            AddWeightedPair(acc, p - t * C, p + t * C, k.w[t], m);
+        StoreQuotients(out + c0, acc, div.rcp, m);
+    }
+}
+
+// Vertical pass for output row y: the weighted rows of the horizontal result.
+template <class T>
+void BlurColumnRow(const T* tmp, T* out, size_t rowLen, int H, int y, const CKernel& k)
+{
+    const int n = k.n;
+    int32_t sum = k.w[0];
+    for (int t = 1; t < n; ++t)
+        sum += k.w[t] * ((y - t >= 0) + (y + t < H));
+    const CDivider div(sum);
+    int32_t acc[kChunk];
+    for (size_t c0 = 0; c0 < rowLen; c0 += kChunk) {
+        const int m = int(std::min(size_t(kChunk), rowLen - c0));
+        const T* p = tmp + size_t(y) * rowLen + c0;
+        SetWeighted(acc, p, k.w[0], m);
+        for (int t = 1; t < n; ++t) {
+            const bool up = y - t >= 0;
+            const bool down = y + t < H;
+            if (up && down)
+                AddWeightedPair(acc, p - size_t(t) * rowLen, p + size_t(t) * rowLen, k.w[t], m);
+            else if (up || down)
+                AddWeighted(acc, up ? p - size_t(t) * rowLen : p + size_t(t) * rowLen, k.w[t], m);
+        }
+        StoreQuotients(out + c0, acc, div.rcp, m);
+    }
+}
+
+// Direct blur of W x H pixels of C samples: horizontal pass into a buffer of
+// the image's size, vertical pass from it into the destination.
+template <class T, int C>
+bool DirectBlur(const T* src, T* dst, int W, int H, double r, CGaussBlur* progress)
+{
+    CKernel k;
+    k.n = CGaussBlur::MakeKernel(r, k.w);
+    const size_t rowLen = size_t(W) * C;
+    const size_t total = rowLen * size_t(H);
+    auto tmp = NewSamples<T>(total);
+    if (!tmp)
+        return false;
+    int32_t interior = k.w[0];
+    for (int t = 1; t < k.n; ++t)
+        interior += 2 * k.w[t];
+    const CDivider div(interior);
+    T* t = tmp.get();
+    CAlgorithmThread::RunRowBands(H, total, [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            BlurLine<T, C>(src + size_t(y) * rowLen, t + size_t(y) * rowLen, W, k, div);
+        return true;
+    });
+    if (progress)
+        progress->SetProgress(50);
+    CAlgorithmThread::RunRowBands(H, total, [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            BlurColumnRow<T>(t, dst + size_t(y) * rowLen, rowLen, H, y, k);
+        return true;
+    });
+    return true;
+}
+
+// Reduced copy: each pixel the mean of its s x s block. An image narrower or
+// lower than s keeps one column or row, the mean of what there is.
+template <class T, int C, class Sum>
+void ReduceRows(const T* src, int W, int s, T* small, int w, int bw, int bh, int from, int to)
+{
+    const size_t rowLen = size_t(W) * C;
+    const size_t usedLen = size_t(std::min(W, w * s)) * C;
+    const Sum count = Sum(bw) * Sum(bh);
+    std::vector<Sum> line(usedLen);
+    for (int ry = from; ry < to; ++ry) {
+        std::fill(line.begin(), line.end(), Sum(0));
+        for (int dy = 0; dy < bh; ++dy) {
+            const T* row = src + size_t(ry * s + dy) * rowLen;
+            for (size_t j = 0; j < usedLen; ++j)
+                line[j] += row[j];
+        }
+        T* out = small + size_t(ry) * w * C;
+        for (int rx = 0; rx < w; ++rx) {
+            for (int c = 0; c < C; ++c) {
+                Sum sum = 0;
+                for (int dx = 0; dx < bw; ++dx)
+                    sum += line[size_t(rx * s + dx) * C + c];
+                out[rx * C + c] = T(sum / count);
+            }
+        }
+    }
+}
+
+template <class T, int C>
+std::unique_ptr<T[]> CreateSmallSrc(const T* src, int W, int H, int s, int& w, int& h)
+{
+    w = std::max(1, W / s);
+    h = std::max(1, H / s);
+    const int bw = std::min(s, W);
+    const int bh = std::min(s, H);
+    auto small = NewSamples<T>(size_t(w) * h * C);
+    if (!small)
+        return small;
+    T* out = small.get();
+    const bool narrow = int64_t(bw) * bh <= 65536;
+    CAlgorithmThread::RunRowBands(h, size_t(W) * H * C, [&](int from, int to) {
+        if (narrow)
+            ReduceRows<T, C, uint32_t>(src, W, s, out, w, bw, bh, from, to);
+        else
+            ReduceRows<T, C, uint64_t>(src, W, s, out, w, bw, bh, from, to);
+        return true;
+    });
+    return small;
+}
+
+// Integer bilinear enlargement of the reduced w x h copy back to W x H rows
+// [from, to).
+template <class T, int C, class Div>
+void EnlargeRows(const T* small, int w, int h, int s, T* dst, int W, int from, int to, const Div& div)
+{
+    std::vector<int> cx(static_cast<size_t>(W)), cx2(static_cast<size_t>(W)), fx(static_cast<size_t>(W));
+    for (int X = 0; X < W; ++X) {
+        cx[size_t(X)] = std::min(X / s, w - 1);
+        cx2[size_t(X)] = std::min(cx[size_t(X)] + 1, w - 1);
+        fx[size_t(X)] = X % s;
+    }
+    const size_t rowLen = size_t(W) * C;
+    std::vector<int32_t> top(rowLen), bottom(rowLen);
+    int topRow = -1;
+    int bottomRow = -1;
+    auto spread = [&](int r, int32_t* out) {
+        const T* row = small + size_t(r) * w * C;
+        for (int X = 0; X < W; ++X) {
+            const T* a = row + cx[size_t(X)] * C;
+            const T* b = row + cx2[size_t(X)] * C;
+            const int f = fx[size_t(X)];
+            for (int c = 0; c < C; ++c)
+                out[X * C + c] = int32_t(a[c]) + div(f * (int32_t(b[c]) - int32_t(a[c])));
+        }
+    };
+    for (int Y = from; Y < to; ++Y) {
+        const int cy = std::min(Y / s, h - 1);
+        const int cy2 = std::min(cy + 1, h - 1);
+        if (cy != topRow) {
+            if (cy == bottomRow) {
+                top.swap(bottom);
+            } else {
+                spread(cy, top.data());
+            }
+            topRow = cy;
+            bottomRow = -1;
+        }
+        if (cy2 != bottomRow) {
+            if (cy2 == topRow)
+                bottom = top;
+            else
+                spread(cy2, bottom.data());
+            bottomRow = cy2;
+        }
+        const int fy = Y % s;
+        T* out = dst + size_t(Y) * rowLen;
+        const int32_t* a = top.data();
+        const int32_t* b = bottom.data();
+        for (size_t j = 0; j < rowLen; ++j)
+            out[j] = T(a[j] + div(fy * (b[j] - a[j])));
+    }
+}
+
+template <class T, int C>
+void RecoverOriginalSize(const T* small, int w, int h, int s, T* dst, int W, int H)
+{
+    CAlgorithmThread::RunRowBands(H, size_t(W) * H * C, [&](int from, int to) {
+        if (s < kMaxFastDivisor)
+            EnlargeRows<T, C>(small, w, h, s, dst, W, from, to, CDivider(s));
+        else
+            EnlargeRows<T, C>(small, w, h, s, dst, W, from, to, CIntDivider(s));
+        return true;
+    });
+}
+
+// The whole blur of an image of C-sample pixels.
+template <class T, int C>
+bool BlurSamples(CGaussBlur* blur, const T* src, T* dst, int W, int H, double radius)
+{
+    const size_t total = size_t(W) * H * C;
+    if (!(radius >= 0.1)) {
+        std::memcpy(dst, src, total * sizeof(T));
+        return true;
+    }
+    const int s = blur->m_nScale;
+    if (s == 1)
+        return DirectBlur<T, C>(src, dst, W, H, radius, blur);
+    int w, h;
+    auto small = CreateSmallSrc<T, C>(src, W, H, s, w, h);
+    if (!small)
+        return false;
+    blur->SetProgress(30);
+    auto smallBlur = NewSamples<T>(size_t(w) * h * C);
+    if (!smallBlur || !DirectBlur<T, C>(small.get(), smallBlur.get(), w, h, blur->m_dSmallRadius, blur))
+        return false;
+    blur->SetProgress(70);
+    RecoverOriginalSize<T, C>(smallBlur.get(), w, h, s, dst, W, H);
+    blur->SetProgress(100);
+    return true;
+}
+
+} // namespace
+
+int CGaussBlur::MakeKernel(double r, int32_t* pKernel)
+{
+    int64_t raw = 0;
+    int n = kMaxReach;
+    for (int i = 0; i < kMaxReach; ++i) {
+        pKernel[i] = int32_t(1024.0 * std::pow(kKernelBase, -double(i) * i / (2.0 * r * r)));
+        raw += i ? 2 * pKernel[i] : pKernel[i];
+        if (pKernel[i] == 0) {
+            n = i;
+            break;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        pKernel[i] = int32_t(int64_t(pKernel[i]) * kKernelSum / raw);
+    return n;
+}
+
+int CGaussBlur::ScaleForRadius(double radius)
+{
+    if (!(radius > kDirectRadius))
+        return 1;
+    if (radius / kDirectRadius >= kMaxScale)
+        return kMaxScale;
+    int s = std::max(2, int(std::ceil(radius / kDirectRadius)));
+    while (s > 2 && radius / (s - 1) <= kDirectRadius)
+        --s;
+    while (radius / s > kDirectRadius)
+        ++s;
+    return s;
+}
+
+void CGaussBlur::ChooseScale(double radius)
+{
+    m_nScale = ScaleForRadius(radius);
+    m_dSmallRadius = radius / m_nScale;
+}
+
+int32_t CGaussBlur::DecideRadius(double radius)
+{
+    ChooseScale(radius);
+    const double overlap = 4 * radius + 1 - m_nScale;
+    if (!(overlap < double(INT_MAX)))
+        return INT_MAX;
+    return int32_t(overlap);
+}
+
+bool CGaussBlur::GaussBlur(CQuorinImage16* src, CQuorinImage16* dst, double radius)
+{
+    if (!src || !dst || src == dst || !src->GetBuffer() || !dst->Create(src->m_nWidth, src->m_nHeight))
+        return false;
+    ChooseScale(radius);
+    return BlurSamples<uint16_t, 4>(this, reinterpret_cast<const uint16_t*>(src->GetBuffer()),
+                                    reinterpret_cast<uint16_t*>(dst->GetBuffer()), int(src->m_nWidth),
+                                    int(src->m_nHeight), radius);
+}
+
+bool CGaussBlur::GaussBlur8(CQuorinImage8* src, CQuorinImage8* dst, double radius)
+{
+    if (!src || !dst || src == dst || !src->GetBuffer() || !dst->Create(src->m_nWidth, src->m_nHeight))
+        return false;
+    ChooseScale(radius);
+    return BlurSamples<uint8_t, 4>(this, reinterpret_cast<const uint8_t*>(src->GetBuffer()),
+                                   reinterpret_cast<uint8_t*>(dst->GetBuffer()), int(src->m_nWidth),
+                                   int(src->m_nHeight), radius);
+}
+
+bool CGaussBlur::GaussBlurMask(CChannel8* src, CChannel8* dst, double radius)
+{
+    if (!src || !dst || src == dst || !src->GetBuffer() || !dst->Create(src->m_nWidth, src->m_nHeight))
+        return false;
+    ChooseScale(radius);
+    const int W = int(src->m_nWidth);
+    const int H = int(src->m_nHeight);
+    if (!(radius >= 0.1))
+        return dst->DuplicateFrom(src);
+    if (m_nScale == 1)
+        return DirectBlur<uint8_t, 1>(src->GetBuffer(), dst->GetBuffer(), W, H, radius, nullptr);
+    int w, h;
+    auto small = CreateSmallSrc<uint8_t, 1>(src->GetBuffer(), W, H, m_nScale, w, h);
+    CChannel8 smallBlur;
+    if (!small || !smallBlur.Create(unsigned(w), unsigned(h)) ||
+        !DirectBlur<uint8_t, 1>(small.get(), smallBlur.GetBuffer(), w, h, m_dSmallRadius, nullptr))
+        return false;
+    return ChannelFastResample(&smallBlur, dst, W, H, 0, 0, -1, -1);
+}
+
+bool CGaussBlur::DoAlgorithm()
+{
+    if (!m_pParam)
+        return false;
+    return GaussBlur(m_pSrcImage, m_pDstImage, *static_cast<const double*>(m_pParam));
+}
+
+bool CGaussBlur::DoProcess(ALGORITHM_TASK* task)
+{
+    return GaussBlur(task->pSrcBlock, task->pDstBlock, m_dSmallRadius);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+#include "AlgorithmThread.h"
+#include "QuorinImage16.h"
+
+// An algorithm thread with a chosen number of helpers, installed as g_AThread
+// for the lifetime of the object.
+class ScopedHelpers {
+public:
+    explicit ScopedHelpers(int nHelpers)
+    {
+        m_thread.StartHelpThreads(nHelpers);
+        g_AThread = &m_thread;
+    }
+    ~ScopedHelpers() { g_AThread = nullptr; }
+    CAlgorithmThread& Thread() { return m_thread; }
+
+private:
+    CAlgorithmThread m_thread;
+};
+
+inline void FillRandom(CQuorinImage16& image, unsigned w, unsigned h, uint32_t seed)
+{
+    image.Create(w, h);
+    std::mt19937 rng(seed);
+    uint16_t* p = reinterpret_cast<uint16_t*>(image.GetBuffer());
+    for (uint32_t i = 0; i < image.m_nTotalPixel * 4; ++i)
+        p[i] = uint16_t(rng());
+}
+
+inline bool SameBytes(const CQuorinImage16& a, const CQuorinImage16& b)
+{
+    return a.m_nWidth == b.m_nWidth && a.m_nHeight == b.m_nHeight &&
+           std::equal(reinterpret_cast<const uint8_t*>(a.GetBuffer()),
+                      reinterpret_cast<const uint8_t*>(a.GetBuffer()) + a.m_nbyteSize,
+                      reinterpret_cast<const uint8_t*>(b.GetBuffer()));
+}
