@@ -1,0 +1,96 @@
+#include "DoubleLaplacian.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+bool CDoubleLaplacian::DoProcess(ALGORITHM_TASK*)
+{
+    return false;
+}
+
+void CDoubleLaplacian::BlurOneTime(const double* prev, double* cur) const
+{
+    const CChannel8* unknown = m_param.pchUnknown;
+    const int width = int(unknown->m_nWidth), height = int(unknown->m_nHeight);
+    const L_MAT* weights = m_pWeights.get();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* u = unknown->GetRow(y);
+        const bool innerRow = y >= 2 && y < height - 2;
+        for (int x = 0; x < width; ++x) {
+            if (u[x] == 255)
+                continue;
+            const int16_t* w = (weights++)->w;
+            int a = 0, s = 0;
+            double t = 0;
+            // Same neighbour order on both paths, so the sums round alike.
+            if (innerRow && x >= 2 && x < width - 2) {
+                const double* base = prev + size_t(y - 2) * width + (x - 2);
+                for (int j = 0; j < 5; ++j) {
+                    const double* r = base + size_t(j) * width;
+                    for (int i = 0; i < 5; ++i) {
+                        if (j == 2 && i == 2)
+                            continue;
+                        const int wq = w[j * 5 + i];
+                        a += std::abs(wq);
+                        s += wq;
+                        t += wq * r[i];
+                    }
+                }
+            } else {
+                for (int j = 0; j < 5; ++j) {
+                    const int qy = y + j - 2;
+                    if (qy < 0 || qy >= height)
+                        continue;
+                    const double* r = prev + size_t(qy) * width;
+                    for (int i = 0; i < 5; ++i) {
+                        const int qx = x + i - 2;
+                        if ((j == 2 && i == 2) || qx < 0 || qx >= width)
+                            continue;
+                        const int wq = w[j * 5 + i];
+                        a += std::abs(wq);
+                        s += wq;
+                        t += wq * r[qx];
+                    }
+                }
+            }
+            *cur++ = std::abs(s) > a / 10 ? t / s : prev[size_t(y) * width + x];
+        }
+    }
+}
+
+bool CDoubleLaplacian::DoAlgorithm()
+{
+    TakeParam();
+    if (!BuildWeights())
+        return false;
+    CChannel16* alpha = m_param.pAlpha;
+    const size_t total = size_t(alpha->m_nWidth) * alpha->m_nHeight;
+    // The previous alpha of every pixel, and the new values of the free
+    // pixels only: fixed pixels never change, so both halves agree there.
+    std::unique_ptr<double[]> prev(new (std::nothrow) double[total]);
+    std::unique_ptr<double[]> cur(new (std::nothrow) double[size_t(m_nFree)]);
+    if (!prev || !cur) {
+        FreeWeights();
+        return false;
+    }
+    const uint16_t* a = alpha->GetBuffer();
+    for (size_t i = 0; i < total; ++i)
+        prev[i] = a[i];
+
+    const CChannel8* unknown = m_param.pchUnknown;
+    for (int k = 0; k < m_param.nPasses; ++k) {
+        BlurOneTime(prev.get(), cur.get());
+        const double* c = cur.get();
+        for (size_t i = 0; i < total; ++i)
+            if (unknown->GetBuffer()[i] != 255)
+                prev[i] = *c++;
+    }
+    uint16_t* out = alpha->GetBuffer();
+    for (size_t i = 0; i < total; ++i) {
+        const double v = prev[i];
+        out[i] = uint16_t(v < 0 ? 0 : (v > 65535 ? 65535 : v));
+    }
+    FreeWeights();
+    return true;
+}

@@ -1,0 +1,274 @@
+#include "LaplacianMattingOptimize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "AlgorithmThread.h"
+
+namespace {
+
+inline int Component(const CPixel16& p, int c)
+{
+    return c == 0 ? p.b : (c == 1 ? p.g : p.r);
+}
+
+// Mean of the dominant channel and the statistics word of the 3 x 3 window
+// at (x, y), coordinates outside the image clamped to the edge.
+void WindowStats(const CQuorinImage16* ref, int width, int height, int x, int y, uint16_t& mean,
+                 uint16_t& stat)
+{
+    const int xs[3] = {std::max(x - 1, 0), x, std::min(x + 1, width - 1)};
+    const int ys[3] = {std::max(y - 1, 0), y, std::min(y + 1, height - 1)};
+    int v[3][9];
+    int lo[3] = {65535, 65535, 65535}, hi[3] = {0, 0, 0}, sum[3] = {0, 0, 0};
+    int n = 0;
+    for (int j = 0; j < 3; ++j) {
+        const CPixel16* row = ref->GetRow(ys[j]);
+        for (int i = 0; i < 3; ++i, ++n) {
+            const CPixel16& p = row[xs[i]];
+            v[0][n] = p.b;
+            v[1][n] = p.g;
+            v[2][n] = p.r;
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = std::min(lo[c], v[c][n]);
+                hi[c] = std::max(hi[c], v[c][n]);
+                sum[c] += v[c][n];
+            }
+        }
+    }
+    const int rb = hi[0] - lo[0], rg = hi[1] - lo[1], rr = hi[2] - lo[2];
+    const int c = (rr >= rg && rr >= rb) ? 2 : (rg > rb ? 1 : 0);
+    const int m = sum[c] / 9;
+    int64_t sq = 0;
+    for (int k = 0; k < 9; ++k)
+        sq += int64_t(v[c][k] - m) * (v[c][k] - m);
+    const int dev = int(std::sqrt(double(sq) / 9)) / 4;
+    mean = uint16_t(m);
+    stat = uint16_t(c << 14 | (dev & 0x3FFF));
+}
+
+}  // namespace
+
+CLaplasianMattingOptimize::CLaplasianMattingOptimize() = default;
+
+void CLaplasianMattingOptimize::TakeParam()
+{
+    const auto* caller = static_cast<const LAPLACIAN_PARAM*>(m_pParam);
+    if (caller && caller != &m_param)
+        std::memcpy(&m_param, caller, std::min<size_t>(caller->nSize, sizeof m_param));
+    m_param.nSize = sizeof m_param;
+}
+
+void CLaplasianMattingOptimize::FreeWeights()
+{
+    m_pWeights.reset();
+    m_rgRows.clear();
+    m_nFree = 0;
+}
+
+bool CLaplasianMattingOptimize::BuildWeights()
+{
+    FreeWeights();
+    const CChannel16* alpha = m_param.pAlpha;
+    const CChannel8* unknown = m_param.pchUnknown;
+    const CQuorinImage16* ref = m_param.pRefImage;
+    // Every plane is read at the alpha's coordinates, so all must match.
+    if (!alpha || !alpha->GetBuffer() || !unknown || !unknown->GetBuffer() || unknown->m_nWidth != alpha->m_nWidth ||
+        unknown->m_nHeight != alpha->m_nHeight)
+        return false;
+    const int64_t total = int64_t(alpha->m_nWidth) * alpha->m_nHeight;
+    const uint8_t* u = unknown->GetBuffer();
+    int64_t free = 0;
+    for (int64_t i = 0; i < total; ++i)
+        free += u[i] != 255;
+    if (free == 0)
+        return false;
+    m_pWeights.reset(new (std::nothrow) L_MAT[size_t(free)]);
+    if (!m_pWeights)
+        return false;
+    m_nFree = free;
+    if (!ref || !ref->GetBuffer() || ref->m_nWidth != alpha->m_nWidth || ref->m_nHeight != alpha->m_nHeight ||
+        !CreateMatrixByColor()) {
+        FreeWeights();
+        return false;
+    }
+    return true;
+}
+
+bool CLaplasianMattingOptimize::CreateMatrixByColor()
+{
+    const CQuorinImage16* ref = m_param.pRefImage;
+    const CChannel8* unknown = m_param.pchUnknown;
+    const int width = int(ref->m_nWidth), height = int(ref->m_nHeight);
+    const bool small = m_param.bSmallWindow != 0;
+    if (!m_chMean.Create(width, height) || !m_chStat.Create(width, height))
+        return false;
+
+    // Window statistics, only where a free pixel's weights read them: the
+    // window of the pixel itself, and with the 5 x 5 form also the windows
+    // centred on its eight neighbours.
+    std::vector<uint8_t> need(width);
+    for (int y = 0; y < height; ++y) {
+        std::fill(need.begin(), need.end(), 0);
+        const int y0 = small ? y : std::max(y - 1, 0), y1 = small ? y : std::min(y + 1, height - 1);
+        for (int yy = y0; yy <= y1; ++yy) {
+            const uint8_t* u = unknown->GetRow(yy);
+            for (int x = 0; x < width; ++x) {
+                if (u[x] == 255)
+                    continue;
+                if (small) {
+                    need[x] = 1;
+                } else {
+                    for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, width - 1); ++xx)
+                        need[xx] = 1;
+                }
+            }
+        }
+        uint16_t* mean = m_chMean.GetRow(y);
+        uint16_t* stat = m_chStat.GetRow(y);
+        for (int x = 0; x < width; ++x)
+            if (need[x])
+                WindowStats(ref, width, height, x, y, mean[x], stat[x]);
+    }
+    SetProgress(5);
+
+    L_MAT* out = m_pWeights.get();
+    m_rgRows.assign(height, nullptr);
+    const int reach = small ? 0 : 1;  // window centres around the pixel
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* u = unknown->GetRow(y);
+        for (int x = 0; x < width; ++x) {
+            if (u[x] == 255)
+                continue;
+            if (!m_rgRows[y])
+                m_rgRows[y] = out;
+            const CPixel16& p = ref->GetRow(y)[x];
+            double acc[25] = {};
+            // Each window adds its term to every pair (p, q) it holds; a
+            // neighbour's terms arrive in the windows' row order.
+            for (int ky = std::max(y - reach, 0); ky <= std::min(y + reach, height - 1); ++ky) {
+                for (int kx = std::max(x - reach, 0); kx <= std::min(x + reach, width - 1); ++kx) {
+                    const int c = m_chStat.GetRow(ky)[kx] >> 14;
+                    const int m = m_chMean.GetRow(ky)[kx];
+                    const int64_t s = int64_t(m_chStat.GetRow(ky)[kx] & 0x3FFF) * 4;
+                    const double den = double(s * s + 1000);
+                    const int64_t a = Component(p, c) - m;
+                    for (int qy = std::max(ky - 1, 0); qy <= std::min(ky + 1, height - 1); ++qy) {
+                        const CPixel16* row = ref->GetRow(qy);
+                        for (int qx = std::max(kx - 1, 0); qx <= std::min(kx + 1, width - 1); ++qx) {
+                            if (qx == x && qy == y)
+                                continue;
+                            const double t = double(a * (Component(row[qx], c) - m)) / den;
+                            acc[(qy - y + 2) * 5 + (qx - x + 2)] += -(t + 1) / 9;
+                        }
+                    }
+                }
+            }
+            int centre = 0;
+            for (int i = 0; i < 25; ++i) {
+                if (i == 12)
+                    continue;
+                out->w[i] = int16_t(int(acc[i] * 1000 + 0.5));
+                centre -= out->w[i];
+            }
+            out->w[12] = int16_t(centre);
+            ++out;
+        }
+    }
+    SetProgress(10);
+    return true;
+}
+
+void CLaplasianMattingOptimize::RelaxRows(int from, int to)
+{
+    CChannel16* alphaCh = m_param.pAlpha;
+    const CChannel8* unknown = m_param.pchUnknown;
+    const int width = int(alphaCh->m_nWidth), height = int(alphaCh->m_nHeight);
+    const uint16_t* prev = m_chPrev.GetBuffer();
+    for (int y = std::max(from, 0); y < std::min(to, height); ++y) {
+        const L_MAT* weights = m_rgRows[y];
+        if (!weights)
+            continue;
+        const uint8_t* u = unknown->GetRow(y);
+        uint16_t* alpha = alphaCh->GetRow(y);
+        const bool innerRow = y >= 2 && y < height - 2;
+        for (int x = 0; x < width; ++x) {
+            if (u[x] == 255)
+                continue;
+            const int16_t* w = (weights++)->w;
+            int64_t a = 0, s = 0, t = 0;
+            if (innerRow && x >= 2 && x < width - 2) {
+                const uint16_t* base = prev + size_t(y - 2) * width + (x - 2);
+                for (int j = 0; j < 5; ++j) {
+                    const uint16_t* r = base + size_t(j) * width;
+                    for (int i = 0; i < 5; ++i) {
+                        if (j == 2 && i == 2)
+                            continue;
+                        const int wq = w[j * 5 + i];
+                        a += std::abs(wq);
+                        s += wq;
+                        t += int64_t(wq) * r[i];
+                    }
+                }
+            } else {
+                for (int j = 0; j < 5; ++j) {
+                    const int qy = y + j - 2;
+                    if (qy < 0 || qy >= height)
+                        continue;
+                    const uint16_t* r = prev + size_t(qy) * width;
+                    for (int i = 0; i < 5; ++i) {
+                        const int qx = x + i - 2;
+                        if ((j == 2 && i == 2) || qx < 0 || qx >= width)
+                            continue;
+                        const int wq = w[j * 5 + i];
+                        a += std::abs(wq);
+                        s += wq;
+                        t += int64_t(wq) * r[qx];
+                    }
+                }
+            }
+            if (a / 10 < std::llabs(s)) {
+                const int64_t v = (t + s / 2) / s;
+                alpha[x] = uint16_t(v < 1 ? 0 : (v >= 65535 ? 65535 : v));
+            }
+        }
+    }
+}
+
+bool CLaplasianMattingOptimize::DoAlgorithm()
+{
+    TakeParam();
+    const int passes = m_param.nPasses;
+    if (passes <= 0)
+        return true;
+    if (!BuildWeights())
+        return false;
+    if (!m_chPrev.Create(m_param.pAlpha->m_nWidth, m_param.pAlpha->m_nHeight)) {
+        FreeWeights();
+        return false;
+    }
+    if (!m_pSrcImage)
+        m_pSrcImage = m_param.pRefImage;
+
+    bool ok = true;
+    for (int k = 0; k < passes && ok; ++k) {
+        std::memcpy(m_chPrev.GetBuffer(), m_param.pAlpha->GetBuffer(), m_chPrev.m_nbyteSize);
+        const int at = 10 + 90 * k / passes;
+        TempModifyProgressRange(at, at);
+        SplitToTasks(3, 0);
+        ok = g_AThread->ProcessAllTasks(this);
+        RecoverPreviousProg();
+        SetProgress(10 + 90 * (k + 1) / passes);
+    }
+    FreeWeights();
+    return ok;
+}
+
+bool CLaplasianMattingOptimize::DoProcess(ALGORITHM_TASK* task)
+{
+    RelaxRows(task->nDstFrom, task->nDstTo);
+    return true;
+}
