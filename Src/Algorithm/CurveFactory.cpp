@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "AlgorithmThread.h"
+#include "ColorSpace.h"
 #include "QuorinImage16.h"
 
 namespace {
@@ -46,6 +47,9 @@ void CCurveFactory::MakeCurve(uint16_t* curve, int type, double p1, double p2, v
         break;
     case CURVE_LEVELS:
         MakeLevelCurve(curve, int(p1), int(p2));
+        break;
+    case CURVE_LEVELS_DISPLAY:
+        MakeLevelCurve8(curve, int(p1), int(p2));
         break;
     default:
         break;
@@ -98,6 +102,21 @@ void CCurveFactory::MakeLevelCurve(uint16_t* curve, int lo, int hi)
             curve[i] = 0;
         else if (i < hi)
             curve[i] = Clamp16(int64_t((int64_t(i) - lo) * 65535.0 / (int64_t(hi) - lo)));
+        else
+            curve[i] = 65535;
+    }
+}
+
+void CCurveFactory::MakeLevelCurve8(uint16_t* curve, int lo, int hi)
+{
+    const double a = CColorSpace::LineToGamma(lo / 65535.0);
+    const double b = CColorSpace::LineToGamma(hi / 65535.0);
+    for (int i = 0; i < kCurveSize; ++i) {
+        const double f = CColorSpace::LineToGamma(i / 65535.0);
+        if (f <= a)
+            curve[i] = 0;
+        else if (f < b)
+            curve[i] = Clamp16(int64_t(CColorSpace::GammaToLine((f - a) / (b - a)) * 65535 + 0.5));
         else
             curve[i] = 65535;
     }

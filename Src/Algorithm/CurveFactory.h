@@ -19,6 +19,7 @@ public:
         CURVE_CONTRAST = 3,
         CURVE_SINE_CONTRAST = 4,
         CURVE_LEVELS = 5,
+        CURVE_LEVELS_DISPLAY = 6,
     };
     // With this bit the table becomes the identity before the kind is applied.
     static constexpr int kStartFromIdentity = 0x100;
@@ -34,6 +35,9 @@ public:
     void MakeSinConCurve(uint16_t* curve, double k);
     // 0 below lo, 65535 from hi, a straight line between.
     void MakeLevelCurve(uint16_t* curve, int lo, int hi);
+    // The same levels taken in sRGB-encoded terms: lo and hi are encoded, the
+    // line between them drawn there and decoded again.
+    void MakeLevelCurve8(uint16_t* curve, int lo, int hi);
 
     // Component 0 blue .. 3 alpha of every pixel of dst becomes the curve's
     // value for that component of the same pixel of src (of dst itself when

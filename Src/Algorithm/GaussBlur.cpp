@@ -54,8 +54,9 @@ std::unique_ptr<T[]> NewSamples(size_t n)
 }
 
 // The inner loops of the passes, built for AVX2 as well where the compiler
-// can; the machine picks the variant when the program loads.
-#if defined(__x86_64__) && defined(__GNUC__)
+// can; the machine picks the variant when the program loads. Sanitizer builds
+// keep one variant: the loader runs the picker before the sanitizer is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define DORVEX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define DORVEX_VECTOR_CLONES

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
     void SetTasks(const std::vector<ALGORITHM_TASK>& tasks) { m_rgTasks = tasks; }
 
     std::atomic<int> processed{0};
-    std::thread::id lastThread;
+    std::atomic<std::thread::id> lastThread;
     int failRow = -1;
 };
 
@@ -377,5 +378,22 @@ TEST(AlgorithmThread, RowBandsCoverEveryRowOnce)
         for (auto& h : hits)
             EXPECT_EQ(h, 1);
         EXPECT_FALSE(CAlgorithmThread::RunRowBands(1000, 1 << 20, [](int from, int) { return from != 0; }));
+    }
+}
+
+TEST(AlgorithmThread, NoHelperTouchesAnAlgorithmAfterItsRun)
+{
+    // Many short runs on algorithms that die as soon as their run returns;
+    // under the sanitizers a late helper would show as a use after free.
+    ScopedHelpers helpers(8);
+    CQuorinImage16 src;
+    FillRandom(src, 8, 64, 5);
+    for (int i = 0; i < 200; ++i) {
+        auto alg = std::make_unique<CInvert>();
+        CQuorinImage16 dst;
+        alg->m_pSrcImage = &src;
+        alg->m_pDstImage = &dst;
+        ASSERT_TRUE(alg->SplitToTasks(1, 4 + i % 5));
+        ASSERT_TRUE(g_AThread->ProcessAllTasks(alg.get()));
     }
 }

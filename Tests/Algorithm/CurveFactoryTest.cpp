@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ColorSpace.h"
 #include "CurveFactory.h"
 #include "EngineFixture.h"
 
@@ -100,6 +101,24 @@ TEST(CurveFactory, LevelCurve)
     f.MakeLevelCurve(c.data(), 3000, 3000);
     EXPECT_EQ(c[2999], 0);
     EXPECT_EQ(c[3000], 65535);
+}
+
+TEST(CurveFactory, LevelCurveInDisplayTerms)
+{
+    CCurveFactory f;
+    Curve c(65536);
+    f.MakeCurve(c.data(), 6, 0, 65535);
+    // Full range: decoding what was encoded gives the identity, within rounding.
+    for (int i : {0, 1, 100, 5000, 32768, 65534})
+        EXPECT_NEAR(c[size_t(i)], i, 1) << i;
+    EXPECT_EQ(c[65535], 65535);
+
+    f.MakeCurve(c.data(), 6, 1000, 20000);
+    EXPECT_EQ(c[1000], 0);
+    EXPECT_EQ(c[20000], 65535);
+    const double a = CColorSpace::LineToGamma(1000 / 65535.0), b = CColorSpace::LineToGamma(20000 / 65535.0);
+    const double mid = CColorSpace::LineToGamma(8000 / 65535.0);
+    EXPECT_EQ(c[8000], int(CColorSpace::GammaToLine((mid - a) / (b - a)) * 65535 + 0.5));
 }
 
 TEST(CurveFactory, CompactRecord)
