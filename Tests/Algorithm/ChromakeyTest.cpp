@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "Chromakey.h"
+#include "ColorSpace.h"
+#include "EngineFixture.h"
+
+namespace {
+
+const CPixel16 kGreen{8000, 40000, 6000, 65535};
+const CPixel16 kSkin{20000, 30000, 52000, 65535};
+
+// A soft-edged disc of skin colour before a backdrop, with a little noise.
+void MakePhoto(CQuorinImage16& photo, unsigned w, unsigned h, const CPixel16& backdrop, int noise = 300)
+{
+    InitImageCore();
+    photo.Create(w, h);
+    std::mt19937 rng(3);
+    const double r = std::min(w, h) * 0.3;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            const double d = std::hypot(x - w / 2.0, y - h / 2.0);
+            const double a = std::min(1.0, std::max(0.0, r - d));
+            const auto mix = [&](uint16_t f, uint16_t b) {
+                const int n = noise ? int(rng() % (2 * noise)) - noise : 0;
+                return uint16_t(std::min(65535.0, std::max(0.0, a * f + (1 - a) * b + n)));
+            };
+            photo.GetRow(y)[x] = CPixel16{mix(kSkin.b, backdrop.b), mix(kSkin.g, backdrop.g), mix(kSkin.r, backdrop.r), 65535};
+        }
+}
+
+bool Key(CQuorinImage16& photo, CQuorinImage16& result, CHROMAKEY_PARAM& param, CChromakey& key)
+{
+    key.m_pSrcImage = &photo;
+    key.m_pDstImage = &result;
+    key.m_pParam = &param;
+    return key.DoAlgorithm();
+}
+
+}  // namespace
+
+TEST(ChromakeyTest, BlockKeepsItsStoredLayoutAndDefaults)
+{
+    CHROMAKEY_PARAM param;
+    uint8_t bytes[360];
+    std::memcpy(bytes, &param, sizeof bytes);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 360);
+    EXPECT_EQ(bytes[90] | bytes[91] << 8, 2000);
+    EXPECT_EQ(bytes[92] | bytes[93] << 8, 2000);
+    EXPECT_EQ(bytes[94], 0);
+    EXPECT_EQ(bytes[95], 2);
+    EXPECT_EQ(bytes[97], 0);
+    EXPECT_EQ(bytes[100], 0);
+}
+
+TEST(ChromakeyTest, GreyColoursAreTooGreyToKey)
+{
+    struct Case {
+        CPixel16 colour;
+        bool bad, badWide;
+    } cases[] = {
+        {{0, 0, 0, 0}, true, true},
+        {{64955, 64955, 64955, 65535}, true, true},
+        {{30000, 30300, 30200, 65535}, true, true},   // 340 from its grey
+        {{30000, 31000, 30000, 65535}, false, true},  // 1600
+        {{20000, 24000, 20000, 65535}, false, true},  // 6400
+        {{20000, 30000, 20000, 65535}, false, false},  // 16000
+        {kGreen, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CChromakey::IsBadChromakeyColor(c.colour), c.bad) << c.colour.b << "," << c.colour.g;
+        EXPECT_EQ(CChromakey::IsBadChromakeyColor_Wide(c.colour), c.badWide) << c.colour.b << "," << c.colour.g;
+    }
+}
+
+TEST(ChromakeyTest, GreenBackdropIsKeyedAway)
+{
+    ScopedHelpers helpers(2);
+    CQuorinImage16 photo, result;
+    MakePhoto(photo, 64, 48, kGreen, 0);
+    CHROMAKEY_PARAM param;
+    param.rgSamples[0] = photo.GetRow(2)[2];
+    param.rgSamples[1] = photo.GetRow(45)[60];
+    param.nSampleCount = 2;
+    CChromakey key;
+    ASSERT_TRUE(Key(photo, result, param, key));
+    EXPECT_FALSE(key.IsGreyKey());
+    // Backdrop: transparent black. Subject: opaque.
+    const CPixel16 corner = result.GetRow(1)[1];
+    EXPECT_EQ(corner.a, 0);
+    EXPECT_EQ(corner.g, 0);
+    EXPECT_EQ(result.GetRow(24)[32].a, 65535);
+    // The border lies between.
+    int partial = 0;
+    for (unsigned i = 0; i < result.m_nTotalPixel; ++i)
+        partial += result.GetBuffer()[i].a > 0 && result.GetBuffer()[i].a < 65535;
+    EXPECT_GT(partial, 0);
+}
+
+TEST(ChromakeyTest, GreyKeyRaisesTheFlagAndMattesInsideOutside)
+{
+    ScopedHelpers helpers(1);
+    const CPixel16 grey{40000, 40000, 40000, 65535};
+    CQuorinImage16 photo, result;
+    MakePhoto(photo, 200, 200, grey, 0);
+    CHROMAKEY_PARAM param;
+    param.rgSamples[0] = grey;
+    param.nSampleCount = 1;
+    CChromakey key;
+    ASSERT_TRUE(Key(photo, result, param, key));
+    EXPECT_TRUE(key.IsGreyKey());
+    EXPECT_STREQ(CChromakey::kGreyKeyMessage, L"badchromakeycolor");
+    EXPECT_EQ(result.GetRow(100)[100].a, 65535);
+    EXPECT_EQ(result.GetRow(3)[3].a, 0);
+
+    // No pick at all: the key is black, which is grey too.
+    param.nSampleCount = 0;
+    param.rgSamples[0] = CPixel16{0, 0, 0, 0};
+    CChromakey none;
+    Key(photo, result, param, none);
+    EXPECT_TRUE(none.IsGreyKey());
+}
+
+TEST(ChromakeyTest, StoredStepRepicksTheKeyAndAppliesItsCurve)
+{
+    ScopedHelpers helpers(1);
+    CQuorinImage16 photo, plainResult, storedResult;
+    MakePhoto(photo, 64, 48, kGreen, 0);
+    CHROMAKEY_PARAM param;
+    // A pick a little off the backdrop (and brighter, so it stays the key).
+    param.rgSamples[0] = CPixel16{8100, 40500, 6100, 65535};
+    param.nSampleCount = 1;
+    CChromakey plain;
+    ASSERT_TRUE(Key(photo, plainResult, param, plain));
+    EXPECT_EQ(plain.GetKeyColor().g, 40500);
+
+    param.nSchemeFlag = 1;
+    for (int j = 0; j < 256; ++j)
+        param.rgCurve[j] = uint8_t(255 - j);  // maps alpha a to 65535 - a exactly
+    CChromakey stored;
+    ASSERT_TRUE(Key(photo, storedResult, param, stored));
+    EXPECT_EQ(stored.GetKeyColor().g, kGreen.g);
+    EXPECT_EQ(stored.GetKeyColor().b, kGreen.b);
+    for (unsigned i = 0; i < photo.m_nTotalPixel; ++i)
+        ASSERT_EQ(storedResult.GetBuffer()[i].a, 65535 - plainResult.GetBuffer()[i].a) << i;
+}
+
+TEST(ChromakeyTest, ClaimedPicksBeyondTenAreIgnored)
+{
+    ScopedHelpers helpers(1);
+    CQuorinImage16 photo, ten, many;
+    MakePhoto(photo, 40, 30, kGreen);
+    CHROMAKEY_PARAM param;
+    for (int i = 0; i < 10; ++i)
+        param.rgSamples[i] = photo.GetRow(1)[i];
+    param.nSampleCount = 10;
+    CChromakey a;
+    ASSERT_TRUE(Key(photo, ten, param, a));
+    param.nSampleCount = 200;
+    CChromakey b;
+    ASSERT_TRUE(Key(photo, many, param, b));
+    EXPECT_TRUE(SameBytes(ten, many));
+}
+
+TEST(ChromakeyTest, SameResultWithOneAndEightHelpers)
+{
+    // Large enough to be cut into row tasks; the border refinement reads
+    // rows of the neighbouring tasks.
+    CQuorinImage16 photo;
+    MakePhoto(photo, 1200, 800, kGreen);
+    CHROMAKEY_PARAM param;
+    param.rgSamples[0] = photo.GetRow(3)[3];
+    param.rgSamples[1] = photo.GetRow(790)[1190];
+    param.nSampleCount = 2;
+    param.nEdgeRefine = 3;
+    param.nReflection = 60;
+    CQuorinImage16 results[2];
+    const int helpers[2] = {1, 8};
+    for (int k = 0; k < 2; ++k) {
+        ScopedHelpers scoped(helpers[k]);
+        CChromakey key;
+        ASSERT_TRUE(Key(photo, results[k], param, key));
+    }
+    EXPECT_TRUE(SameBytes(results[0], results[1]));
+}
