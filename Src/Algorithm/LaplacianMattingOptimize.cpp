@@ -272,3 +272,15 @@ bool CLaplasianMattingOptimize::DoProcess(ALGORITHM_TASK* task)
     RelaxRows(task->nDstFrom, task->nDstTo);
     return true;
 }
+
+bool CLaplasianMattingOptimize::PrepareTaskBlock(ALGORITHM_TASK* task, CQuorinImage16* pSrcBlock,
+                                                 CQuorinImage16* pDstBlock)
+{
+    if (!pSrcBlock || !pDstBlock || !pSrcBlock->Create(1, 1) || !pDstBlock->Create(1, 1))
+        return false;
+    task->pSrcBlock = pSrcBlock;
+    task->pDstBlock = pDstBlock;
+    return true;
+}
+
+void CLaplasianMattingOptimize::PutBackBlock(CQuorinImage16*, int, int, int) {}

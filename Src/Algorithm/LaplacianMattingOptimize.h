@@ -37,6 +37,11 @@ public:
 
     bool DoAlgorithm() override;
     bool DoProcess(ALGORITHM_TASK* task) override;
+    // A pass works on the alpha plane, not on image blocks: a task gets
+    // one-pixel blocks instead of copies of the reference rows, and nothing
+    // is put back.
+    bool PrepareTaskBlock(ALGORITHM_TASK* task, CQuorinImage16* pSrcBlock, CQuorinImage16* pDstBlock) override;
+    void PutBackBlock(CQuorinImage16* pBlock, int nFrom, int nTo, int nOffsetY) override;
 
 protected:
     // Copies the caller's record, bounded by both sizes.

@@ -94,11 +94,31 @@ TEST(ChromakeyTest, GreenBackdropIsKeyedAway)
     EXPECT_EQ(corner.a, 0);
     EXPECT_EQ(corner.g, 0);
     EXPECT_EQ(result.GetRow(24)[32].a, 65535);
-    // The border lies between.
-    int partial = 0;
-    for (unsigned i = 0; i < result.m_nTotalPixel; ++i)
-        partial += result.GetBuffer()[i].a > 0 && result.GetBuffer()[i].a < 65535;
+    // The border lies between. No alpha fell in the relaxation's window of
+    // 16..240, so there was nothing to relax: the run still succeeds.
+    int partial = 0, relaxable = 0;
+    for (unsigned i = 0; i < result.m_nTotalPixel; ++i) {
+        const uint16_t a = result.GetBuffer()[i].a;
+        partial += a > 0 && a < 65535;
+        relaxable += a >= 16 && a <= 240;
+    }
     EXPECT_GT(partial, 0);
+    EXPECT_EQ(relaxable, 0);
+}
+
+TEST(ChromakeyTest, ZeroHueWidthsKeyOnlyThePickedHue)
+{
+    ScopedHelpers helpers(1);
+    CQuorinImage16 photo, result;
+    MakePhoto(photo, 64, 48, kGreen, 0);
+    CHROMAKEY_PARAM param;
+    param.rgSamples[0] = kGreen;
+    param.nSampleCount = 1;
+    param.nHueBelow = param.nHueAbove = 0;
+    CChromakey key;
+    ASSERT_TRUE(Key(photo, result, param, key));
+    EXPECT_EQ(result.GetRow(1)[1].a, 0);
+    EXPECT_EQ(result.GetRow(24)[32].a, 65535);
 }
 
 TEST(ChromakeyTest, GreyKeyRaisesTheFlagAndMattesInsideOutside)
@@ -116,6 +136,17 @@ TEST(ChromakeyTest, GreyKeyRaisesTheFlagAndMattesInsideOutside)
     EXPECT_STREQ(CChromakey::kGreyKeyMessage, L"badchromakeycolor");
     EXPECT_EQ(result.GetRow(100)[100].a, 65535);
     EXPECT_EQ(result.GetRow(3)[3].a, 0);
+
+    // A grey key far from every pixel of the photo: no distance falls near
+    // the key, the threshold stays 0.
+    CQuorinImage16 dark;
+    MakePhoto(dark, 60, 60, kGreen, 0);
+    CHROMAKEY_PARAM white;
+    white.rgSamples[0] = CPixel16{64000, 64000, 64000, 65535};
+    white.nSampleCount = 1;
+    CChromakey far;
+    Key(dark, result, white, far);
+    EXPECT_TRUE(far.IsGreyKey());
 
     // No pick at all: the key is black, which is grey too.
     param.nSampleCount = 0;
