@@ -63,7 +63,7 @@ public:
     bool IsGreyKey() const { return m_bGreyKey != 0; }
     const CPixel16& GetKeyColor() const { return m_clrKey; }
 
-private:
+protected:
     void RePickColor();
     bool PrepareCurve();
     bool DesatAlphaEstimate();

@@ -44,7 +44,7 @@ public:
     // 255 where the coarse alpha is trusted; the refinement relaxes the rest.
     const CChannel8& GetFixed() const { return m_chFixed; }
 
-private:
+protected:
     struct HUB_CELL {
         int left = 0, top = 0, width = 0, height = 0;
         std::unique_ptr<uint8_t[]> pFlags;  // by 15-bit colour index: 0x80 object, 0x40 backdrop

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "Channel8.h"
+#include "ChannelOP.h"
 #include "Chromakey.h"
 #include "ColorSpace.h"
 #include "EngineFixture.h"
+#include "PixelMatte.h"
 
 namespace {
 
@@ -217,4 +221,120 @@ TEST(ChromakeyTest, SameResultWithOneAndEightHelpers)
         ASSERT_TRUE(Key(photo, results[k], param, key));
     }
     EXPECT_TRUE(SameBytes(results[0], results[1]));
+}
+
+namespace {
+
+class ChromakeyProbe : public CChromakey {
+public:
+    void Setup(CQuorinImage16* photo, CQuorinImage16* result, const CChannel16& estimate, int radius,
+               const CPixel16& key)
+    {
+        m_pSrcImage = photo;
+        m_pDstImage = result;
+        m_chEstimate.DuplicateFrom(&estimate);
+        m_param.nEdgeRefine = uint8_t(radius);
+        m_clrKey = key;
+    }
+    // The whole image as one task, as an unsplit run has it.
+    bool Refine()
+    {
+        ALGORITHM_TASK task;
+        task.nSrcTo = task.nDstTo = int(m_pSrcImage->m_nHeight);
+        task.pSrcBlock = m_pSrcImage;
+        task.pDstBlock = m_pDstImage;
+        return RefineBorder(&task);
+    }
+};
+
+// The border refinement as first described: each pixel sums its whole
+// (2r+1)-square window.
+void PlainRefine(const CQuorinImage16& photo, CQuorinImage16& result, const CChannel16& estimate, int r,
+                 const CPixel16& key)
+{
+    const int w = int(photo.m_nWidth), h = int(photo.m_nHeight);
+    CChannel8 m, shrunk;
+    m.Create(w, h);
+    for (int i = 0; i < w * h; ++i)
+        m.GetBuffer()[i] = uint8_t(estimate.GetBuffer()[i] >> 8);
+    CChannelOP op;
+    ASSERT_TRUE(op.Shrink(&m, &shrunk, 1, true));
+    const bool large = std::max(w, h) + r > 2000;
+    for (int y = r; y <= h - r - 1; ++y)
+        for (int x = r; x <= w - r - 1; ++x) {
+            if (m.GetRow(y)[x] < 17)
+                continue;
+            int64_t bb = 0, bg = 0, br = 0, count = 0, fb = 0, fg = 0, fr = 0, fw = 0;
+            if (large) {
+                bb = key.b;
+                bg = key.g;
+                br = key.r;
+                count = 1;
+            }
+            for (int v = y - r; v <= y + r; ++v)
+                for (int u = x - r; u <= x + r; ++u) {
+                    const int mm = m.GetRow(v)[u];
+                    const CPixel16& p = photo.GetRow(v)[u];
+                    if (mm <= 63) {
+                        bb += p.b;
+                        bg += p.g;
+                        br += p.r;
+                        ++count;
+                    } else if (mm >= 201 && shrunk.GetBuffer()) {
+                        const int wt = shrunk.GetRow(v)[u];
+                        fb += int64_t(wt) * p.b;
+                        fg += int64_t(wt) * p.g;
+                        fr += int64_t(wt) * p.r;
+                        fw += wt;
+                    }
+                }
+            if (fw < 2 || count <= (large ? 1 : 0))
+                continue;
+            const CPixel16 f{uint16_t(fb / fw), uint16_t(fg / fw), uint16_t(fr / fw), 65535};
+            const CPixel16 k{uint16_t(bb / count), uint16_t(bg / count), uint16_t(br / count), 65535};
+            CPixelMatte matte;
+            matte.DesideType(f, k);
+            double ratio = 0;
+            const double a = matte.EstimateAlpha(photo.GetRow(y)[x], ratio);
+            CPixel16& out = result.GetRow(y)[x];
+            const int yy = (306 * out.r + 601 * out.g + 117 * out.b) >> 10;
+            const int yf = (306 * f.r + 601 * f.g + 117 * f.b) >> 10;
+            const int cr = ((f.r - yf) * 730) >> 10, cb = ((f.b - yf) * 579) >> 10;
+            const auto clamp = [](int v) { return uint16_t(std::min(65535, std::max(0, v))); };
+            out.r = clamp(yy + ((cr * 1437) >> 10));
+            out.b = clamp(yy + ((cb * 1812) >> 10));
+            out.g = clamp(yy - ((cb * 352 + cr * 731) >> 10));
+            out.a = uint16_t(std::min<double>(std::floor(a * 65535), out.a));
+        }
+}
+
+}  // namespace
+
+TEST(ChromakeyTest, SlidingBorderSumsMatchTheWholeWindowSums)
+{
+    InitImageCore();
+    const int cases[][3] = {{80, 60, 1}, {80, 60, 2}, {70, 50, 5}, {2003, 9, 2}};  // the last one is large
+    for (const auto& c : cases) {
+        const int w = c[0], h = c[1], r = c[2];
+        CQuorinImage16 photo, result, expected;
+        FillRandom(photo, w, h, 11);
+        FillRandom(result, w, h, 12);
+        expected.DuplicateFrom(&result);
+        CChannel16 estimate;
+        estimate.Create(w, h);
+        std::mt19937 rng(13);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                estimate.GetRow(y)[x] = uint16_t(std::min(
+                    65535.0, std::max(0.0, 32768 + 45000 * std::sin(x * 0.2) * std::cos(y * 0.37) + int(rng() % 30000) - 15000)));
+        ChromakeyProbe probe;
+        probe.Setup(&photo, &result, estimate, r, kGreen);
+        ASSERT_TRUE(probe.Refine());
+        PlainRefine(photo, expected, estimate, r, kGreen);
+        EXPECT_TRUE(SameBytes(result, expected)) << w << "x" << h << " radius " << r;
+        // The refinement did something.
+        CQuorinImage16 untouched;
+        FillRandom(untouched, w, h, 12);
+        EXPECT_FALSE(SameBytes(result, untouched)) << w << "x" << h << " radius " << r;
+    }
 }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "ColorSpace.h"
 #include "InOutMatting.h"
+#include "PixelMatte.h"
 
 namespace {
 
@@ -194,4 +199,147 @@ TEST(InOutMattingTest, ReverseCountColorUnmixesAgainstTheBackground)
     ASSERT_LT(u, 0);  // this pair keeps the pixel's colour
     EXPECT_EQ(mid.r, s.r);
     EXPECT_EQ(mid.a, 32767);
+}
+
+namespace {
+
+// Reaches the steps of a run on prepared maps.
+class InOutProbe : public CInOutMatting {
+public:
+    // Random marks and smoothly varying colours with noise.
+    void Prepare(unsigned w, unsigned h, uint32_t seed)
+    {
+        InitImageCore();
+        std::mt19937 rng(seed);
+        m_chStatus.Create(w, h);
+        m_imgTable.Create(w, h);
+        m_imgFore.Create(w, h);
+        m_imgBack.Create(w, h);
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                const unsigned r = rng() % 1000;
+                m_chStatus.GetRow(y)[x] = r < 8 ? 128 : (r < 16 ? 64 : 0);
+                const auto wave = [&](double f, double g) {
+                    return uint8_t(std::min(255.0, std::max(0.0, 128 + 90 * std::sin(x * f + y * g) + int(rng() % 24))));
+                };
+                m_imgTable.GetRow(y)[x] = CPixel8{wave(0.11, 0.05), wave(0.07, 0.13), wave(0.03, 0.09), 255};
+                m_imgFore.GetRow(y)[x] = rng() % 3 ? CPixel8{uint8_t(rng()), 1, 2, 255} : CPixel8{0, 0, 0, 0};
+                m_imgBack.GetRow(y)[x] = rng() % 4 ? CPixel8{uint8_t(rng()), 3, 4, 255} : CPixel8{0, 0, 0, 0};
+            }
+    }
+    using CInOutMatting::CalculateDistance;
+    using CInOutMatting::ClearMixedNeighbourhoods;
+    const CChannel8& Status() const { return m_chStatus; }
+    const CQuorinImage8& Table() const { return m_imgTable; }
+    CQuorinImage8& Fore() { return m_imgFore; }
+    CQuorinImage8& Back() { return m_imgBack; }
+};
+
+// The distance flood as first described: every round after one that
+// reached something rescans the whole interior for its queue.
+std::vector<uint16_t> PlainDistance(const CChannel8& status, const CQuorinImage8& table, uint8_t seed)
+{
+    const int w = int(status.m_nWidth), h = int(status.m_nHeight);
+    std::vector<uint16_t> d(size_t(w) * h);
+    for (size_t i = 0; i < d.size(); ++i)
+        d[i] = status.GetBuffer()[i] == seed ? 0 : 65535;
+    std::vector<size_t> queue, taken;
+    bool rescan = true;
+    for (int r = 1; r <= 249; ++r) {
+        if (rescan) {
+            queue.clear();
+            for (int y = 1; y < h - 1; ++y)
+                for (int x = 1; x < w - 1; ++x) {
+                    const size_t i = size_t(y) * w + x;
+                    if (d[i] <= 65533 && (d[i - 1] == 65535 || d[i + 1] == 65535 || d[i - w] == 65535 || d[i + w] == 65535))
+                        queue.push_back(i);
+                }
+        } else {
+            queue = taken;
+        }
+        taken.clear();
+        bool reached = false;
+        for (size_t k = 0; k < queue.size(); ++k) {
+            const size_t p = queue[k];
+            taken.push_back(p);
+            if (d[p] >= 65535 - r)
+                continue;
+            const int x = int(p % w), y = int(p / w);
+            const long nbr[4] = {x > 0 ? long(p) - 1 : -1, x < w - 1 ? long(p) + 1 : -1, y > 0 ? long(p) - w : -1,
+                                 y < h - 1 ? long(p) + w : -1};
+            for (long q : nbr) {
+                if (q < 0 || d[q] != 65535 || status.GetBuffer()[q] != 0)
+                    continue;
+                const double s = CPixelMatte::PixelDistance8(table.GetBuffer()[p], table.GetBuffer()[q]);
+                if (s < r) {
+                    d[q] = uint16_t(d[p] + int(s));
+                    queue.push_back(size_t(q));
+                    reached = true;
+                }
+            }
+        }
+        rescan = reached;
+    }
+    return d;
+}
+
+}  // namespace
+
+TEST(InOutMattingTest, DistanceFloodMatchesTheRoundByRoundScan)
+{
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        InOutProbe probe;
+        probe.Prepare(97, 71, seed);
+        for (uint8_t mark : {uint8_t(128), uint8_t(64)}) {
+            CChannel16 fast;
+            ASSERT_TRUE(probe.CalculateDistance(mark, fast));
+            const std::vector<uint16_t> plain = PlainDistance(probe.Status(), probe.Table(), mark);
+            // Most pixels reached over many rounds.
+            ASSERT_GT(std::count_if(plain.begin(), plain.end(), [](uint16_t v) { return v > 30 && v < 65535; }), 3000);
+            ASSERT_EQ(std::vector<uint16_t>(fast.GetBuffer(), fast.GetBuffer() + plain.size()), plain)
+                << "seed " << seed << " mark " << int(mark);
+        }
+    }
+}
+
+TEST(InOutMattingTest, MixedNeighbourhoodsMatchTheWindowByWindowMarking)
+{
+    InOutProbe probe;
+    probe.Prepare(60, 45, 7);
+    const int w = 60, h = 45;
+    // Window by window: a candidate with a backdrop colour in its 7 x 7 window
+    // is marked with every backdrop-coloured pixel of that window.
+    std::vector<uint8_t> mark(size_t(w) * h, 0);
+    const CPixel8* fore = probe.Fore().GetBuffer();
+    const CPixel8* back = probe.Back().GetBuffer();
+    for (int y = 3; y <= h - 4; ++y)
+        for (int x = 3; x <= w - 4; ++x) {
+            const size_t i = size_t(y) * w + x;
+            if (probe.Status().GetBuffer()[i] != 0 || fore[i].a != 255)
+                continue;
+            bool any = false;
+            for (int v = y - 3; v <= y + 3; ++v)
+                for (int u = x - 3; u <= x + 3; ++u)
+                    any |= back[size_t(v) * w + u].a == 255;
+            if (!any)
+                continue;
+            mark[i] = 1;
+            for (int v = y - 3; v <= y + 3; ++v)
+                for (int u = x - 3; u <= x + 3; ++u)
+                    if (back[size_t(v) * w + u].a == 255)
+                        mark[size_t(v) * w + u] = 1;
+        }
+    CQuorinImage8 expectFore, expectBack;
+    expectFore.DuplicateFrom(&probe.Fore());
+    expectBack.DuplicateFrom(&probe.Back());
+    int marked = 0;
+    for (size_t i = 0; i < mark.size(); ++i)
+        if (mark[i]) {
+            expectFore.GetBuffer()[i] = expectBack.GetBuffer()[i] = CPixel8{0, 0, 0, 0};
+            ++marked;
+        }
+    ASSERT_GT(marked, 100);
+    probe.ClearMixedNeighbourhoods();
+    EXPECT_EQ(std::memcmp(expectFore.GetBuffer(), probe.Fore().GetBuffer(), expectFore.m_nbyteSize), 0);
+    EXPECT_EQ(std::memcmp(expectBack.GetBuffer(), probe.Back().GetBuffer(), expectBack.m_nbyteSize), 0);
 }
