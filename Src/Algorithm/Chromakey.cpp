@@ -220,8 +220,8 @@ bool CChromakey::Process(ALGORITHM_TASK* task)
             const CPixel16& p = src[x];
             const int w = m_pHueWeight[Hue(p)] >> 8;
             const int grey = Grey(p);
-            dst[x] = CPixel16{uint16_t((p.b * (255 - w) + grey * w) / 255), uint16_t((p.g * (255 - w) + grey * w) / 255),
-                              uint16_t((p.r * (255 - w) + grey * w) / 255), e};
+            const auto toGrey = [&](int c) { return uint16_t((c * (255 - w) + grey * w) / 255); };
+            dst[x] = CPixel16{toGrey(p.b), toGrey(p.g), toGrey(p.r), e};
         }
     }
     return true;

@@ -33,7 +33,8 @@ void MakePhoto(CQuorinImage16& photo, unsigned w, unsigned h, const CPixel16& ba
                 const int n = noise ? int(rng() % (2 * noise)) - noise : 0;
                 return uint16_t(std::min(65535.0, std::max(0.0, a * f + (1 - a) * b + n)));
             };
-            photo.GetRow(y)[x] = CPixel16{mix(kSkin.b, backdrop.b), mix(kSkin.g, backdrop.g), mix(kSkin.r, backdrop.r), 65535};
+            photo.GetRow(y)[x] =
+                CPixel16{mix(kSkin.b, backdrop.b), mix(kSkin.g, backdrop.g), mix(kSkin.r, backdrop.r), 65535};
         }
 }
 
@@ -324,9 +325,10 @@ TEST(ChromakeyTest, SlidingBorderSumsMatchTheWholeWindowSums)
         estimate.Create(w, h);
         std::mt19937 rng(13);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                estimate.GetRow(y)[x] = uint16_t(std::min(
-                    65535.0, std::max(0.0, 32768 + 45000 * std::sin(x * 0.2) * std::cos(y * 0.37) + int(rng() % 30000) - 15000)));
+            for (int x = 0; x < w; ++x) {
+                const double e = 32768 + 45000 * std::sin(x * 0.2) * std::cos(y * 0.37) + int(rng() % 30000) - 15000;
+                estimate.GetRow(y)[x] = uint16_t(std::min(65535.0, std::max(0.0, e)));
+            }
         ChromakeyProbe probe;
         probe.Setup(&photo, &result, estimate, r, kGreen);
         ASSERT_TRUE(probe.Refine());

@@ -220,7 +220,8 @@ public:
                 const unsigned r = rng() % 1000;
                 m_chStatus.GetRow(y)[x] = r < 8 ? 128 : (r < 16 ? 64 : 0);
                 const auto wave = [&](double f, double g) {
-                    return uint8_t(std::min(255.0, std::max(0.0, 128 + 90 * std::sin(x * f + y * g) + int(rng() % 24))));
+                    const double v = 128 + 90 * std::sin(x * f + y * g) + int(rng() % 24);
+                    return uint8_t(std::min(255.0, std::max(0.0, v)));
                 };
                 m_imgTable.GetRow(y)[x] = CPixel8{wave(0.11, 0.05), wave(0.07, 0.13), wave(0.03, 0.09), 255};
                 m_imgFore.GetRow(y)[x] = rng() % 3 ? CPixel8{uint8_t(rng()), 1, 2, 255} : CPixel8{0, 0, 0, 0};
@@ -251,7 +252,9 @@ std::vector<uint16_t> PlainDistance(const CChannel8& status, const CQuorinImage8
             for (int y = 1; y < h - 1; ++y)
                 for (int x = 1; x < w - 1; ++x) {
                     const size_t i = size_t(y) * w + x;
-                    if (d[i] <= 65533 && (d[i - 1] == 65535 || d[i + 1] == 65535 || d[i - w] == 65535 || d[i + w] == 65535))
+                    const bool touches =
+                        d[i - 1] == 65535 || d[i + 1] == 65535 || d[i - w] == 65535 || d[i + w] == 65535;
+                    if (d[i] <= 65533 && touches)
                         queue.push_back(i);
                 }
         } else {
