@@ -548,7 +548,7 @@ bool CInOutMatting::CoarseMatte()
             fixed[i] = 0;
         } else {
             const double dF = RgbDistance(pix[i], fore[i]);
-            const double dB = dF < 0.05 ? 0 : RgbDistance(pix[i], back[i]);
+            const double dB = RgbDistance(pix[i], back[i]);
             if (dF < 0.05) {
                 alpha = 1;
                 fixed[i] = 255;
@@ -699,10 +699,11 @@ bool CInOutMatting::DoAlgorithm()
         SetProgress(40);
         ok = CoarseMatte();
     }
+    // The colour images are done with; the refinement needs their memory more.
+    FreeWork();
     if (ok) {
         SetProgress(60);
         ok = Refine();
     }
-    FreeWork();
     return ok;
 }
