@@ -447,20 +447,22 @@ void CInOutMatting::ExpandRest(CQuorinImage8& colours) const
                 const size_t i = size_t(y) * width + x;
                 if (HasColour(img[i]) || status[i] != kUnknown)
                     continue;
-                int64_t sw = 0, sb = 0, sg = 0, sr = 0;
+                // A pixel without a colour is all zero, so only the weight
+                // sum needs the alpha test. At most 129 x 129 weights, below
+                // 100 off the centre (the centre has no colour), times 255:
+                // 32 bits suffice.
+                int32_t sw = 0, sb = 0, sg = 0, sr = 0;
                 const int y0 = std::max(0, y - reach), y1 = std::min(height - 1, y + reach);
                 const int x0 = std::max(0, x - reach), x1 = std::min(width - 1, x + reach);
                 for (int v = y0; v <= y1; ++v) {
                     const CPixel8* row = img + size_t(v) * width;
                     const int* wrow = weight.data() + size_t(v - y + reach) * side + reach - x;
                     for (int u = x0; u <= x1; ++u) {
-                        if (!HasColour(row[u]))
-                            continue;
                         const int w = wrow[u];
-                        sw += w;
-                        sb += int64_t(w) * row[u].b;
-                        sg += int64_t(w) * row[u].g;
-                        sr += int64_t(w) * row[u].r;
+                        sw += w * (row[u].a >> 7);
+                        sb += w * row[u].b;
+                        sg += w * row[u].g;
+                        sr += w * row[u].r;
                     }
                 }
                 if (sw > 8)
