@@ -23,6 +23,7 @@
 #include <turbojpeg.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +53,9 @@
 namespace {
 
 constexpr int kPeerTimeLimitSeconds = 300;
+// The machine is shared: the peer's address space is capped, and a picture
+// that needs more is skipped.
+constexpr rlim_t kPeerMemoryLimit = rlim_t(12) << 30;
 
 // ---------------------------------------------------------------- pictures
 
@@ -67,7 +72,6 @@ struct Sample {
     cv::Mat trimap;                // CV_8U: 0 outside, 128 band, 255 inner
     cv::Mat band;                  // CV_8U: 255 on the unknown band
     cv::Mat gradTruth;             // CV_32F gradient magnitude of the truth
-    Rgb keySample[4];              // backdrop picks for the chroma key
     long bandPixels = 0;
 };
 
@@ -339,19 +343,13 @@ Sample MakeSample(const Scene& scene, int w, int h)
     s.bandPixels = cv::countNonZero(s.band);
     s.gradTruth = GradientMagnitude(s.alpha);
 
-    // Backdrop picks for the chroma key: the four corners of the photo.
-    const int px[4] = {4, w - 5, 4, w - 5}, py[4] = {4, 4, h - 5, h - 5};
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t* p = s.rgb.data() + (size_t(py[i]) * w + px[i]) * 3;
-        s.keySample[i] = Rgb{float(p[0]), float(p[1]), float(p[2])};
-    }
     return s;
 }
 
 // ---------------------------------------------------------------- metrics
 
 struct Figures {
-    int status = 0;  // 0 ran, 1 failed, 2 skipped for time
+    int status = 0;  // 0 ran, 1 failed, 2 skipped for time, 3 skipped for memory
     double sad = 0, mse = 0, grad = 0, seconds = 0, peakMB = 0;
 };
 
@@ -451,6 +449,8 @@ Figures RunInChild(const std::function<void(Figures&)>& method, int limit)
 
 void RunPeer(const Sample& s, Figures& fig)
 {
+    const rlimit cap{kPeerMemoryLimit, kPeerMemoryLimit};
+    setrlimit(RLIMIT_AS, &cap);
     cv::setNumThreads(-1);
     cv::Mat bgr(s.height, s.width, CV_8UC3);
     for (int y = 0; y < s.height; ++y) {
@@ -465,7 +465,15 @@ void RunPeer(const Sample& s, Figures& fig)
     const long base = ResetPeak();
     const auto t0 = Clock::now();
     cv::Mat result;
-    cv::alphamat::infoFlow(bgr, s.trimap, result);
+    try {
+        cv::alphamat::infoFlow(bgr, s.trimap, result);
+    } catch (const std::bad_alloc&) {
+        fig.status = 3;
+        return;
+    } catch (const cv::Exception& e) {
+        fig.status = e.code == cv::Error::StsNoMem ? 3 : 1;
+        return;
+    }
     fig.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     fig.peakMB = (ReadStatusKB("VmHWM") - base) / 1024.0;
     cv::Mat estimate;
@@ -556,6 +564,7 @@ void RunChromakey(const Sample& s, Figures& fig)
         fig.status = 1;
         return;
     }
+    // Backdrop picks: near the four corners of the photo.
     CHROMAKEY_PARAM param;
     for (int i = 0; i < 4; ++i)
         param.rgSamples[i] = photo.GetRow(i < 2 ? 4 : s.height - 5)[i % 2 ? s.width - 5 : 4];
@@ -582,6 +591,8 @@ void PrintRow(const char* scene, double mp, long band, const char* method, const
     std::printf("%-14s %5.1f %9ld  %-22s", scene, mp, band, method);
     if (f.status == 2)
         std::printf("  skipped (time)\n");
+    else if (f.status == 3)
+        std::printf("  skipped (memory, over %d GiB)\n", int(kPeerMemoryLimit >> 30));
     else if (f.status == 1)
         std::printf("  failed\n");
     else
@@ -617,7 +628,7 @@ int main(int argc, char** argv)
     std::printf("%-14s %5s %9s  %-22s %10s %8s %10s %9s %9s\n", "picture", "MP", "band px", "method", "SAD",
                 "MSE", "Grad", "time s", "peak MB");
 
-    bool peerTooSlow = false;
+    int peerSkipped = 0;  // the status of the first skip
     for (double mp : sizes) {
         const int w = int(std::lround(std::sqrt(mp * 1e6 * 1.5)));
         const int h = int(std::lround(w / 1.5));
@@ -631,13 +642,13 @@ int main(int argc, char** argv)
                          RunInChild([&](Figures& f) { RunChromakey(s, f); }, 0));
             if (!withPeer)
                 continue;
-            Figures peer{2};
-            if (!peerTooSlow)
+            Figures peer{peerSkipped};
+            if (!peerSkipped)
                 peer = RunInChild([&](Figures& f) { RunPeer(s, f); }, kPeerTimeLimitSeconds);
-            // A larger picture can only take longer: once over the limit, the
-            // peer is skipped for the rest of the run.
-            if (peer.status == 2)
-                peerTooSlow = true;
+            // A larger picture can only take longer and need more: once over
+            // a limit, the peer is skipped for the rest of the run.
+            if (peer.status == 2 || peer.status == 3)
+                peerSkipped = peer.status;
             PrintRow(scene.name, realMp, s.bandPixels, "peer alphamat infoFlow", peer);
         }
     }
