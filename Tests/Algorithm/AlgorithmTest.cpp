@@ -397,3 +397,34 @@ TEST(AlgorithmThread, NoHelperTouchesAnAlgorithmAfterItsRun)
         ASSERT_TRUE(g_AThread->ProcessAllTasks(alg.get()));
     }
 }
+
+TEST(AlgorithmTasks, PutBackSkipsBlocksThatDoNotFit)
+{
+    CQuorinImage16 dst, block;
+    FillRandom(dst, 6, 10, 1);
+    CQuorinImage16 before;
+    before.DuplicateFrom(&dst);
+    CAlgorithm alg;
+    alg.m_pDstImage = &dst;
+    struct Case {
+        unsigned w, h;
+        int from, to, offset;
+    };
+    const Case refused[] = {
+        {5, 4, 0, 4, 0},  // other width
+        {6, 4, 0, 5, 0},  // more rows than the block holds
+        {6, 4, 0, 3, 2},  // offset pushes past the block
+        {6, 4, -1, 2, 0}, // above the image
+        {6, 4, 8, 11, 0}, // below the image
+    };
+    for (const Case& c : refused) {
+        FillRandom(block, c.w, c.h, 2);
+        alg.PutBackBlock(&block, c.from, c.to, c.offset);
+        EXPECT_TRUE(SameBytes(before, dst)) << c.w << " " << c.from << ".." << c.to << " +" << c.offset;
+    }
+    FillRandom(block, 6, 4, 3);
+    alg.PutBackBlock(&block, 7, 10, 1);
+    EXPECT_EQ(dst.GetRow(7)[0].r, block.GetRow(1)[0].r);
+    EXPECT_EQ(dst.GetRow(9)[5].a, block.GetRow(3)[5].a);
+    EXPECT_EQ(dst.GetRow(6)[0].r, before.GetRow(6)[0].r);
+}
