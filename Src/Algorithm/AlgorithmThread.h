@@ -58,7 +58,7 @@ public:
     bool ProcessAllTasks(CAlgorithm* pAlgorithm);
     // Calls fn(from, to) on disjoint row ranges covering [0, nRows), on the
     // helpers of g_AThread when there are any and the work (nSamples) is
-    // large enough, else in one piece on the calling thread. fn must treat
+    // large enough, else all at once on the calling thread. fn must treat
     // rows independently, so the result does not depend on the split. True
     // when every call returned true.
     static bool RunRowBands(int nRows, size_t nSamples, const std::function<bool(int, int)>& fn);

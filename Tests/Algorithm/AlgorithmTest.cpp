@@ -92,7 +92,7 @@ TEST(AlgorithmSplit, AutomaticBandsFollowThePixelThreshold)
         EXPECT_EQ(b.srcFrom, b.dstFrom);
         EXPECT_EQ(b.srcTo, b.dstTo);
     }
-    // Overlap rows of more than 150,000 pixels: one piece.
+    // Overlap rows of more than 150,000 pixels: one task.
     ASSERT_TRUE(alg.SplitToTasks(76, 0));
     EXPECT_EQ(alg.GetTaskCount(), 1);
 }
@@ -134,7 +134,7 @@ TEST(AlgorithmSplit, BandsWithoutRowsAreRefused)
     EXPECT_EQ(alg.processed, 0);
     EXPECT_FALSE(alg.SplitToTasks(-1, 0));
 
-    // The automatic rule on an image wider than a band works in one piece.
+    // The automatic rule on an image wider than a band gives one task.
     ASSERT_TRUE(src.Create(300001, 3));
     ASSERT_TRUE(alg.SplitToTasks(0, 0));
     EXPECT_EQ(alg.GetTaskCount(), 1);
