@@ -17,6 +17,8 @@
 #include <random>
 #include <thread>
 
+#include <wx/init.h>
+
 #include "AlgorithmThread.h"
 #include "GaussBlur.h"
 #include "QuorinImage16.h"
@@ -78,6 +80,7 @@ double Psnr(const CQuorinImage16& a, const cv::Mat& b)
 
 int main()
 {
+    wxInitializer wx;
     const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
     CAlgorithmThread engine;
     engine.StartHelpThreads(threads);

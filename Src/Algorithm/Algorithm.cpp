@@ -110,8 +110,14 @@ void CAlgorithm::SetProgress(int nPercent)
         p = int(s + int64_t(e - s) * p / 100);
     if (m_nProgCur.exchange(p) == p)
         return;
-    if (m_pParentAlg && e > s)
-        m_pParentAlg->SetProgress(p);
+    if (m_pParentAlg) {
+        // A child never posts; an empty range silences it.
+        if (e > s)
+            m_pParentAlg->SetProgress(p);
+        return;
+    }
+    if (g_AThread)
+        g_AThread->PostProgress(p);
 }
 
 void CAlgorithm::TempModifyProgressRange(int a, int b)

@@ -7,7 +7,7 @@
 class CHelpJob;
 
 // One helper of the algorithm thread: waits for jobs and works on each until
-// it has no piece left. The thread starts in Create and stops in the
+// it has nothing left to take. The thread starts in Create and stops in the
 // destructor.
 class CAlgorithmHelpThread {
 public:

@@ -57,33 +57,40 @@ private:
     std::vector<uint8_t> m_pad, m_fwd, m_bwd;
 };
 
-// Dilation (bMax) or erosion by the disc of radius r, written into rows
-// [y0, y1) and columns [x0, x1) of dst; the rest of dst is not touched.
-void DiscFilter(const CChannel8* src, CChannel8* dst, int r, int x0, int x1, int y0, int y1, bool bMax)
+// Dilation (bMax) or erosion by the disc of radius r of rows [from, to) and
+// columns [x0, x1) of dst: the disc is the union of its rows, each a window
+// of its own half-width over one source row.
+void DiscFilterRows(const CChannel8* src, CChannel8* dst, int r, const std::vector<int>& halfWidth, int x0,
+                    int x1, int from, int to, bool bMax)
 {
     const int W = int(src->m_nWidth);
     const int H = int(src->m_nHeight);
+    CWindowFilter filter;
+    std::vector<uint8_t> acc(size_t(x1 - x0)), rowResult(size_t(x1 - x0));
+    for (int y = from; y < to; ++y) {
+        std::fill(acc.begin(), acc.end(), bMax ? 0 : 255);
+        for (int dy = -r; dy <= r; ++dy) {
+            if (y + dy < 0 || y + dy >= H)
+                continue;
+            filter.Run(src->GetRow(unsigned(y + dy)), W, x0, x1, halfWidth[size_t(dy + r)], bMax, rowResult.data());
+            for (size_t i = 0; i < acc.size(); ++i)
+                acc[i] = bMax ? std::max(acc[i], rowResult[i]) : std::min(acc[i], rowResult[i]);
+        }
+        std::memcpy(dst->GetRow(unsigned(y)) + x0, acc.data(), acc.size());
+    }
+}
+
+// The same over rows [y0, y1), on the helper threads.
+void DiscFilter(const CChannel8* src, CChannel8* dst, int r, int x0, int x1, int y0, int y1, bool bMax)
+{
     std::vector<int> halfWidth(size_t(2 * r + 1));
     for (int dy = -r; dy <= r; ++dy)
         halfWidth[size_t(dy + r)] = ISqrt(int64_t(r) * r - int64_t(dy) * dy);
-    CAlgorithmThread::RunRowBands(y1 - y0, size_t(x1 - x0) * size_t(y1 - y0) * size_t(2 * r + 1),
-                                  [&](int from, int to) {
-                                      CWindowFilter filter;
-                                      std::vector<uint8_t> acc(size_t(x1 - x0)), part(size_t(x1 - x0));
-                                      for (int y = y0 + from; y < y0 + to; ++y) {
-                                          std::fill(acc.begin(), acc.end(), bMax ? 0 : 255);
-                                          for (int dy = -r; dy <= r; ++dy) {
-                                              if (y + dy < 0 || y + dy >= H)
-                                                  continue;
-                                              filter.Run(src->GetRow(unsigned(y + dy)), W, x0, x1,
-                                                         halfWidth[size_t(dy + r)], bMax, part.data());
-                                              for (size_t i = 0; i < acc.size(); ++i)
-                                                  acc[i] = bMax ? std::max(acc[i], part[i]) : std::min(acc[i], part[i]);
-                                          }
-                                          std::memcpy(dst->GetRow(unsigned(y)) + x0, acc.data(), acc.size());
-                                      }
-                                      return true;
-                                  });
+    const size_t work = size_t(x1 - x0) * size_t(y1 - y0) * size_t(2 * r + 1);
+    CAlgorithmThread::RunRowBands(y1 - y0, work, [&](int from, int to) {
+        DiscFilterRows(src, dst, r, halfWidth, x0, x1, y0 + from, y0 + to, bMax);
+        return true;
+    });
 }
 
 bool AnyNonZero(const CChannel8* c)

@@ -9,7 +9,7 @@
 class CHelpJob {
 public:
     virtual ~CHelpJob() = default;
-    // Takes pieces of the job until none is left.
+    // Takes parts of the job until none is left.
     virtual void Work() = 0;
 
     void Enter()

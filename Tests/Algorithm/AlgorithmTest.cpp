@@ -92,7 +92,7 @@ TEST(AlgorithmSplit, AutomaticBandsFollowThePixelThreshold)
         EXPECT_EQ(b.srcFrom, b.dstFrom);
         EXPECT_EQ(b.srcTo, b.dstTo);
     }
-    // Overlap rows of more than 150,000 pixels: one piece.
+    // Overlap rows of more than 150,000 pixels: one task.
     ASSERT_TRUE(alg.SplitToTasks(76, 0));
     EXPECT_EQ(alg.GetTaskCount(), 1);
 }
@@ -134,7 +134,7 @@ TEST(AlgorithmSplit, BandsWithoutRowsAreRefused)
     EXPECT_EQ(alg.processed, 0);
     EXPECT_FALSE(alg.SplitToTasks(-1, 0));
 
-    // The automatic rule on an image wider than a band works in one piece.
+    // The automatic rule on an image wider than a band gives one task.
     ASSERT_TRUE(src.Create(300001, 3));
     ASSERT_TRUE(alg.SplitToTasks(0, 0));
     EXPECT_EQ(alg.GetTaskCount(), 1);
@@ -396,4 +396,35 @@ TEST(AlgorithmThread, NoHelperTouchesAnAlgorithmAfterItsRun)
         ASSERT_TRUE(alg->SplitToTasks(1, 4 + i % 5));
         ASSERT_TRUE(g_AThread->ProcessAllTasks(alg.get()));
     }
+}
+
+TEST(AlgorithmTasks, PutBackSkipsBlocksThatDoNotFit)
+{
+    CQuorinImage16 dst, block;
+    FillRandom(dst, 6, 10, 1);
+    CQuorinImage16 before;
+    before.DuplicateFrom(&dst);
+    CAlgorithm alg;
+    alg.m_pDstImage = &dst;
+    struct Case {
+        unsigned w, h;
+        int from, to, offset;
+    };
+    const Case refused[] = {
+        {5, 4, 0, 4, 0},  // other width
+        {6, 4, 0, 5, 0},  // more rows than the block holds
+        {6, 4, 0, 3, 2},  // offset pushes past the block
+        {6, 4, -1, 2, 0}, // above the image
+        {6, 4, 8, 11, 0}, // below the image
+    };
+    for (const Case& c : refused) {
+        FillRandom(block, c.w, c.h, 2);
+        alg.PutBackBlock(&block, c.from, c.to, c.offset);
+        EXPECT_TRUE(SameBytes(before, dst)) << c.w << " " << c.from << ".." << c.to << " +" << c.offset;
+    }
+    FillRandom(block, 6, 4, 3);
+    alg.PutBackBlock(&block, 7, 10, 1);
+    EXPECT_EQ(dst.GetRow(7)[0].r, block.GetRow(1)[0].r);
+    EXPECT_EQ(dst.GetRow(9)[5].a, block.GetRow(3)[5].a);
+    EXPECT_EQ(dst.GetRow(6)[0].r, before.GetRow(6)[0].r);
 }

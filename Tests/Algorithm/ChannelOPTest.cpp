@@ -181,7 +181,7 @@ TEST(ChannelOP, SameBytesForAnyHelperCount)
     for (int i = 0; i < 200; ++i)
         Square(src, int(rng() % 1150), int(rng() % 850), 10 + int(rng() % 40), uint8_t(rng()));
     CChannel8 expected[3];
-    for (int helpers : {0, 2, 8}) {
+    for (int helpers : {0, 1, 2, 8}) {
         ScopedHelpers pool(helpers);
         CChannelOP op;
         CChannel8 out[3];

@@ -2,11 +2,17 @@
 #include <cstdint>
 #include <random>
 
+#include "../RenderWindow/RenderTestSupport.h"
 #include "AlgorithmThread.h"
 #include "QuorinImage16.h"
 
-// An algorithm thread with a chosen number of helpers, installed as g_AThread
-// for the lifetime of the object.
+// The algorithm thread is a wxWidgets thread: the toolkit's base services
+// must be up in every test program that makes one.
+inline ::testing::Environment* const g_engineWxEnvironment =
+    ::testing::AddGlobalTestEnvironment(new WxBaseEnvironment);
+
+// An algorithm thread (not running itself) with a chosen number of helpers,
+// installed as g_AThread for the lifetime of the object.
 class ScopedHelpers {
 public:
     explicit ScopedHelpers(int nHelpers)

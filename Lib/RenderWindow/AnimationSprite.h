@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+#include "Sprite.h"
+
+// A sprite that keeps an animation span: start and end in milliseconds of
+// wxGetUTCTimeMillis and a flags word for the animating class.
+class CAnimationSprite : public CSprite {
+public:
+    CAnimationSprite() { m_nClassID = SPRITE_ANIMATION; }
+
+    uint32_t m_nStartTime = 0;
+    uint32_t m_nEndTime = 0;
+    uint32_t m_nAnimFlags = 0;
+};

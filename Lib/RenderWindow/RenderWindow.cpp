@@ -1,0 +1,208 @@
+#include "RenderWindow.h"
+
+#include <algorithm>
+
+#include "BlendTable.h"
+#include "MemIDList.h"
+#include "MessageSprite.h"
+#include "PopupSprite.h"
+#include "Sprite.h"
+
+CRenderWindow* g_pMainWindow = nullptr;
+
+namespace {
+constexpr int kTileSize = 64;
+} // namespace
+
+CRenderWindow::CRenderWindow()
+{
+    for (auto& tile : m_tiles)
+        tile.store(1, std::memory_order_relaxed);
+}
+
+CRenderWindow::~CRenderWindow()
+{
+    {
+        wxMutexLocker lock(m_frameLock);
+        // Deleting a sprite calls back into ForgetSprite, so the list is
+        // taken out first.
+        std::vector<CSprite*> sprites;
+        sprites.swap(m_sprites);
+        for (CSprite* s : sprites) {
+            if (s->m_bAutoDelete && g_MemID.IsMemValid(static_cast<const void*>(s)))
+                delete s;
+        }
+    }
+    {
+        wxMutexLocker lock(m_messageLock);
+        m_messages.clear();
+    }
+    if (g_pMainWindow == this)
+        g_pMainWindow = nullptr;
+}
+
+bool CRenderWindow::Create()
+{
+    g_pMainWindow = this;
+    {
+        wxMutexLocker lock(m_threadLock);
+        m_threads.reserve(32);
+    }
+    return PrepareBlendingTable();
+}
+
+void CRenderWindow::OnClose()
+{
+    if (!m_popups.empty())
+        RemovePopup(m_popups.front());
+    DeleteRegisteredThreads();
+    g_pMainWindow = nullptr;
+}
+
+void CRenderWindow::Lock(bool on)
+{
+    if (on)
+        m_frameLock.Lock();
+    else
+        m_frameLock.Unlock();
+}
+
+void CRenderWindow::ResetUpdate()
+{
+    wxMutexLocker lock(m_frameLock);
+    for (auto& tile : m_tiles)
+        tile.store(1, std::memory_order_relaxed);
+}
+
+void CRenderWindow::UpdateRect(wxRect r)
+{
+    wxASSERT(r.width > 0 && r.height > 0);
+    const int c1 = r.x < 0 ? 0 : r.x / kTileSize;
+    const int r1 = r.y < 0 ? 0 : r.y / kTileSize;
+    int c2 = (r.x + r.width + kTileSize - 1) / kTileSize;
+    int r2 = (r.y + r.height + kTileSize - 1) / kTileSize;
+    if (c2 < 0 || r2 < 0 || c1 >= kTiles || r1 >= kTiles)
+        return;
+    c2 = std::min(c2, kTiles);
+    r2 = std::min(r2, kTiles);
+    for (int row = r1; row < r2; ++row)
+        for (int col = c1; col < c2; ++col)
+            m_tiles[row * kTiles + col].store(1, std::memory_order_relaxed);
+}
+
+bool CRenderWindow::IsTileMarked(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= kTiles || row >= kTiles)
+        return false;
+    return m_tiles[row * kTiles + column].load(std::memory_order_relaxed) != 0;
+}
+
+void CRenderWindow::DeleteMe(CSprite* s)
+{
+    wxMutexLocker lock(m_frameLock);
+    if (std::find(m_sprites.begin(), m_sprites.end(), s) != m_sprites.end())
+        s->m_bDeleteMe = true;
+}
+
+void CRenderWindow::AddSprite(CSprite* s)
+{
+    wxMutexLocker lock(m_frameLock);
+    m_sprites.push_back(s);
+}
+
+void CRenderWindow::RegisterThread(wxThread* t)
+{
+    wxASSERT(t);
+    wxMutexLocker lock(m_threadLock);
+    m_threads.push_back(t);
+}
+
+void CRenderWindow::UnRegisterThread(wxThread* t)
+{
+    wxASSERT(t);
+    wxMutexLocker lock(m_threadLock);
+    auto it = std::find(m_threads.begin(), m_threads.end(), t);
+    if (it != m_threads.end())
+        m_threads.erase(it);
+}
+
+void CRenderWindow::DeleteRegisteredThreads()
+{
+    for (;;) {
+        wxThread* t = nullptr;
+        {
+            wxMutexLocker lock(m_threadLock);
+            if (m_threads.empty())
+                return;
+            t = m_threads.back();
+            m_threads.pop_back();
+        }
+        wxASSERT(t);
+        // A detached thread deletes itself once it has stopped; a joinable
+        // one is waited for and then deleted here.
+        const bool detached = t->IsDetached();
+        t->Delete();
+        if (!detached)
+            delete t;
+    }
+}
+
+void CRenderWindow::PostSpriteMessage(SpriteMesPtr mes)
+{
+    wxASSERT(mes);
+    if (!mes)
+        return;
+    {
+        wxMutexLocker lock(m_messageLock);
+        m_messages.push_back(mes);
+    }
+    if (m_pHost)
+        m_pHost->QueueMessageEvent(mes.get());
+}
+
+void CRenderWindow::OnHelpPostMessage(const SPRITE_MES* identity)
+{
+    if (!g_pMainWindow)
+        return;
+    SpriteMesPtr mes;
+    {
+        wxMutexLocker lock(m_messageLock);
+        auto it = std::find_if(m_messages.begin(), m_messages.end(),
+                               [identity](const SpriteMesPtr& m) { return m.get() == identity; });
+        if (it == m_messages.end())
+            return;
+        mes = *it;
+    }
+    CMessageSprite* receiver = mes->receiver;
+    if (g_MemID.IsMemValid(mes->receiverMemID, receiver)
+        && !((receiver->m_nClassID & SPRITE_MODAL) && receiver->IsClosingDialog()))
+        receiver->ProcessMessage(mes);
+    wxMutexLocker lock(m_messageLock);
+    auto it = std::find_if(m_messages.begin(), m_messages.end(),
+                           [identity](const SpriteMesPtr& m) { return m.get() == identity; });
+    if (it != m_messages.end())
+        m_messages.erase(it);
+}
+
+size_t CRenderWindow::DeliverPostedMessages()
+{
+    size_t handled = 0;
+    while (g_pMainWindow) {
+        const SPRITE_MES* next = nullptr;
+        {
+            wxMutexLocker lock(m_messageLock);
+            if (m_messages.empty())
+                break;
+            next = m_messages.front().get();
+        }
+        OnHelpPostMessage(next);
+        ++handled;
+    }
+    return handled;
+}
+
+size_t CRenderWindow::GetPostedMessageCount() const
+{
+    wxMutexLocker lock(m_messageLock);
+    return m_messages.size();
+}

@@ -1,0 +1,216 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+#include <wx/thread.h>
+
+#include "QuorinImage8.h"
+#include "RenderWindowHost.h"
+#include "SpriteMessage.h"
+
+class CSprite;
+class CMessageSprite;
+class CPopupSprite;
+
+// One registered hotkey; two entries are the same hotkey when all five
+// fields are equal.
+struct _REG_HOT_KEY_ {
+    CMessageSprite* sprite;
+    uint32_t keyCode;
+    bool shift;
+    bool control;
+    bool alt;
+};
+
+// The program's one window, without the platform frame: it holds the
+// top-level sprites and the popups, composes them into the back canvas, keeps
+// the posted sprite messages, routes input to the sprites and owns the
+// registered worker threads. The platform frame (an IRenderWindowHost) shows
+// the canvas and feeds events in; tests run the window without one.
+class CRenderWindow {
+public:
+    CRenderWindow();
+    virtual ~CRenderWindow();
+    CRenderWindow(const CRenderWindow&) = delete;
+    CRenderWindow& operator=(const CRenderWindow&) = delete;
+
+    void SetHost(IRenderWindowHost* host) { m_pHost = host; }
+    IRenderWindowHost* GetHost() const { return m_pHost; }
+
+    // Makes the window the main window and prepares the blend tables.
+    virtual bool Create();
+    // Takes the first popup down, deletes the registered threads last
+    // registered first, and ends message delivery (g_pMainWindow := null).
+    void OnClose();
+
+    // The frame lock keeps the render thread out while sprites change.
+    void Lock(bool on);
+    // Every tile is composed again at the next frame.
+    void ResetUpdate();
+    // Marks the 64-pixel tiles that r (window canvas coordinates) overlaps.
+    void UpdateRect(wxRect r);
+    bool IsTileMarked(int column, int row) const;
+    // The sprite leaves the window at the end of the next frame.
+    void DeleteMe(CSprite* s);
+    // Appends a top-level sprite under the frame lock.
+    void AddSprite(CSprite* s);
+
+    // Worker threads that must stop before the window goes. Any thread.
+    void RegisterThread(wxThread* t);
+    void UnRegisterThread(wxThread* t);
+    // Deletes the registered threads, the last registered first; each is
+    // asked to stop and waited for.
+    void DeleteRegisteredThreads();
+
+    // Queues a message for the GUI thread. Any thread.
+    void PostSpriteMessage(SpriteMesPtr mes);
+    // Delivers the queued message with this identity (GUI thread, once per
+    // queued event): only to a receiver whose registration is still alive
+    // and that is not a closing dialog. The entry leaves the list either way.
+    void OnHelpPostMessage(const SPRITE_MES* identity);
+    // Delivers the waiting messages in order, including those posted while
+    // delivering, until none is left; what the GUI thread's events do for a
+    // window without host. Answers the number of messages handled.
+    size_t DeliverPostedMessages();
+    size_t GetPostedMessageCount() const;
+
+    // Shows a popup above everything; it takes the keyboard focus and, while
+    // it is the enabled top popup, all pointer input.
+    void Popup(CPopupSprite* p);
+    // Takes a popup down; it leaves the window at the end of the next frame.
+    void RemovePopup(CPopupSprite* p);
+    CPopupSprite* GetTopPopup() const { return m_popups.empty() ? nullptr : m_popups.back(); }
+
+    // Input from the platform frame (GUI thread). Positions are in client
+    // pixels; they are mapped to canvas coordinates first.
+    void OnActivate(bool active);
+    bool IsActive() const { return m_bActive; }
+    void OnMouseMove(wxMouseEvent& event);
+    void OnLButtonDown(wxMouseEvent& event);
+    void OnLButtonUp(wxMouseEvent& event);
+    void OnLButtonDblClk(wxMouseEvent& event);
+    void OnRButtonDown(wxMouseEvent& event);
+    void OnRButtonUp(wxMouseEvent& event);
+    void OnEnterWindow(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    // A pinch gesture carrying its magnification in the mouse event.
+    void OnTrackZoom(wxMouseEvent& event);
+    // Lets the sprites set the cursor; false while inactive (the platform
+    // handles the event then).
+    bool OnSetCursor();
+    void OnMenuBarPopup(wxMenuEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    // Timer tick: releases captures whose sprite is gone, hidden or more than
+    // 32 pixels away from the pointer.
+    void VerifyMouseCapturesList();
+
+    // Canvas coordinates of a position in client pixels.
+    wxPoint MapToCanvas(wxPoint client) const;
+    // The top popup when it is shown and enabled, else the highest top-level
+    // sprite under p that takes input.
+    CSprite* GetSpriteUnderCursor(wxPoint p) const;
+
+    // Keyboard focus; returns the previous one.
+    CMessageSprite* Focus(CMessageSprite* s, bool showRect);
+    CMessageSprite* GetFocus() const { return m_pFocus; }
+    // Tab order: the next (or previous) focus candidate.
+    void NextFocus(bool backward);
+    // Places the focus marker over the focus.
+    void MoveFocusRect(bool showRect);
+    // Fires every matching hotkey; always false.
+    bool CheckHotkey(wxKeyEvent& event);
+
+    // Sprites that receive all pointer input.
+    void SetMouseCaptureSprite(CMessageSprite* s);
+    void ReleaseMouseCaptureSprite(CMessageSprite* s);
+    const std::vector<CMessageSprite*>& GetMouseCaptures() const { return m_captures; }
+
+    void RegisterHotkey(CMessageSprite* s, unsigned key, bool shift, bool alt, bool control);
+    // Removes every hotkey of an input-taking sprite.
+    void UnRegisterHotkey(CSprite* s);
+    size_t GetHotkeyCount() const { return m_hotkeys.size(); }
+    // Called by a sprite's destructor: forgets an input-taking sprite as
+    // keyboard focus, capture and popup and drops its hotkeys, so that no
+    // dangling pointer stays behind.
+    void ForgetSprite(CSprite* s);
+
+    // The z-sorted list := the top-level list in ascending z-order.
+    void SortChildByZOrder();
+
+    // Hooks of the application's main window.
+    // Render thread, when the canvas size changed.
+    virtual void ResizeChild(int w, int h);
+    // After every placement of the focus marker: its left edge and bottom.
+    virtual void MoveFocusPos(wxPoint p);
+
+    // Top-level sprites in the order they were added; changed only under the
+    // frame lock.
+    std::vector<CSprite*> m_sprites;
+
+protected:
+    // Clock of the key debounce; wall time, so that an idle GUI thread does
+    // not swallow quick repeats.
+    virtual std::chrono::steady_clock::time_point KeyClock() const;
+
+    IRenderWindowHost* m_pHost = nullptr;
+
+    std::list<CPopupSprite*> m_popups;
+    std::list<SpriteMesPtr> m_messages;
+    mutable wxMutex m_frameLock{wxMUTEX_RECURSIVE};
+    mutable wxMutex m_orderLock{wxMUTEX_RECURSIVE};
+    mutable wxMutex m_frontLock{wxMUTEX_RECURSIVE};
+    mutable wxMutex m_threadLock{wxMUTEX_RECURSIVE};
+    mutable wxMutex m_messageLock{wxMUTEX_RECURSIVE};
+
+    std::vector<_REG_HOT_KEY_> m_hotkeys;
+    std::vector<wxThread*> m_threads;
+
+    static constexpr int kTiles = 200;
+    // One byte per 64 x 64 tile of the back canvas; 1 = compose again. Set
+    // from every thread.
+    std::atomic<uint8_t> m_tiles[kTiles * kTiles];
+
+    // Window pixels per canvas pixel: 1, 1.5 or 2.
+    double m_dScale = 1.0;
+    // Written by the render thread each frame, read for pointer mapping.
+    std::atomic<int> m_nClientWidth{100};
+    std::atomic<int> m_nClientHeight{100};
+    std::atomic<int> m_nCanvasWidth{100};
+    std::atomic<int> m_nCanvasHeight{100};
+    std::atomic<bool> m_bReady{false};
+    // The composed picture (render thread) and the copy kept for repaints.
+    CQuorinImage8 m_backCanvas;
+    CQuorinImage8 m_frontCopy;
+    // Same sprites as m_sprites in ascending z-order; hit tests read it
+    // under the order lock.
+    std::vector<CSprite*> m_zSorted;
+    std::atomic<bool> m_bActive{false};
+
+    CMessageSprite* m_pFocus = nullptr;
+    std::vector<CMessageSprite*> m_captures;
+    bool m_bReleasingCapture = false;
+    // Last accepted key-down, for the debounce.
+    int m_nLastKeyCode = -1;
+    std::chrono::steady_clock::time_point m_lastKeyTime{};
+    // Running sum of pinch magnifications until it is large enough to use.
+    double m_dTrackZoomSum = 0.0;
+
+private:
+    template <class Slot>
+    void RoutePointer(wxMouseEvent& event, Slot slot, bool motion);
+    wxPoint PointerOnCanvas() const;
+    // Whether key input may go to s: visible and, while a popup is shown,
+    // the top popup or inside it.
+    bool TakesKeys(CMessageSprite* s) const;
+};
+
+// The main window from Create until it closes.
+extern CRenderWindow* g_pMainWindow;

@@ -1,0 +1,33 @@
+#pragma once
+#include <wx/gdicmn.h>
+
+#include "SpriteMessage.h"
+
+class CQuorinImage8;
+
+// What the render window needs of the platform window that shows it. The GUI
+// frame implements it; without a host the window runs headless (tests), and
+// posted messages wait until DeliverPostedMessages hands them out.
+class IRenderWindowHost {
+public:
+    virtual ~IRenderWindowHost() = default;
+
+    // Queues the delivery event of a posted message to the GUI thread, which
+    // answers it with the window's OnHelpPostMessage(identity). Any thread.
+    virtual void QueueMessageEvent(const SPRITE_MES* identity) = 0;
+    // Client area of the window in window pixels (render thread).
+    virtual wxSize GetClientAreaSize() const = 0;
+    // Draws the rectangle (0, 0, w, h) of the image at (x, y) of the window,
+    // ignoring alpha; false when the platform could not draw it.
+    virtual bool DrawImage(const CQuorinImage8& image, int x, int y, int w, int h) = 0;
+    // Pointer position in client pixels.
+    virtual wxPoint GetPointerPosition() const = 0;
+    // The platform's mouse capture of the window.
+    virtual void CapturePointer() = 0;
+    virtual void ReleasePointer() = 0;
+    virtual bool HasPointerCapture() const = 0;
+    // Sets the arrow cursor on the window.
+    virtual void SetArrowCursor() = 0;
+    // Processes a help request (Alt+H) at once.
+    virtual void ProcessHelp() = 0;
+};

@@ -1,0 +1,131 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include <wx/init.h>
+
+#include "MessageSprite.h"
+#include "QuorinImage8.h"
+#include "RenderWindow.h"
+#include "RenderWindowHost.h"
+
+// wxWidgets' base services (threads) for the whole test program; nothing
+// here needs a display.
+class WxBaseEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { m_init.reset(new wxInitializer); }
+    void TearDown() override { m_init.reset(); }
+
+private:
+    std::unique_ptr<wxInitializer> m_init;
+};
+
+// A platform frame that records what the window asks of it.
+class FakeHost : public IRenderWindowHost {
+public:
+    void QueueMessageEvent(const SPRITE_MES* identity) override
+    {
+        wxMutexLocker lock(mutex);
+        events.push_back(identity);
+    }
+    wxSize GetClientAreaSize() const override { return client; }
+    bool DrawImage(const CQuorinImage8& image, int x, int y, int w, int h) override
+    {
+        drawn.DuplicateFrom(&image);
+        drawnAt = wxRect(x, y, w, h);
+        ++draws;
+        return true;
+    }
+    wxPoint GetPointerPosition() const override { return pointer; }
+    void CapturePointer() override { captured = true; }
+    void ReleasePointer() override { captured = false; }
+    bool HasPointerCapture() const override { return captured; }
+    void SetArrowCursor() override { ++arrowCursors; }
+    void ProcessHelp() override { ++helps; }
+
+    // Hands the events queued so far to the window, as the GUI thread does;
+    // events queued meanwhile wait for the next call.
+    size_t DispatchEvents(CRenderWindow& window)
+    {
+        std::vector<const SPRITE_MES*> batch;
+        {
+            wxMutexLocker lock(mutex);
+            batch.swap(events);
+        }
+        for (const SPRITE_MES* identity : batch)
+            window.OnHelpPostMessage(identity);
+        return batch.size();
+    }
+
+    size_t PendingEvents()
+    {
+        wxMutexLocker lock(mutex);
+        return events.size();
+    }
+
+    wxMutex mutex;
+    std::vector<const SPRITE_MES*> events;
+    wxSize client{100, 100};
+    wxPoint pointer;
+    bool captured = false;
+    int arrowCursors = 0;
+    int helps = 0;
+    CQuorinImage8 drawn;
+    wxRect drawnAt;
+    int draws = 0;
+};
+
+// The window with its protected state opened for tests.
+class TestWindow : public CRenderWindow {
+public:
+    using CRenderWindow::m_backCanvas;
+    using CRenderWindow::m_dScale;
+    using CRenderWindow::m_frontCopy;
+    using CRenderWindow::m_nCanvasHeight;
+    using CRenderWindow::m_nCanvasWidth;
+    using CRenderWindow::m_nClientHeight;
+    using CRenderWindow::m_nClientWidth;
+    using CRenderWindow::m_zSorted;
+
+    void ClearTiles()
+    {
+        for (auto& tile : m_tiles)
+            tile = 0;
+    }
+    int MarkedTileCount() const
+    {
+        int n = 0;
+        for (const auto& tile : m_tiles)
+            n += tile ? 1 : 0;
+        return n;
+    }
+    // Sets client and canvas size as a frame of the render thread would.
+    void SetCanvasSize(int w, int h)
+    {
+        m_nClientWidth = w;
+        m_nClientHeight = h;
+        m_nCanvasWidth = w;
+        m_nCanvasHeight = h;
+    }
+    // A key clock the test moves by hand.
+    std::chrono::steady_clock::time_point keyNow{};
+
+protected:
+    std::chrono::steady_clock::time_point KeyClock() const override { return keyNow; }
+};
+
+// A message sprite that records the messages it receives.
+class RecordingSprite : public CMessageSprite {
+public:
+    bool ProcessMessage(SpriteMesPtr mes) override
+    {
+        received.push_back(*mes);
+        if (log)
+            log->push_back(this);
+        return CMessageSprite::ProcessMessage(mes);
+    }
+    std::vector<SPRITE_MES> received;
+    std::vector<const CSprite*>* log = nullptr;
+};
