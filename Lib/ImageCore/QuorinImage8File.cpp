@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cwctype>
 #include <memory>
 #include <vector>
@@ -111,16 +112,19 @@ bool CQuorinImage8::ImgToBmp(const CKitImage* kit)
         }
         return true;
     }
+    // Four bytes are moved per pixel (the fourth then overwritten), except at
+    // the end of a row, where the next byte may lie beyond the kit's buffer.
     for (unsigned y = 0; y < height; ++y) {
         const uint8_t* in = kit->GetBits(height - 1 - y);
         const uint8_t* alpha = kit->AlphaGetPointer(height - 1 - y);
         CPixel8* out = GetRow(y);
-        if (alpha)
-            for (unsigned x = 0; x < width; ++x, in += 3)
-                out[x] = {in[0], in[1], in[2], alpha[x]};
-        else
-            for (unsigned x = 0; x < width; ++x, in += 3)
-                out[x] = {in[0], in[1], in[2], 255};
+        for (unsigned x = 0; x + 1 < width; ++x, in += 3) {
+            CPixel8 p;
+            std::memcpy(&p, in, 4);
+            p.a = alpha ? alpha[x] : 255;
+            out[x] = p;
+        }
+        out[width - 1] = {in[0], in[1], in[2], alpha ? alpha[width - 1] : uint8_t(255)};
     }
     return true;
 }
@@ -136,11 +140,11 @@ bool CQuorinImage8::BmpToImg(CKitImage* kit, bool withAlpha) const
     for (unsigned y = 0; y < height; ++y) {
         const CPixel8* in = GetRow(y);
         uint8_t* out = kit->GetBits(height - 1 - y);
-        for (unsigned x = 0; x < width; ++x, out += 3) {
-            out[0] = in[x].b;
-            out[1] = in[x].g;
-            out[2] = in[x].r;
-        }
+        for (unsigned x = 0; x + 1 < width; ++x, out += 3)
+            std::memcpy(out, &in[x], 4); // the fourth byte is the next pixel's
+        out[0] = in[width - 1].b;
+        out[1] = in[width - 1].g;
+        out[2] = in[width - 1].r;
         if (withAlpha) {
             uint8_t* alpha = kit->AlphaGetPointer(height - 1 - y);
             for (unsigned x = 0; x < width; ++x)

@@ -98,17 +98,27 @@ void ScalePlane(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstSt
 
 bool CKitImage::Create(unsigned width, unsigned height, unsigned bpp)
 {
-    Free();
+    Clear();
     if (bpp != 8 && bpp != 24)
         return Fail(KitError::Format, "only 8- and 24-bit images are supported");
     if (width == 0 || height == 0)
         return Fail(KitError::Corrupt, "image without pixels");
     const uint64_t stride = ((uint64_t(width) * bpp + 31) / 32) * 4;
-    if (stride * height > kMaxBuffer)
+    const uint64_t bytes = stride * height;
+    if (bytes > kMaxBuffer) {
+        Free();
         return Fail(KitError::Memory, "image exceeds the 32-bit buffer size");
-    m_bits.reset(new (std::nothrow) uint8_t[size_t(stride * height)]);
-    if (!m_bits)
-        return Fail(KitError::Memory, "out of memory");
+    }
+    // A buffer of about the same size is kept: decoding picture after picture
+    // into one image then costs no fresh pages.
+    if (!m_bits || m_nCapacity < bytes || m_nCapacity / 2 > bytes) {
+        m_bits.reset();
+        m_nCapacity = 0;
+        m_bits.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+        if (!m_bits)
+            return Fail(KitError::Memory, "out of memory");
+        m_nCapacity = bytes;
+    }
     m_pBits = m_bits.get();
     m_nWidth = width;
     m_nHeight = height;
@@ -128,14 +138,20 @@ bool CKitImage::Create(unsigned width, unsigned height, unsigned bpp)
     return true;
 }
 
-void CKitImage::Free()
+void CKitImage::Clear()
 {
-    m_bits.reset();
     m_alpha.reset();
     m_pBits = m_pAlpha = nullptr;
     m_nWidth = m_nHeight = m_nBpp = m_nStride = 0;
     m_nPaletteSize = 0;
     m_nTransIndex = -1;
+}
+
+void CKitImage::Free()
+{
+    Clear();
+    m_bits.reset();
+    m_nCapacity = 0;
 }
 
 bool CKitImage::AlphaCreate()
@@ -221,7 +237,7 @@ bool CKitImage::CheckSize(uint64_t width, uint64_t height)
 
 bool CKitImage::Decode(const uint8_t* data, size_t size, int format)
 {
-    Free();
+    Clear();
     ClearError();
     const KitCodec* codec = FindCodec(format);
     if (!codec)
@@ -240,7 +256,7 @@ bool CKitImage::Decode(const uint8_t* data, size_t size, int format)
 
 bool CKitImage::Load(const char* path, int format)
 {
-    Free();
+    Clear();
     ClearError();
     if (!FindCodec(format))
         return Fail(KitError::Format, "unsupported file format " + std::to_string(format));

@@ -50,7 +50,8 @@ public:
     CKitImage& operator=(const CKitImage&) = delete;
 
     // 24 or 8 bits per pixel; 8 means palette indices (a grey ramp palette is
-    // set up). Contents are undefined. Drops alpha, keeps the resolution.
+    // set up). Contents are undefined. Drops alpha, keeps the resolution;
+    // reuses the pixel buffer when its size is close.
     bool Create(unsigned width, unsigned height, unsigned bpp);
     void Free();
     bool IsValid() const { return m_pBits != nullptr; }
@@ -141,7 +142,11 @@ public:
     unsigned GetJpegScale() const { return m_nJpegScale; }
 
 private:
+    // Forgets the picture but keeps the pixel buffer for reuse.
+    void Clear();
+
     std::unique_ptr<uint8_t[]> m_bits;
+    uint64_t m_nCapacity = 0;
     std::unique_ptr<uint8_t[]> m_alpha;
     uint8_t* m_pBits = nullptr;
     uint8_t* m_pAlpha = nullptr;
