@@ -168,7 +168,7 @@ bool EncodeGif(CKitImage& img, std::vector<uint8_t>& out)
     if (img.GetBpp() == 8) {
         for (unsigned y = 0; y < height; ++y)
             std::memcpy(&indices[size_t(y) * width], img.GetBits(height - 1 - y), width);
-        colorCount = int(std::max(img.GetPaletteSize(), 2u));
+        colorCount = int(std::max(img.GetPaletteReach(), 2u));
         for (int i = 0; i < colorCount; ++i) {
             const KitColor c = img.GetPaletteColor(unsigned(i));
             colors[i] = {c.r, c.g, c.b};

@@ -187,6 +187,19 @@ KitColor CKitImage::GetPaletteColor(unsigned index) const
     return index < m_nPaletteSize ? m_palette[index] : KitColor{0, 0, 0, 0};
 }
 
+unsigned CKitImage::GetPaletteReach() const
+{
+    unsigned reach = m_nPaletteSize;
+    if (m_nBpp != 8)
+        return reach;
+    for (unsigned y = 0; y < m_nHeight && reach < 256; ++y) {
+        const uint8_t* row = GetBits(y);
+        for (unsigned x = 0; x < m_nWidth; ++x)
+            reach = std::max(reach, unsigned(row[x]) + 1);
+    }
+    return reach;
+}
+
 KitColor CKitImage::GetPixelColor(unsigned x, unsigned y) const
 {
     if (!m_pBits || x >= m_nWidth || y >= m_nHeight)

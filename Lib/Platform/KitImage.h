@@ -74,6 +74,9 @@ public:
     void SetPalette(const KitColor* colors, unsigned count);
     const KitColor* GetPalette() const { return m_palette; }
     KitColor GetPaletteColor(unsigned index) const;
+    // Palette entries the pixels reach: the palette size, or more when some
+    // index lies beyond it (those read as black).
+    unsigned GetPaletteReach() const;
     int GetTransIndex() const { return m_nTransIndex; }
     void SetTransIndex(int index) { m_nTransIndex = index; }
     // Colour of a pixel, x from the left, y counted bottom-up like the rows.

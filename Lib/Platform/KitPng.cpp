@@ -88,6 +88,10 @@ bool DecodePng(CKitImage& img, const uint8_t* data, size_t size)
     png_set_read_fn(png, &state, PngRead);
     // Our own limit applies, with its own error; libpng's must not hit first.
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Lets mutated files past the checksums to the code behind them.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
@@ -210,7 +214,7 @@ bool EncodePng(CKitImage& img, std::vector<uint8_t>& out)
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) {
         png_color colors[256];
-        const unsigned count = std::max(img.GetPaletteSize(), 1u);
+        const unsigned count = std::max(img.GetPaletteReach(), 1u);
         for (unsigned i = 0; i < count; ++i) {
             const KitColor c = img.GetPaletteColor(i);
             colors[i] = {c.r, c.g, c.b};

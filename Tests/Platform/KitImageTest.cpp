@@ -504,3 +504,17 @@ TEST(KitImage, HslOfKnownColoursAndRoundTrip)
                 EXPECT_NEAR(b, b2, 4);
             }
 }
+
+TEST(KitImage, IndicesBeyondThePaletteWriteAsBlack)
+{
+    for (int format : {KIT_FORMAT_PNG, KIT_FORMAT_GIF, KIT_FORMAT_BMP}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        CKitImage src, back;
+        FillPalette(src, 6, 2);
+        src.GetBits(1)[5] = 200; // the palette has 4 entries
+        const std::vector<uint8_t> bytes = Encode(src, format);
+        ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), format)) << back.GetLastError();
+        ExpectSamePixels(src, back, false);
+        EXPECT_EQ(back.GetPixelColor(5, 1).g, 0);
+    }
+}
