@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
+#include <turbojpeg.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -517,4 +518,42 @@ TEST(KitImage, IndicesBeyondThePaletteWriteAsBlack)
         ExpectSamePixels(src, back, false);
         EXPECT_EQ(back.GetPixelColor(5, 1).g, 0);
     }
+}
+
+TEST(KitImage, JpegFromPaletteAndFromAdobeCmyk)
+{
+    CKitImage palette, back;
+    ASSERT_TRUE(palette.Create(16, 16, 8));
+    const KitColor colors[2] = {{20, 40, 200, 0}, {220, 180, 30, 0}};
+    palette.SetPalette(colors, 2);
+    for (unsigned y = 0; y < 16; ++y)
+        std::memset(palette.GetBits(y), y < 8 ? 0 : 1, 16);
+    palette.SetJpegQuality(100);
+    palette.SetJpegSubsampling(false);
+    const std::vector<uint8_t> bytes = Encode(palette, KIT_FORMAT_JPG);
+    ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), KIT_FORMAT_JPG));
+    EXPECT_NEAR(back.GetPixelColor(3, 2).r, 200, 4);
+    EXPECT_NEAR(back.GetPixelColor(3, 13).b, 220, 4);
+
+    // Adobe CMYK stores ink inverted: bytes 255, 0, 0, 255 are pure red.
+    std::vector<unsigned char> cmyk(8 * 8 * 4);
+    for (size_t i = 0; i < cmyk.size(); i += 4) {
+        cmyk[i] = 255;
+        cmyk[i + 1] = 0;
+        cmyk[i + 2] = 0;
+        cmyk[i + 3] = 255;
+    }
+    tjhandle tj = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(tj, cmyk.data(), 8, 0, 8, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 100, 0), 0);
+    CKitImage red;
+    const bool ok = red.Decode(jpeg, size, KIT_FORMAT_JPG);
+    tjFree(jpeg);
+    tjDestroy(tj);
+    ASSERT_TRUE(ok) << red.GetLastError();
+    const KitColor c = red.GetPixelColor(4, 4);
+    EXPECT_NEAR(c.r, 255, 6);
+    EXPECT_NEAR(c.g, 0, 6);
+    EXPECT_NEAR(c.b, 0, 6);
 }
