@@ -104,7 +104,6 @@ bool DecodeBmp(CKitImage& img, const uint8_t* data, size_t size)
     uint32_t compression = BMP_RGB, colorsUsed = 0;
     int32_t xppm = 0, yppm = 0;
     uint32_t masks[4] = {0, 0, 0, 0};
-    bool hasAlphaMask = false;
     if (headerSize == 12) {
         width = in.U16();
         height = in.U16();
@@ -125,10 +124,8 @@ bool DecodeBmp(CKitImage& img, const uint8_t* data, size_t size)
             // Masks live in the longer headers, or follow the short one.
             for (int i = 0; i < 3; ++i)
                 masks[i] = in.U32();
-            if (headerSize >= 56) {
+            if (headerSize >= 56)
                 masks[3] = in.U32();
-                hasAlphaMask = true;
-            }
         }
     } else {
         return img.Fail(KitError::Corrupt, "unknown BMP header");
@@ -197,10 +194,11 @@ bool DecodeBmp(CKitImage& img, const uint8_t* data, size_t size)
         masks[3] = 0xff000000;
     }
     const MaskField red(masks[0]), green(masks[1]), blue(masks[2]), alphaField(masks[3]);
-    // Plain 32-bit files often leave the fourth byte zero: only an explicit
-    // alpha mask, or some non-zero alpha byte, makes an alpha plane.
+    // Plain 32-bit files often leave the fourth byte zero, whatever their
+    // header says: there only some non-zero alpha byte makes an alpha plane.
+    // Bit-field files have alpha exactly when they give it a mask.
     bool alpha = bits == 32 && masks[3] != 0;
-    if (alpha && compression == BMP_RGB && !hasAlphaMask) {
+    if (alpha && compression == BMP_RGB) {
         alpha = false;
         for (unsigned y = 0; y < h && !alpha; ++y) {
             const uint8_t* row = data + dataOffset + fileStride * y;

@@ -557,3 +557,65 @@ TEST(KitImage, JpegFromPaletteAndFromAdobeCmyk)
     EXPECT_NEAR(c.g, 0, 6);
     EXPECT_NEAR(c.b, 0, 6);
 }
+
+TEST(KitImage, HandMadeLayoutsOurWriterDoesNotProduce)
+{
+    auto u16 = [](std::vector<uint8_t>& b, unsigned v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    auto u32 = [&](std::vector<uint8_t>& b, uint32_t v) {
+        u16(b, v & 0xffff);
+        u16(b, v >> 16);
+    };
+    auto bmpHeader = [&](std::vector<uint8_t>& b, unsigned bits, unsigned compression, unsigned colors,
+                         uint32_t dataSize) {
+        b = {'B', 'M'};
+        u32(b, 54 + colors * 4 + dataSize);
+        u32(b, 0);
+        u32(b, 54 + colors * 4);
+        u32(b, 40);
+        u32(b, 2);
+        u32(b, 2);
+        u16(b, 1);
+        u16(b, bits);
+        u32(b, compression);
+        u32(b, dataSize);
+        u32(b, 0);
+        u32(b, 0);
+        u32(b, colors);
+        u32(b, 0);
+    };
+
+    // 32-bit plain pixels with the fourth byte zero are opaque.
+    std::vector<uint8_t> bmp32;
+    bmpHeader(bmp32, 32, 0, 0, 16);
+    for (int i = 0; i < 4; ++i)
+        bmp32.insert(bmp32.end(), {uint8_t(10 * i), 2, 3, 0});
+    CKitImage img;
+    ASSERT_TRUE(img.Decode(bmp32.data(), bmp32.size(), KIT_FORMAT_BMP)) << img.GetLastError();
+    EXPECT_FALSE(img.AlphaIsValid());
+    EXPECT_EQ(img.GetPixelColor(1, 1).b, 30);
+
+    // Run-length 8-bit: bottom row two blue, top row red then blue.
+    std::vector<uint8_t> rle;
+    const std::vector<uint8_t> runs = {2, 1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1};
+    bmpHeader(rle, 8, 1, 2, uint32_t(runs.size()));
+    rle.insert(rle.end(), {0, 0, 255, 0, 255, 0, 0, 0});
+    rle.insert(rle.end(), runs.begin(), runs.end());
+    ASSERT_TRUE(img.Decode(rle.data(), rle.size(), KIT_FORMAT_BMP)) << img.GetLastError();
+    EXPECT_EQ(img.GetPixelColor(0, 0).b, 255);
+    EXPECT_EQ(img.GetPixelColor(1, 0).b, 255);
+    EXPECT_EQ(img.GetPixelColor(0, 1).r, 255);
+    EXPECT_EQ(img.GetPixelColor(1, 1).b, 255);
+
+    // Run-length TGA stored from the top: a run then three literal pixels.
+    std::vector<uint8_t> tga = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, 0x20};
+    tga.insert(tga.end(), {0x82, 1, 2, 3, 0x02, 10, 20, 30, 40, 50, 60, 70, 80, 90});
+    ASSERT_TRUE(img.Decode(tga.data(), tga.size(), KIT_FORMAT_TGA)) << img.GetLastError();
+    EXPECT_EQ(img.GetPixelColor(2, 1).b, 1);
+    EXPECT_EQ(img.GetPixelColor(0, 0).b, 10);
+    EXPECT_EQ(img.GetPixelColor(2, 0).r, 90);
+    tga.pop_back();
+    EXPECT_FALSE(img.Decode(tga.data(), tga.size(), KIT_FORMAT_TGA));
+}
