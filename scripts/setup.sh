@@ -3,7 +3,7 @@
 # when something is missing, so that a second run costs nothing.
 set -euo pipefail
 packages=(
-  g++ clang cmake ninja-build pkg-config git ccache
+  g++ cmake ninja-build pkg-config git ccache
   libwxgtk3.2-dev libraw-dev libexif-dev
   libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libtiff-dev libgif-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev

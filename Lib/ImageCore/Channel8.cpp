@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FastResample.h"
 #include "QuorinImage8.h"
 #include "QuorinMemory.h"
 
@@ -94,28 +95,6 @@ CChannel8& CChannel8::operator-=(const CChannel8* other)
     return *this;
 }
 
-namespace {
-
-// Source position and 8-bit weight of each target position; a target of one
-// sample reads the first source sample (the table would divide by zero).
-void BuildTable(int target, int span, std::vector<int>& pos, std::vector<int>& weight)
-{
-    pos.resize(size_t(target));
-    weight.resize(size_t(target));
-    for (int i = 0; i < target; ++i) {
-        if (target < 2) {
-            pos[size_t(i)] = 0;
-            weight[size_t(i)] = 0;
-            continue;
-        }
-        const int64_t num = int64_t(i) * (span - 1);
-        pos[size_t(i)] = int(num / (target - 1));
-        weight[size_t(i)] = int((num * 256 / (target - 1)) % 256);
-    }
-}
-
-} // namespace
-
 bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int height, int x, int y,
                          int rectWidth, int rectHeight)
 {
@@ -134,8 +113,8 @@ bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int he
             return false;
     }
     std::vector<int> q, b, v, c;
-    BuildTable(width, rectWidth, q, b);
-    BuildTable(height, rectHeight, v, c);
+    BuildBilinearTable(width, rectWidth, q, b);
+    BuildBilinearTable(height, rectHeight, v, c);
 
     for (int j = 0; j < height; ++j) {
         const int sy = y + v[size_t(j)];
