@@ -1,10 +1,15 @@
 #include "QuorinImageList.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "FastResample.h"
 
 void CQuorinImageList::Free()
 {
@@ -81,5 +86,22 @@ bool CQuorinImageList::Add(const CQuorinImageList* list)
     for (size_t i = 0; i < count; ++i)
         if (!Add(list->m_images[i]))
             return false;
+    return true;
+}
+
+bool CQuorinImageList::Resize(int width, int first, int last)
+{
+    const int count = int(m_images.size());
+    const int begin = std::max(first, 0);
+    const int end = last < 0 ? count : std::min(last, count);
+    CQuorinImage8 work;
+    for (int i = begin; i < end; ++i) {
+        CQuorinImage8* image = m_images[size_t(i)];
+        if (!image->GetBuffer())
+            return false;
+        const int height = int(int64_t(width) * image->m_nHeight / image->m_nWidth);
+        if (!FastSubSampleResize(image, &work, width, height, 2, wxRect()) || !image->DuplicateFrom(&work))
+            return false;
+    }
     return true;
 }

@@ -24,6 +24,10 @@ public:
     // Append copies (an image that cannot be copied is appended empty).
     bool Add(const CQuorinImage8* image);
     bool Add(const CQuorinImageList* list);
+    // Scales images first..last-1 (-1: from the start, to the end) to
+    // `width`, keeping their aspect, with 2 x 2 samples per pixel. Stops with
+    // false at the first failure; earlier images stay scaled.
+    bool Resize(int width, int first, int last);
 
     std::vector<CQuorinImage8*> m_images;
 };

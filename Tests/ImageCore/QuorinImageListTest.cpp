@@ -92,3 +92,29 @@ TEST_F(QuorinImageListTest, AddVariants)
     copy.Free();
     EXPECT_TRUE(copy.m_images.empty());
 }
+
+TEST_F(QuorinImageListTest, ResizeKeepsAspectOverTheChosenRange)
+{
+    CQuorinImageList list;
+    for (int i = 0; i < 3; ++i) {
+        CQuorinImage8 img;
+        ASSERT_TRUE(img.Create(64, 48));
+        for (uint32_t p = 0; p < img.m_nTotalPixel; ++p)
+            img.GetBuffer()[p] = {40, 80, 120, 255};
+        ASSERT_TRUE(list.Add(&img));
+    }
+    ASSERT_TRUE(list.Resize(32, -1, -1));
+    for (const CQuorinImage8* img : list.m_images) {
+        EXPECT_EQ(img->m_nWidth, 32u);
+        EXPECT_EQ(img->m_nHeight, 24u);
+        EXPECT_EQ(img->GetRow(5)[7].g, 80);
+    }
+    ASSERT_TRUE(list.Resize(16, 1, 2));
+    EXPECT_EQ(list.m_images[0]->m_nWidth, 32u);
+    EXPECT_EQ(list.m_images[1]->m_nWidth, 16u);
+    EXPECT_EQ(list.m_images[1]->m_nHeight, 12u);
+    EXPECT_EQ(list.m_images[2]->m_nWidth, 32u);
+    CQuorinImage8 empty;
+    ASSERT_TRUE(list.Add(&empty));
+    EXPECT_FALSE(list.Resize(8, -1, -1));
+}
