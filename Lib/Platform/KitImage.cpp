@@ -168,12 +168,6 @@ bool CKitImage::AlphaCreate()
     return true;
 }
 
-void CKitImage::AlphaDelete()
-{
-    m_alpha.reset();
-    m_pAlpha = nullptr;
-}
-
 void CKitImage::SetPalette(const KitColor* colors, unsigned count)
 {
     m_nPaletteSize = std::min(count, 256u);

@@ -65,14 +65,12 @@ public:
     uint8_t* GetBits(unsigned row = 0) const { return m_pBits + size_t(row) * m_nStride; }
 
     bool AlphaCreate(); // opaque plane
-    void AlphaDelete();
     bool AlphaIsValid() const { return m_pAlpha != nullptr; }
     uint8_t* AlphaGetPointer(unsigned row = 0) const { return m_pAlpha ? m_pAlpha + size_t(row) * m_nWidth : nullptr; }
 
     // The palette of an 8-bit image; an index beyond it reads as black.
     unsigned GetPaletteSize() const { return m_nPaletteSize; }
     void SetPalette(const KitColor* colors, unsigned count);
-    const KitColor* GetPalette() const { return m_palette; }
     KitColor GetPaletteColor(unsigned index) const;
     // Palette entries the pixels reach: the palette size, or more when some
     // index lies beyond it (those read as black).
@@ -89,7 +87,6 @@ public:
 
     // Largest side a decoder accepts (default 20000).
     void SetMaxSide(unsigned side) { m_nMaxSide = side; }
-    unsigned GetMaxSide() const { return m_nMaxSide; }
 
     // JPEG writer: quality 0-100 and chroma subsampling (on: 4:2:0, off:
     // every component 1x1).
@@ -98,10 +95,11 @@ public:
     void SetJpegSubsampling(bool on) { m_bJpegSubsample = on; }
     bool GetJpegSubsampling() const { return m_bJpegSubsample; }
     // JPEG reader: 1 (full size), 2, 4 or 8. Scale 8 is the DC-only decode:
-    // every 8x8 block becomes one pixel holding the block's mean, so the
-    // result equals sampling every 8th pixel of every 8th row of a decode that
-    // paints each block flat, except that a partial block at the right or
-    // bottom edge also yields a pixel (the size is rounded up).
+    // every 8x8 block becomes one pixel holding the block's mean, which is
+    // what sampling every 8th pixel of every 8th row of a decode that paints
+    // each block flat gives (up to the rounding of chroma upsampling), except
+    // that a partial block at the right or bottom edge also yields a pixel
+    // (the size is rounded up: callers wanting width / 8 drop that column).
     void SetJpegScale(unsigned denom) { m_nJpegScale = denom; }
 
     // File by path (the C library's multibyte form) or memory buffer, in a
@@ -141,12 +139,12 @@ public:
     bool FailTooLarge(unsigned width, unsigned height);
     // Refuses sides of zero or over the limit before a codec allocates.
     bool CheckSize(uint64_t width, uint64_t height);
-    void ClearError();
     unsigned GetJpegScale() const { return m_nJpegScale; }
 
 private:
     // Forgets the picture but keeps the pixel buffer for reuse.
     void Clear();
+    void ClearError();
 
     std::unique_ptr<uint8_t[]> m_bits;
     uint64_t m_nCapacity = 0;
