@@ -103,15 +103,15 @@ int main()
     const double floorDecode = BestSeconds([&] {
         return tjDecompress2(decoder, jpeg.data(), jpeg.size(), bgr.data(), kWidth, 0, kHeight, TJPF_BGR, 0) == 0;
     });
-    unsigned char* tjOut = nullptr;
-    unsigned long tjSize = 0;
+    // One output buffer for every run, as the kit keeps its vector.
+    unsigned long tjSize = tjBufSize(kWidth, kHeight, TJSAMP_420);
+    unsigned char* tjOut = tjAlloc(int(tjSize));
     const double floorEncode = BestSeconds([&] {
-        const bool ok =
-            tjCompress2(encoder, bgr.data(), kWidth, 0, kHeight, TJPF_BGR, &tjOut, &tjSize, TJSAMP_420, kQuality, 0) == 0;
-        tjFree(tjOut);
-        tjOut = nullptr;
-        return ok;
+        unsigned long size = tjBufSize(kWidth, kHeight, TJSAMP_420);
+        return tjCompress2(encoder, bgr.data(), kWidth, 0, kHeight, TJPF_BGR, &tjOut, &size, TJSAMP_420, kQuality,
+                           TJFLAG_NOREALLOC) == 0;
     });
+    tjFree(tjOut);
     tjDestroy(decoder);
     tjDestroy(encoder);
 
