@@ -205,3 +205,42 @@ TEST_F(QuorinImage8FileTest, RawDumpLayoutAndRefusals)
     EXPECT_FALSE(empty.SaveAsData(Path("empty.raw").wc_str()));
     EXPECT_FALSE(fs::exists(m_dir / "empty.raw"));
 }
+
+TEST(QuorinImage8File, KitExchangeMatchesPixelByPixelAtEveryWidth)
+{
+    for (unsigned width : {1u, 2u, 7u}) {
+        for (bool alpha : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " alpha " << alpha);
+            CKitImage kit;
+            ASSERT_TRUE(kit.Create(width, 3, 24));
+            if (alpha) {
+                ASSERT_TRUE(kit.AlphaCreate());
+            }
+            for (unsigned y = 0; y < 3; ++y)
+                for (unsigned x = 0; x < width; ++x) {
+                    uint8_t* px = kit.GetBits(y) + 3 * x;
+                    px[0] = uint8_t(x * 9 + y);
+                    px[1] = uint8_t(x * 17 + 2 * y);
+                    px[2] = uint8_t(250 - x - y);
+                    if (alpha)
+                        kit.AlphaGetPointer(y)[x] = uint8_t(x * 30 + y);
+                }
+            CQuorinImage8 img;
+            ASSERT_TRUE(img.ImgToBmp(&kit));
+            for (unsigned y = 0; y < 3; ++y)
+                for (unsigned x = 0; x < width; ++x) {
+                    const KitColor c = kit.GetPixelColor(x, 2 - y);
+                    const CPixel8 p = img.GetRow(y)[x];
+                    ASSERT_TRUE(p.b == c.b && p.g == c.g && p.r == c.r && p.a == c.a) << x << "," << y;
+                }
+            CKitImage back;
+            ASSERT_TRUE(img.BmpToImg(&back, alpha));
+            for (unsigned y = 0; y < 3; ++y) {
+                EXPECT_EQ(0, std::memcmp(back.GetBits(y), kit.GetBits(y), size_t(width) * 3));
+                if (alpha) {
+                    EXPECT_EQ(0, std::memcmp(back.AlphaGetPointer(y), kit.AlphaGetPointer(y), width));
+                }
+            }
+        }
+    }
+}
