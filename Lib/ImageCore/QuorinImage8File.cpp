@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <memory>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "AtomicFile.h"
 #include "KitImage.h"
 #include "QuorinImage8.h"
-#include "QuorinMemory.h"
 
 namespace {
 
@@ -49,15 +49,15 @@ int CQuorinImage8::GetFileType(const wchar_t* path)
 {
     if (!path || !*path)
         return -1;
-    wchar_t name[512];
-    sscpy(name, 512, path);
-    for (int i = int(std::wcslen(name)) - 1; i >= 0; --i) {
-        if (name[i] == L'\\')
+    // The whole path is scanned: a copy into a fixed field would cut the
+    // extension off long paths.
+    for (size_t i = std::wcslen(path); i-- > 0;) {
+        if (path[i] == L'\\')
             return -1;
-        if (name[i] != L'.')
+        if (path[i] != L'.')
             continue;
         for (const ExtensionFormat& entry : kExtensions)
-            if (SameTextNoCase(name + i + 1, entry.extension))
+            if (SameTextNoCase(path + i + 1, entry.extension))
                 return entry.format;
         return -1;
     }

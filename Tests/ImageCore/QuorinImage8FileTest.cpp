@@ -83,6 +83,9 @@ TEST(QuorinImage8File, GetFileTypeTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CQuorinImage8::GetFileType(c.path), c.type) << (c.path ? c.path : L"(null)");
+    // Long paths keep their extension.
+    const std::wstring deep = L"/" + std::wstring(700, L'd') + L"/photo.jpg";
+    EXPECT_EQ(CQuorinImage8::GetFileType(deep.c_str()), 2);
 }
 
 TEST_F(QuorinImage8FileTest, SaveAndLoadThroughEachFormat)
