@@ -3,35 +3,39 @@
 #include <memory>
 #include <new>
 
-uint8_t (*g_pFwdBlendTab)[256] = nullptr;
-uint8_t (*g_pBkBlendTab)[256] = nullptr;
+const uint8_t (*g_pFwdBlendTab)[256] = nullptr;
+const uint8_t (*g_pBkBlendTab)[256] = nullptr;
 
 namespace {
 
-struct Table {
-    uint8_t v[256][256];
-};
-// Own the tables so that they are released at process exit.
-std::unique_ptr<Table> g_FwdOwner;
-std::unique_ptr<Table> g_BkOwner;
+constexpr unsigned kTableBytes = 256 * 256;
+
+// Owners of the two tables; they free them at process exit.
+std::unique_ptr<uint8_t[]> g_fwdStore;
+std::unique_ptr<uint8_t[]> g_bkStore;
 
 } // namespace
 
 bool PrepareBlendingTable()
 {
-    std::unique_ptr<Table> fwd(new (std::nothrow) Table);
-    std::unique_ptr<Table> bk(new (std::nothrow) Table);
-    if (!fwd || !bk)
+    g_pFwdBlendTab = nullptr;
+    g_pBkBlendTab = nullptr;
+    g_fwdStore.reset(new (std::nothrow) uint8_t[kTableBytes]);
+    g_bkStore.reset(new (std::nothrow) uint8_t[kTableBytes]);
+    if (!g_fwdStore || !g_bkStore) {
+        g_fwdStore.reset();
+        g_bkStore.reset();
         return false;
-    for (int k = 0; k < 256; ++k) {
-        for (int v = 0; v < 256; ++v) {
-            fwd->v[k][v] = uint8_t((k * v + 127) / 255);
-            bk->v[k][v] = uint8_t(((255 - k) * v + 127) / 255);
+    }
+    uint8_t* fwd = g_fwdStore.get();
+    uint8_t* bk = g_bkStore.get();
+    for (unsigned k = 0; k < 256; ++k) {
+        for (unsigned v = 0; v < 256; ++v) {
+            fwd[k * 256 + v] = uint8_t((k * v + 127) / 255);
+            bk[k * 256 + v] = uint8_t(((255 - k) * v + 127) / 255);
         }
     }
-    g_FwdOwner = std::move(fwd);
-    g_BkOwner = std::move(bk);
-    g_pFwdBlendTab = g_FwdOwner->v;
-    g_pBkBlendTab = g_BkOwner->v;
+    g_pFwdBlendTab = reinterpret_cast<const uint8_t(*)[256]>(fwd);
+    g_pBkBlendTab = reinterpret_cast<const uint8_t(*)[256]>(bk);
     return true;
 }
