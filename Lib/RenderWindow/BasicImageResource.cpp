@@ -6,9 +6,11 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 
 #include "BlendTable.h"
 #include "QuorinApplication.h"
+#include "ResourceManifest.h"
 
 namespace {
 
@@ -27,6 +29,77 @@ int FloorDiv256(int v)
 
 CBasicImageResource::CBasicImageResource() = default;
 CBasicImageResource::~CBasicImageResource() = default;
+
+bool CBasicImageResource::LoadImages()
+{
+    struct Single {
+        const char* name;
+        CQuorinImage8* image;
+    };
+    const Single singles[] = {{"frame.png", &m_FrameImage},
+                              {"btn.png", &m_ButtonImage},
+                              {"roundframe.png", &m_RoundFrameImage},
+                              {"tabtitlebk.png", &m_TabTitleBk}};
+    for (const Single& s : singles) {
+        if (!s.image->LoadFile(GetResourcePath(s.name)))
+            return false;
+    }
+    // The tab highlight is a shape painted in the accent colour.
+    const CPixel8 accent = g_App.m_Skin.GetColor(6);
+    for (unsigned i = 0; i < m_TabTitleBk.m_nTotalPixel; ++i) {
+        CPixel8& p = m_TabTitleBk.GetBuffer()[i];
+        p = CPixel8{accent.b, accent.g, accent.r, p.a};
+    }
+
+    // Strips are cut by the manifest's cell widths; the icon list's order
+    // fixes every icon's index.
+    auto strip = [](CQuorinImageList& list, const char* name) {
+        const RESOURCE_IMAGE* img = FindResourceImage(name);
+        return img && list.Create(GetResourcePath(name).wc_str(), img->cellWidth);
+    };
+    m_LargeDigits.Free();
+    m_SmallDigits.Free();
+    m_IconList.Free();
+    if (!strip(m_LargeDigits, "digi.png") || !strip(m_SmallDigits, "smalldigi.png"))
+        return false;
+    if (!m_ScrollBarImage.LoadFile(GetResourcePath("scrollbar.png")))
+        return false;
+    for (const char* name : {"checkbox.png", "expand.png", "ratio.png", "indicator.png", "menuicon.png", "mpanel.png"}) {
+        if (!strip(m_IconList, name))
+            return false;
+    }
+    return true;
+}
+
+bool CBasicImageResource::LoadResource()
+{
+    if (!LoadImages() || !PrepareTextContext())
+        return false;
+    m_rcDesktop = wxRect();
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        m_rcDesktop.Union(wxDisplay(i).GetClientArea());
+    return true;
+}
+
+void CBasicImageResource::PutDigi(CQuorinImage8* bmp, const wchar_t* digits, int x, int y, CPixel8 colour,
+                                  bool large) const
+{
+    wxASSERT(bmp && digits);
+    const CQuorinImageList& strip = large ? m_LargeDigits : m_SmallDigits;
+    const int advance = large ? 20 : 5;
+    for (const wchar_t* p = digits; p && *p; ++p) {
+        size_t cell;
+        if (*p >= L'0' && *p <= L'9')
+            cell = size_t(*p - L'0');
+        else if (*p == L'+')
+            cell = 10;
+        else
+            continue;
+        if (cell < strip.m_images.size())
+            BlendText(bmp, strip.m_images[cell], x, y, colour, wxRect());
+        x += advance;
+    }
+}
 
 wxString CBasicImageResource::GetResourcePath(const wxString& name)
 {

@@ -7,6 +7,7 @@
 #include <wx/thread.h>
 
 #include "QuorinImage8.h"
+#include "QuorinImageList.h"
 
 class wxBitmap;
 class wxMemoryDC;
@@ -21,6 +22,24 @@ public:
     ~CBasicImageResource();
     CBasicImageResource(const CBasicImageResource&) = delete;
     CBasicImageResource& operator=(const CBasicImageResource&) = delete;
+
+    // Loads the toolkit's pictures and makes the text context; false when
+    // any of them fails. Needs a display (text and the desktop area).
+    bool LoadResource();
+    // The pictures alone: frame, button, round frame, tab title background
+    // (painted in the accent), digit strips, scroll bar and the icon list.
+    bool LoadImages();
+
+    const CQuorinImage8& GetFrameImage() const { return m_FrameImage; }
+    const CQuorinImage8& GetButtonImage() const { return m_ButtonImage; }
+    const CQuorinImage8& GetRoundFrameImage() const { return m_RoundFrameImage; }
+    const CQuorinImage8& GetTabTitleBk() const { return m_TabTitleBk; }
+    const CQuorinImage8& GetScrollBarImage() const { return m_ScrollBarImage; }
+    // Cells 0-3 check box, 4-5 expand marks, 6-9 radio button, 10-15
+    // markers, 16-17 menu marks, 18-19 panel tiles.
+    const CQuorinImageList& GetIconList() const { return m_IconList; }
+    // The union of all displays' client areas (empty without a display).
+    const wxRect& GetDesktopRect() const { return m_rcDesktop; }
 
     // Paths of named images: basic folder, skin folder, schemes folder. Each
     // call returns its own string, so threads may build paths at once.
@@ -42,6 +61,10 @@ public:
     // Paints a colour through a coverage bitmap (coverage in its red byte).
     static void BlendText(CQuorinImage8* base, const CQuorinImage8* text, int x, int y, CPixel8 colour,
                           wxRect clip);
+
+    // Draws "0".."9" and "+" from the large (20-pixel advance) or small
+    // (5-pixel) digit strip; other characters are skipped without a gap.
+    void PutDigi(CQuorinImage8* bmp, const wchar_t* digits, int x, int y, CPixel8 colour, bool large) const;
 
     // Shapes.
     static void FillSolidRect(CQuorinImage8* bmp, const wxRect& rect, CPixel8 colour, int alpha);
@@ -84,4 +107,13 @@ private:
     std::unique_ptr<wxMemoryDC> m_pDC;
     std::unique_ptr<wxBitmap> m_pTextBitmap;
     wxPoint m_ptCurrent{0, 0};
+    CQuorinImage8 m_FrameImage;
+    CQuorinImage8 m_ButtonImage;
+    CQuorinImage8 m_RoundFrameImage;
+    CQuorinImage8 m_TabTitleBk;
+    CQuorinImageList m_LargeDigits;
+    CQuorinImageList m_SmallDigits;
+    CQuorinImageList m_IconList;
+    CQuorinImage8 m_ScrollBarImage;
+    wxRect m_rcDesktop;
 };
