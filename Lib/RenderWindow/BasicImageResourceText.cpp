@@ -122,7 +122,11 @@ bool CBasicImageResource::StringToBitmapFromFont(wxFont font, const wchar_t* tex
     if (work.size() > kMaxLineChars)
         work.resize(kMaxLineChars);
     const wxFont given = font;
-    font.SetPointSize(std::max(font.GetPointSize() - 2, 1));
+    // Interface sizes are design sizes in which a point is one pixel, the
+    // way the layouts were drawn; a screen's resolution must not enlarge
+    // text beyond the room the layouts give it.
+    const int points = std::max(font.GetPointSize() - 2, 1);
+    font.SetPixelSize(wxSize(0, points));
 
     wxMutexLocker lock(m_TextLock);
     if (!m_pDC)
@@ -137,7 +141,7 @@ bool CBasicImageResource::StringToBitmapFromFont(wxFont font, const wchar_t* tex
         *truncated = false;
 
     if (maxWidth > 0 && w >= maxWidth) {
-        if (allowShrink && font.GetPointSize() > GetDefaultFontSize()) {
+        if (allowShrink && points > GetDefaultFontSize()) {
             dc.SetFont(wxNullFont);
             wxFont smaller = given;
             smaller.SetPointSize(GetDefaultFontSize());

@@ -1,6 +1,7 @@
 #include "QuorinApplication.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <wx/filefn.h>
@@ -24,6 +25,16 @@ void CQuorinApplication::SetResourceRoot(const wxString& root)
         m_strRoot += "/";
     if (m_strRoot.length() > kMaxRootChars)
         m_strRoot.Truncate(kMaxRootChars);
+}
+
+void CQuorinApplication::PrepareFonts(const wxString& root)
+{
+    wxString file = root;
+    if (!file.EndsWith("/"))
+        file += "/";
+    file += "fonts.conf";
+    if (wxFileExists(file))
+        setenv("FONTCONFIG_FILE", file.fn_str(), 0);
 }
 
 bool CQuorinApplication::InitString()

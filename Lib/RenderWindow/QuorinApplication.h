@@ -25,6 +25,12 @@ public:
     // text names no file.
     wxString GetLogFilePath();
 
+    // Points fontconfig at the pack's "fonts.conf", which maps the faces the
+    // interface names ("Helvetica" and others) to installed metric-compatible
+    // fonts. Must run before the GUI toolkit starts; a FONTCONFIG_FILE the
+    // user set is kept.
+    static void PrepareFonts(const wxString& root);
+
     // The folder holding "basic/", "skin/" and "Schemes/"; "/" is appended
     // when missing and the text is cut to 1024 characters.
     const wxString& GetResourceRoot() const { return m_strRoot; }
