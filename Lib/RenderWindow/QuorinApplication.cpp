@@ -37,6 +37,19 @@ void CQuorinApplication::PrepareFonts(const wxString& root)
         setenv("FONTCONFIG_FILE", file.fn_str(), 0);
 }
 
+bool CQuorinApplication::InitResources(const wxString& root, const wchar_t* skinName)
+{
+    SetResourceRoot(root);
+    m_Skin.Init(m_strRoot, skinName);
+    if (!InitString())
+        return false;
+    InitLog();
+    if (!m_ImageResource.LoadResource())
+        return false;
+    WriteLog("Image resource loaded.");
+    return true;
+}
+
 bool CQuorinApplication::InitString()
 {
     m_StringTab.Free();

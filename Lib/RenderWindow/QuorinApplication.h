@@ -10,6 +10,12 @@
 // and the log.
 class CQuorinApplication {
 public:
+    // Start-up of the resources at a root, in this order: skin folders and
+    // colours, string table, log, toolkit pictures and text context. False
+    // at the first step that fails; the string table then still answers
+    // Str("errinit") for the message.
+    bool InitResources(const wxString& root, const wchar_t* skinName);
+
     // Loads "resource.txt" from the basic folder, adds the built-in texts
     // and sorts.
     bool InitString();

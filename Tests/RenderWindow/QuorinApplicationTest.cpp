@@ -125,3 +125,17 @@ TEST_F(QuorinApplicationTest, WithoutLogpathTheLogIsOffAndOldFilesStay)
     app.WriteLog("nothing");
     EXPECT_EQ(ReadAll(old), "kept");
 }
+
+TEST_F(QuorinApplicationTest, StartUpStopsAtTheFirstMissingResource)
+{
+    // The pictures are looked up through the one global application object.
+    CQuorinApplication& global = g_App;
+    // No string table: the start-up message falls back to the built-in text.
+    EXPECT_FALSE(global.InitResources(dir.Path() + "res", L""));
+    EXPECT_STREQ(global.m_StringTab.Str("errinit"), L"Error init string");
+    // A string table but no pictures: the table's own text is shown.
+    WriteTable("\"Copy\"=\"Copy\"\n");
+    EXPECT_FALSE(global.InitResources(dir.Path() + "res", L""));
+    EXPECT_STREQ(global.m_StringTab.Str("errinit"), L"Can not init application.");
+    EXPECT_STREQ(global.m_StringTab.Str("Copy"), L"Copy");
+}

@@ -25,9 +25,7 @@ public:
         char* argv[] = {name, nullptr};
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(PrepareBlendingTable());
-        g_App.SetResourceRoot(wxString::FromUTF8(DORVEX_RESOURCES));
-        g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
-        ASSERT_TRUE(g_App.m_ImageResource.LoadResource());
+        ASSERT_TRUE(g_App.InitResources(wxString::FromUTF8(DORVEX_RESOURCES), L""));
     }
     void TearDown() override { wxEntryCleanup(); }
 };
@@ -140,6 +138,12 @@ TEST(TextWindow, MultiLineTextBreaksAtEscapesAndLineBreaks)
     EXPECT_GE(wrapped.m_nHeight, 3 * one.m_nHeight);
     EXPECT_LE(wrapped.m_nWidth, 90u);
     EXPECT_TRUE(TextLockIsFree());
+}
+
+TEST(TextWindow, StartUpLoadsTheWholePack)
+{
+    EXPECT_STREQ(g_App.m_StringTab.Str("bestfit"), L"Fit in Window");
+    EXPECT_EQ(Res().GetIconList().m_images.size(), 20u);
 }
 
 TEST(TextWindow, DesktopAreaCoversTheDisplay)
