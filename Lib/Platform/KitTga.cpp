@@ -73,7 +73,10 @@ bool DecodeTga(CKitImage& img, const uint8_t* data, size_t size)
         return false;
     in.Skip(idLength);
     KitColor palette[256] = {};
-    if (mapType == 1) {
+    if (mapType == 1 && kind != TGA_MAPPED) {
+        // A colour map the picture does not use is skipped unread.
+        in.Skip(size_t(mapLength) * ((mapBits + 7) / 8));
+    } else if (mapType == 1) {
         const unsigned entry = (mapBits + 7) / 8;
         for (unsigned i = 0; i < mapLength; ++i) {
             const uint8_t* p = in.Take(entry);
