@@ -51,9 +51,12 @@ void CQuorinSkin::Init(const wxString& root, const wchar_t* skinName)
 
 bool CQuorinSkin::ReadConfigFile(const wxString& path)
 {
-    std::wstring text;
-    if (!ReadTextFile(path, text, 1u << 20))
-        return false;
+    std::string bytes;
+    return ReadFileBytes(path, bytes, 1u << 20) && ParseConfigText(DecodeText(bytes));
+}
+
+bool CQuorinSkin::ParseConfigText(std::wstring text)
+{
     if (text.size() > kMaxConfigChars)
         text.resize(kMaxConfigChars);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include <wx/string.h>
 
 #include "Pixel.h"
@@ -18,6 +20,8 @@ public:
     // Reads nine comma-separated numbers into the colours; false (colours
     // unchanged) for a missing or malformed file.
     bool ReadConfigFile(const wxString& path);
+    // The same for the decoded text of such a file.
+    bool ParseConfigText(std::wstring text);
 
     const wxString& GetBasicFolder() const { return m_strBasic; }
     const wxString& GetSkinFolder() const { return m_strSkin; }

@@ -91,15 +91,19 @@ void CStringTab::Sort()
 
 bool CStringTab::LoadResFile(const wxString& path)
 {
-    std::wstring text;
-    if (!ReadTextFile(path, text))
-        return false;
-    const std::vector<std::wstring> lines = SplitTextLines(text);
+    std::string bytes;
+    return ReadFileBytes(path, bytes) && LoadResData(bytes);
+}
+
+bool CStringTab::LoadResData(const std::string& bytes)
+{
+    const std::vector<std::wstring> lines = SplitTextLines(DecodeText(bytes));
     if (lines.size() < 2 || lines[0] != L"[StringTab]")
         return false;
     std::wstring key, value;
     for (size_t i = 1; i < lines.size(); ++i) {
-        if (ParsePairLine(lines[i], key, value))
+        // Keys and values are C strings: a NUL ends the line.
+        if (ParsePairLine(lines[i].substr(0, lines[i].find(L'\0')), key, value))
             AddString(key.c_str(), value.c_str());
     }
     return true;

@@ -30,6 +30,8 @@ public:
     // Adds the pairs of a "[StringTab]" file; the caller sorts. False when the
     // file cannot be read, has fewer than two lines or a different first line.
     bool LoadResFile(const wxString& path);
+    // The same for the bytes of such a file.
+    bool LoadResData(const std::string& bytes);
 
     // Orders two entries (pointers to shared STR_ITEM pointers) by key, by
     // code point.

@@ -122,12 +122,12 @@ std::wstring DecodeText(const std::string& bytes)
     return DecodeUtf8Latin1(p, n);
 }
 
-bool ReadTextFile(const wxString& path, std::wstring& text, size_t maxBytes)
+bool ReadFileBytes(const wxString& path, std::string& bytes, size_t maxBytes)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.fn_str(), "rb"), std::fclose);
     if (!f)
         return false;
-    std::string bytes;
+    bytes.clear();
     char chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
@@ -135,10 +135,7 @@ bool ReadTextFile(const wxString& path, std::wstring& text, size_t maxBytes)
             return false;
         bytes.append(chunk, got);
     }
-    if (std::ferror(f.get()))
-        return false;
-    text = DecodeText(bytes);
-    return true;
+    return !std::ferror(f.get());
 }
 
 std::vector<std::wstring> SplitTextLines(const std::wstring& text)
