@@ -153,6 +153,8 @@ void CBasicImageResource::BlendImage(CQuorinImage8* base, const CQuorinImage8* l
     wxRect r;
     if (!AdjustRectSize(base, layer, x, y, &clip, &r) || r.width <= 0 || r.height <= 0)
         return;
+    // The weight indexes the tables, so it must stay within 0..255.
+    alpha = std::clamp(alpha, 0, 256);
     const uint8_t(*fwd)[256] = g_pFwdBlendTab;
     const uint8_t(*bk)[256] = g_pBkBlendTab;
     for (int by = r.y; by < r.y + r.height; ++by) {

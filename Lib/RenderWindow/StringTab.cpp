@@ -31,7 +31,7 @@ bool ParsePairLine(const std::wstring& line, std::wstring& key, std::wstring& va
 
 } // namespace
 
-const STR_ITEM* CStringTab::Find(const wchar_t* key) const
+STR_ITEM* CStringTab::Find(const wchar_t* key) const
 {
     long low = 0;
     long high = long(m_Items.size()) - 1;
@@ -51,8 +51,8 @@ const STR_ITEM* CStringTab::Find(const wchar_t* key) const
 const wchar_t* CStringTab::Str(const wxString& key)
 {
     const std::wstring wanted = key.ToStdWstring();
-    if (const STR_ITEM* found = Find(wanted.c_str())) {
-        const_cast<STR_ITEM*>(found)->used = true;
+    if (STR_ITEM* found = Find(wanted.c_str())) {
+        found->used = true;
         return found->value.c_str();
     }
     if (key == L"errinit")

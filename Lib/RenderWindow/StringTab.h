@@ -44,7 +44,7 @@ public:
     const std::vector<std::shared_ptr<STR_ITEM>>& GetItems() const { return m_Items; }
 
 private:
-    const STR_ITEM* Find(const wchar_t* key) const;
+    STR_ITEM* Find(const wchar_t* key) const;
 
     std::vector<std::shared_ptr<STR_ITEM>> m_Items;
 };

@@ -93,6 +93,13 @@ TEST_F(DrawingTest, BlendImagePlacesScalesAndClips)
     Fill(white, 4, 4, Px(255, 255, 255, 0));
     R::BlendImage(&base, &white, 0, 0, true, wxRect(), 256);
     EXPECT_TRUE(Same(base.GetRow(0)[0], Px(0, 0, 0, 0)));
+    // Strengths outside 0..256 are held to that range.
+    Fill(white, 4, 4, Px(255, 255, 255, 255));
+    Fill(base, 10, 10, Px(0, 0, 0, 255));
+    R::BlendImage(&base, &white, 0, 0, false, wxRect(), 1000);
+    EXPECT_TRUE(Same(base.GetRow(0)[0], Px(255, 255, 255, 255)));
+    R::BlendImage(&base, &white, 4, 4, false, wxRect(), -50);
+    EXPECT_TRUE(Same(base.GetRow(4)[4], Px(0, 0, 0, 255)));
     // Images without pixels are ignored.
     CQuorinImage8 empty;
     R::BlendImage(&base, &empty, 0, 0, true, wxRect(), 256);

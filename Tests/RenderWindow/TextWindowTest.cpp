@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include <wx/app.h>
@@ -116,6 +117,19 @@ TEST(TextWindow, TooWideTextIsCut)
     EXPECT_GT(cut.m_nWidth, 50u);
     ASSERT_TRUE(Res().StringToBitmap(L"ok", &cut, nullptr, 0, 100, &truncated));
     EXPECT_FALSE(truncated);
+    EXPECT_TRUE(TextLockIsFree());
+}
+
+TEST(TextWindow, TextBeyondTheDrawingAreaIsCutNotOverrun)
+{
+    // Taller than half and wider than the whole 1024-pixel text bitmap.
+    CQuorinImage8 text;
+    ASSERT_TRUE(Res().StringToBitmap(L"Ag", &text, nullptr, 700));
+    EXPECT_GT(text.m_nHeight, 512u);
+    ExpectCoverage(text);
+    ASSERT_TRUE(Res().StringToBitmap(std::wstring(300, L'W').c_str(), &text));
+    EXPECT_GT(text.m_nWidth, 1024u);
+    EXPECT_GT(MaxCoverage(text), 200);
     EXPECT_TRUE(TextLockIsFree());
 }
 
