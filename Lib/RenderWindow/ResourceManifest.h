@@ -92,11 +92,7 @@ inline constexpr RESOURCE_FORMAT_KEY kResourceFormatKeys[] = {
 inline const RESOURCE_IMAGE* FindResourceImage(const char* name)
 {
     for (const RESOURCE_IMAGE& img : kResourceImages) {
-        const char* a = img.name;
-        const char* b = name;
-        while (*a && *a == *b)
-            ++a, ++b;
-        if (*a == *b)
+        if (std::strcmp(img.name, name) == 0)
             return &img;
     }
     return nullptr;
