@@ -5,6 +5,8 @@
 // table, so a missing picture or a shifted icon index fails a test instead of
 // showing a blank. Plain data only: the generator includes it too.
 
+#include <cstring>
+
 enum class ResourceFolder { Basic, Skin };
 
 struct RESOURCE_IMAGE {
