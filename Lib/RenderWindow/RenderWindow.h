@@ -145,6 +145,29 @@ public:
     // The z-sorted list := the top-level list in ascending z-order.
     void SortChildByZOrder();
 
+    // Starts the render thread (joinable; it registers itself, so closing
+    // the window stops it). False when it cannot start.
+    bool StartRenderThread();
+    // The render thread composes nothing until the application is ready.
+    void SetReady(bool ready) { m_bReady = ready; }
+    bool IsReady() const { return m_bReady; }
+    // Window pixels per canvas pixel: 1, 1.5 or 2.
+    void SetScaleFactor(double factor) { m_dScale = factor; }
+    double GetScaleFactor() const { return m_dScale; }
+    wxSize GetCanvasSize() const { return wxSize(m_nCanvasWidth, m_nCanvasHeight); }
+    // One frame (render thread): renders the top-level sprites, composes the
+    // marked tiles, hands the picture to the host and drops the sprites that
+    // leave. `now` is the millisecond clock; 0 forces a full redraw.
+    void RenderOneTime(unsigned now);
+    // Composes the block (x1, y1)-(x2, y2) of the back canvas from every
+    // sprite that touches it, lowest z first.
+    void MergeBlock(int x1, int y1, int x2, int y2);
+    // Draws the rectangle of a canvas-sized image onto the window, enlarged
+    // by the scale factor. Holds the front-copy lock.
+    bool FastBltImageSlide(int x1, int y1, int x2, int y2, const CQuorinImage8* image);
+    // Repaint (GUI thread): draws the last composed picture again.
+    void OnPaint();
+
     // Hooks of the application's main window.
     // Render thread, when the canvas size changed.
     virtual void ResizeChild(int w, int h);
@@ -189,6 +212,10 @@ protected:
     // The composed picture (render thread) and the copy kept for repaints.
     CQuorinImage8 m_backCanvas;
     CQuorinImage8 m_frontCopy;
+    // The enlarged canvas for scale factors other than 1 (front-copy lock).
+    CQuorinImage8 m_scaledImage;
+    // Frames since the last periodic full composition.
+    int m_nFrameCount = 0;
     // Same sprites as m_sprites in ascending z-order; hit tests read it
     // under the order lock.
     std::vector<CSprite*> m_zSorted;

@@ -2,6 +2,7 @@
 // testing, popups, keyboard focus with its Tab order, and hotkeys.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "MemIDList.h"
 #include "MessageSprite.h"
@@ -467,7 +468,11 @@ void CRenderWindow::SortChildByZOrder()
 {
     wxMutexLocker frame(m_frameLock);
     wxMutexLocker lock(m_orderLock);
-    m_zSorted = m_sprites;
+    // A sprite its owner has destroyed may still be listed until the end of
+    // the frame; its z-order cannot be read any more.
+    m_zSorted.clear();
+    std::copy_if(m_sprites.begin(), m_sprites.end(), std::back_inserter(m_zSorted),
+                 [](const CSprite* s) { return IsRegistered(s); });
     if (m_zSorted.size() >= 2) {
         std::sort(m_zSorted.begin(), m_zSorted.end(), [](const CSprite* a, const CSprite* b) {
             return uint32_t(a->m_nZOrder) < uint32_t(b->m_nZOrder);
