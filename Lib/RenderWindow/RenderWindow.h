@@ -6,6 +6,7 @@
 #include <list>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/thread.h>
@@ -105,6 +106,12 @@ public:
     // handles the event then).
     bool OnSetCursor();
     void OnMenuBarPopup(wxMenuEvent& event);
+    // Asks the top-level message sprites in order until one answers true.
+    bool OnUpdateMenu(wxUpdateUIEvent& event);
+    // Files dragged over or dropped on the window, for the sprite under p.
+    void OnDragOver(wxPoint client);
+    // False for an empty list or when no sprite takes the files.
+    bool OnDropFiles(wxPoint client, const wxArrayString& files);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);

@@ -220,6 +220,40 @@ void CRenderWindow::OnMenuBarPopup(wxMenuEvent& event)
     }
 }
 
+bool CRenderWindow::OnUpdateMenu(wxUpdateUIEvent& event)
+{
+    std::vector<CSprite*> sprites;
+    {
+        wxMutexLocker lock(m_frameLock);
+        sprites = m_sprites;
+    }
+    for (CSprite* s : sprites) {
+        if (IsRegistered(s) && (s->m_nClassID & SPRITE_INPUT)
+            && static_cast<CMessageSprite*>(s)->OnUpdateMenu(event))
+            return true;
+    }
+    return false;
+}
+
+void CRenderWindow::OnDragOver(wxPoint client)
+{
+    const wxPoint p = MapToCanvas(client);
+    CSprite* hit = GetSpriteUnderCursor(p);
+    if (hit && IsRegistered(hit))
+        static_cast<CMessageSprite*>(hit)->OnDragOver(hit->TopToClient(p));
+}
+
+bool CRenderWindow::OnDropFiles(wxPoint client, const wxArrayString& files)
+{
+    if (files.IsEmpty())
+        return false;
+    const wxPoint p = MapToCanvas(client);
+    CSprite* hit = GetSpriteUnderCursor(p);
+    if (!hit || !IsRegistered(hit))
+        return false;
+    return static_cast<CMessageSprite*>(hit)->OnDropFile(hit->TopToClient(p), files);
+}
+
 bool CRenderWindow::TakesKeys(CMessageSprite* s) const
 {
     if (!s || !s->IsVisible(true))

@@ -35,9 +35,24 @@ public:
     std::vector<wxPoint> downs, moves;
     std::vector<std::pair<wxPoint, short>> wheels, hwheels;
     std::vector<std::pair<wxPoint, double>> zooms;
+    void OnDragOver(wxPoint p) override { drags.push_back(p); }
+    bool OnDropFile(wxPoint p, const wxArrayString& files) override
+    {
+        drops.push_back(p);
+        return files.GetCount() == 1;
+    }
+    bool OnUpdateMenu(wxUpdateUIEvent&) override
+    {
+        ++menuUpdates;
+        return takesMenu;
+    }
+
     std::vector<int> keys;
+    std::vector<wxPoint> drags, drops;
     int losses = 0;
+    int menuUpdates = 0;
     bool accept = true;
+    bool takesMenu = false;
 };
 
 class InputPopup : public CPopupSprite {
@@ -447,4 +462,26 @@ TEST_F(InputRoutingTest, CursorIsSetByTheSpriteOrTheArrow)
     window.OnActivate(false);
     EXPECT_FALSE(window.OnSetCursor());
     EXPECT_EQ(host.arrowCursors, 1);
+}
+
+TEST_F(InputRoutingTest, DroppedFilesAndMenuUpdatesReachTheSprites)
+{
+    InputSprite a, b;
+    AddTop(a, wxRect(100, 100, 100, 100), 1);
+    AddTop(b, wxRect(0, 0, 50, 50), 1);
+    window.OnDragOver(wxPoint(150, 120));
+    EXPECT_EQ(a.drags, std::vector<wxPoint>{wxPoint(50, 20)});
+    wxArrayString files;
+    EXPECT_FALSE(window.OnDropFiles(wxPoint(150, 120), files));
+    files.Add("/tmp/photo.jpg");
+    EXPECT_TRUE(window.OnDropFiles(wxPoint(150, 120), files));
+    EXPECT_EQ(a.drops, std::vector<wxPoint>{wxPoint(50, 20)});
+    EXPECT_FALSE(window.OnDropFiles(wxPoint(700, 500), files));
+
+    wxUpdateUIEvent update(5006);
+    EXPECT_FALSE(window.OnUpdateMenu(update));
+    a.takesMenu = true;
+    EXPECT_TRUE(window.OnUpdateMenu(update));
+    EXPECT_EQ(a.menuUpdates, 2);
+    EXPECT_EQ(b.menuUpdates, 1);
 }
