@@ -33,7 +33,11 @@ struct _REG_HOT_KEY_ {
 // top-level sprites and the popups, composes them into the back canvas, keeps
 // the posted sprite messages, routes input to the sprites and owns the
 // registered worker threads. The platform frame (an IRenderWindowHost) shows
-// the canvas and feeds events in; tests run the window without one.
+// the canvas and feeds events in: its message event calls OnHelpPostMessage,
+// its pointer, key, wheel, pinch, cursor, menu, drop, activation and paint
+// events call the handlers below, its initialisation calls
+// StartRenderThread, and its close stops its timer, calls OnClose and
+// destroys the frame. Tests run the window without a frame.
 class CRenderWindow {
 public:
     CRenderWindow();
