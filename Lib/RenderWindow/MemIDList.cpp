@@ -13,6 +13,7 @@ uint32_t CMemIDList::RegisterMemory(void* object)
     wxMutexLocker lock(m_mutex);
     const uint32_t id = m_nNextID++;
     m_table.push_back(Entry{id, object, true});
+    ++m_live[object];
     return id;
 }
 
@@ -35,8 +36,7 @@ bool CMemIDList::IsMemValid(uint32_t id) const
 bool CMemIDList::IsMemValid(const void* object) const
 {
     wxMutexLocker lock(m_mutex);
-    return std::any_of(m_table.begin(), m_table.end(),
-                       [object](const Entry& e) { return e.valid && e.object == object; });
+    return m_live.count(object) != 0;
 }
 
 bool CMemIDList::IsMemValid(uint32_t id, const void* object) const
@@ -56,6 +56,11 @@ void CMemIDList::InvalidMemory(uint32_t id)
         m_nInvalidCount = 0;
     }
     if (Entry* e = const_cast<Entry*>(Find(id))) {
+        if (e->valid) {
+            auto live = m_live.find(e->object);
+            if (--live->second == 0)
+                m_live.erase(live);
+        }
         e->valid = false;
         ++m_nInvalidCount;
     }

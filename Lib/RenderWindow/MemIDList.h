@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/thread.h>
@@ -37,6 +38,9 @@ private:
 
     uint32_t m_nNextID = 1;
     std::vector<Entry> m_table;
+    // Valid registrations per address, so that the frequent test by address
+    // (every frame, for every sprite) needs no walk over the table.
+    std::unordered_map<const void*, unsigned> m_live;
     unsigned m_nInvalidCount = 0;
     mutable wxMutex m_mutex{wxMUTEX_RECURSIVE};
 };

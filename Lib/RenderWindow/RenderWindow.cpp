@@ -29,7 +29,7 @@ CRenderWindow::~CRenderWindow()
         std::vector<CSprite*> sprites;
         sprites.swap(m_sprites);
         for (CSprite* s : sprites) {
-            if (s->m_bAutoDelete && g_MemID.IsMemValid(static_cast<const void*>(s)))
+            if (g_MemID.IsMemValid(static_cast<const void*>(s)) && s->m_bAutoDelete)
                 delete s;
         }
     }

@@ -6,6 +6,7 @@
 #include <list>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/thread.h>
@@ -32,7 +33,11 @@ struct _REG_HOT_KEY_ {
 // top-level sprites and the popups, composes them into the back canvas, keeps
 // the posted sprite messages, routes input to the sprites and owns the
 // registered worker threads. The platform frame (an IRenderWindowHost) shows
-// the canvas and feeds events in; tests run the window without one.
+// the canvas and feeds events in: its message event calls OnHelpPostMessage,
+// its pointer, key, wheel, pinch, cursor, menu, drop, activation and paint
+// events call the handlers below, its initialisation calls
+// StartRenderThread, and its close stops its timer, calls OnClose and
+// destroys the frame. Tests run the window without a frame.
 class CRenderWindow {
 public:
     CRenderWindow();
@@ -105,6 +110,12 @@ public:
     // handles the event then).
     bool OnSetCursor();
     void OnMenuBarPopup(wxMenuEvent& event);
+    // Asks the top-level message sprites in order until one answers true.
+    bool OnUpdateMenu(wxUpdateUIEvent& event);
+    // Files dragged over or dropped on the window, for the sprite under p.
+    void OnDragOver(wxPoint client);
+    // False for an empty list or when no sprite takes the files.
+    bool OnDropFiles(wxPoint client, const wxArrayString& files);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
@@ -144,6 +155,29 @@ public:
 
     // The z-sorted list := the top-level list in ascending z-order.
     void SortChildByZOrder();
+
+    // Starts the render thread (joinable; it registers itself, so closing
+    // the window stops it). False when it cannot start.
+    bool StartRenderThread();
+    // The render thread composes nothing until the application is ready.
+    void SetReady(bool ready) { m_bReady = ready; }
+    bool IsReady() const { return m_bReady; }
+    // Window pixels per canvas pixel: 1, 1.5 or 2.
+    void SetScaleFactor(double factor) { m_dScale = factor; }
+    double GetScaleFactor() const { return m_dScale; }
+    wxSize GetCanvasSize() const { return wxSize(m_nCanvasWidth, m_nCanvasHeight); }
+    // One frame (render thread): renders the top-level sprites, composes the
+    // marked tiles, hands the picture to the host and drops the sprites that
+    // leave. `now` is the millisecond clock; 0 forces a full redraw.
+    void RenderOneTime(unsigned now);
+    // Composes the block (x1, y1)-(x2, y2) of the back canvas from every
+    // sprite that touches it, lowest z first.
+    void MergeBlock(int x1, int y1, int x2, int y2);
+    // Draws the rectangle of a canvas-sized image onto the window, enlarged
+    // by the scale factor. Holds the front-copy lock.
+    bool FastBltImageSlide(int x1, int y1, int x2, int y2, const CQuorinImage8* image);
+    // Repaint (GUI thread): draws the last composed picture again.
+    void OnPaint();
 
     // Hooks of the application's main window.
     // Render thread, when the canvas size changed.
@@ -189,6 +223,10 @@ protected:
     // The composed picture (render thread) and the copy kept for repaints.
     CQuorinImage8 m_backCanvas;
     CQuorinImage8 m_frontCopy;
+    // The enlarged canvas for scale factors other than 1 (front-copy lock).
+    CQuorinImage8 m_scaledImage;
+    // Frames since the last periodic full composition.
+    int m_nFrameCount = 0;
     // Same sprites as m_sprites in ascending z-order; hit tests read it
     // under the order lock.
     std::vector<CSprite*> m_zSorted;

@@ -17,9 +17,9 @@ public:
     virtual void QueueMessageEvent(const SPRITE_MES* identity) = 0;
     // Client area of the window in window pixels (render thread).
     virtual wxSize GetClientAreaSize() const = 0;
-    // Draws the rectangle (0, 0, w, h) of the image at (x, y) of the window,
-    // ignoring alpha; false when the platform could not draw it.
-    virtual bool DrawImage(const CQuorinImage8& image, int x, int y, int w, int h) = 0;
+    // Draws the rectangle `from` of the image at `to` in the window, ignoring
+    // alpha (render thread and repaints); false when the platform could not.
+    virtual bool DrawImage(const CQuorinImage8& image, const wxRect& from, wxPoint to) = 0;
     // Pointer position in client pixels.
     virtual wxPoint GetPointerPosition() const = 0;
     // The platform's mouse capture of the window.

@@ -2,6 +2,7 @@
 // testing, popups, keyboard focus with its Tab order, and hotkeys.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "MemIDList.h"
 #include "MessageSprite.h"
@@ -217,6 +218,40 @@ void CRenderWindow::OnMenuBarPopup(wxMenuEvent& event)
     } else if (CSprite* hit = GetSpriteUnderCursor(PointerOnCanvas())) {
         static_cast<CMessageSprite*>(hit)->OnMenuBarPopup(event);
     }
+}
+
+bool CRenderWindow::OnUpdateMenu(wxUpdateUIEvent& event)
+{
+    std::vector<CSprite*> sprites;
+    {
+        wxMutexLocker lock(m_frameLock);
+        sprites = m_sprites;
+    }
+    for (CSprite* s : sprites) {
+        if (IsRegistered(s) && (s->m_nClassID & SPRITE_INPUT)
+            && static_cast<CMessageSprite*>(s)->OnUpdateMenu(event))
+            return true;
+    }
+    return false;
+}
+
+void CRenderWindow::OnDragOver(wxPoint client)
+{
+    const wxPoint p = MapToCanvas(client);
+    CSprite* hit = GetSpriteUnderCursor(p);
+    if (hit && IsRegistered(hit))
+        static_cast<CMessageSprite*>(hit)->OnDragOver(hit->TopToClient(p));
+}
+
+bool CRenderWindow::OnDropFiles(wxPoint client, const wxArrayString& files)
+{
+    if (files.IsEmpty())
+        return false;
+    const wxPoint p = MapToCanvas(client);
+    CSprite* hit = GetSpriteUnderCursor(p);
+    if (!hit || !IsRegistered(hit))
+        return false;
+    return static_cast<CMessageSprite*>(hit)->OnDropFile(hit->TopToClient(p), files);
 }
 
 bool CRenderWindow::TakesKeys(CMessageSprite* s) const
@@ -467,7 +502,11 @@ void CRenderWindow::SortChildByZOrder()
 {
     wxMutexLocker frame(m_frameLock);
     wxMutexLocker lock(m_orderLock);
-    m_zSorted = m_sprites;
+    // A sprite its owner has destroyed may still be listed until the end of
+    // the frame; its z-order cannot be read any more.
+    m_zSorted.clear();
+    std::copy_if(m_sprites.begin(), m_sprites.end(), std::back_inserter(m_zSorted),
+                 [](const CSprite* s) { return IsRegistered(s); });
     if (m_zSorted.size() >= 2) {
         std::sort(m_zSorted.begin(), m_zSorted.end(), [](const CSprite* a, const CSprite* b) {
             return uint32_t(a->m_nZOrder) < uint32_t(b->m_nZOrder);

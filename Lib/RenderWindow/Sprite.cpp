@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BlendTable.h"
 #include "MemIDList.h"
 #include "MessageSprite.h"
 #include "RenderWindow.h"
@@ -274,4 +275,104 @@ void CSprite::BuildFocusTable(std::vector<CMessageSprite*>& out)
         if (visible)
             child->BuildFocusTable(out);
     }
+}
+
+namespace {
+
+// Lays w x h canvas pixels from (sx, sy) over the target at (dx, dy) with
+// effective opacity e. Normal mode mixes by the source alpha; contrast mode
+// mixes bright source pixels with the inverse of what lies below, so a light
+// outline stays visible on any picture. The target alpha is kept except
+// where an opaque pixel is copied whole.
+void BlendBlock(const CQuorinImage8& src, int sx, int sy, CQuorinImage8& dst, int dx, int dy,
+                int w, int h, unsigned e, uint32_t blendMode)
+{
+    const uint8_t* fwdE = g_pFwdBlendTab[e];
+    for (int row = 0; row < h; ++row) {
+        const CPixel8* s = src.GetRow(unsigned(sy + row)) + sx;
+        CPixel8* d = dst.GetRow(unsigned(dy + row)) + dx;
+        if (blendMode == 0) {
+            for (int i = 0; i < w; ++i, ++s, ++d) {
+                const unsigned k = fwdE[s->a];
+                if (k == 0)
+                    continue;
+                if (k == 255) {
+                    *d = *s;
+                    continue;
+                }
+                const uint8_t* fwd = g_pFwdBlendTab[k];
+                const uint8_t* bk = g_pBkBlendTab[k];
+                d->b = uint8_t(bk[d->b] + fwd[s->b]);
+                d->g = uint8_t(bk[d->g] + fwd[s->g]);
+                d->r = uint8_t(bk[d->r] + fwd[s->r]);
+            }
+        } else {
+            for (int i = 0; i < w; ++i, ++s, ++d) {
+                const unsigned k = (unsigned(s->a) * e) >> 8;
+                if (k == 0)
+                    continue;
+                const uint8_t* fwd = g_pFwdBlendTab[k];
+                const uint8_t* bk = g_pBkBlendTab[k];
+                const unsigned brightness = (s->b + 3u * s->r + 6u * s->g) / 10u;
+                if (brightness < 193) {
+                    d->b = uint8_t(bk[d->b] + fwd[s->b]);
+                    d->g = uint8_t(bk[d->g] + fwd[s->g]);
+                    d->r = uint8_t(bk[d->r] + fwd[s->r]);
+                } else {
+                    d->b = uint8_t(bk[d->b] + fwd[s->b ^ d->b]);
+                    d->g = uint8_t(bk[d->g] + fwd[s->g ^ d->g]);
+                    d->r = uint8_t(bk[d->r] + fwd[s->r ^ d->r]);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void CSprite::MergeBlock(CQuorinImage8* target, int x1, int y1, int x2, int y2, bool fromWindow,
+                         const wxRect& r)
+{
+    wxMutexLocker lock(m_mutex);
+    if (!g_pFwdBlendTab || !g_pBkBlendTab || !m_canvas.GetBuffer() || !target
+        || !target->GetBuffer())
+        return;
+    const int cw = int(m_canvas.m_nWidth);
+    const int ch = int(m_canvas.m_nHeight);
+
+    // The block in sprite coordinates, clipped to the canvas and to the
+    // target, and where it lands in the target.
+    const wxRect block = fromWindow ? TopToClient(wxRect(x1, y1, x2 - x1, y2 - y1)) : ParentToClient(r);
+    wxPoint dest = fromWindow ? ClientToTop(block.GetPosition()) : wxPoint(x1, y1);
+    const int left = std::max({0, -block.x, -dest.x});
+    const int top = std::max({0, -block.y, -dest.y});
+    const int right = std::min(block.x + block.width, cw) - block.x;
+    const int bottom = std::min(block.y + block.height, ch) - block.y;
+    const int width = std::min(right, int(target->m_nWidth) - dest.x) - left;
+    const int height = std::min(bottom, int(target->m_nHeight) - dest.y) - top;
+    const bool ownPart = width > 0 && height > 0;
+    // A block beside the canvas still reaches the children from the window:
+    // a child is clipped to its own canvas, not to its parent's.
+    if (!ownPart && !fromWindow)
+        return;
+    const wxRect clipped(block.x + left, block.y + top, width, height);
+    dest.x += left;
+    dest.y += top;
+
+    if (ownPart && InValidRectangle(clipped))
+        BlendBlock(m_canvas, clipped.x, clipped.y, *target, dest.x, dest.y, width, height,
+                   GetBlendAlpha(), m_nBlendMode);
+
+    for (CSprite* child : m_children) {
+        if (!g_MemID.IsMemValid(static_cast<const void*>(child)) || !child->m_bVisible
+            || child->m_bClosing)
+            continue;
+        if (fromWindow)
+            child->MergeBlock(target, x1, y1, x2, y2, true, wxRect());
+        else
+            child->MergeBlock(target, dest.x, dest.y, dest.x + width, dest.y + height, false,
+                              clipped);
+    }
+    if (ownPart)
+        UpdateRectangle(clipped, false);
 }

@@ -80,6 +80,12 @@ public:
     void FreeBmpIfInvisible();
     // Keyboard-focus candidates of the subtree, depth first.
     void BuildFocusTable(std::vector<CMessageSprite*>& out);
+    // Composes the subtree into target. From the window, (x1, y1)-(x2, y2)
+    // is a block of window canvas coordinates and target is the back canvas.
+    // Otherwise r is a block in the parent's coordinates, drawn into target
+    // with its corner at (x1, y1) (a page rendered into an image of its own).
+    void MergeBlock(CQuorinImage8* target, int x1, int y1, int x2, int y2, bool fromWindow,
+                    const wxRect& r);
 
     // Guards canvas, dirty grid and child list against the render thread.
     mutable wxMutex m_mutex{wxMUTEX_RECURSIVE};

@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <wx/init.h>
@@ -31,10 +33,11 @@ public:
         events.push_back(identity);
     }
     wxSize GetClientAreaSize() const override { return client; }
-    bool DrawImage(const CQuorinImage8& image, int x, int y, int w, int h) override
+    bool DrawImage(const CQuorinImage8& image, const wxRect& from, wxPoint to) override
     {
         drawn.DuplicateFrom(&image);
-        drawnAt = wxRect(x, y, w, h);
+        drawnFrom = from;
+        drawnTo = to;
         ++draws;
         return true;
     }
@@ -73,8 +76,9 @@ public:
     int arrowCursors = 0;
     int helps = 0;
     CQuorinImage8 drawn;
-    wxRect drawnAt;
-    int draws = 0;
+    wxRect drawnFrom;
+    wxPoint drawnTo;
+    std::atomic<int> draws{0};
 };
 
 // The window with its protected state opened for tests.

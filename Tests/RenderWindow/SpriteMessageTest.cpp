@@ -64,6 +64,13 @@ TEST(MemIDList, IdsAscendAndAreNeverReused)
     EXPECT_EQ(ia2, 3u);
     EXPECT_TRUE(list.IsMemValid(&a));
     EXPECT_FALSE(list.IsMemValid(ia, &a));
+    // An address stays valid while any of its registrations is.
+    const uint32_t ia3 = list.RegisterMemory(&a);
+    list.InvalidMemory(ia2);
+    EXPECT_TRUE(list.IsMemValid(&a));
+    list.InvalidMemory(ia3);
+    list.InvalidMemory(ia3);
+    EXPECT_FALSE(list.IsMemValid(&a));
 }
 
 TEST(MemIDList, CompactsInvalidEntriesEveryFiftyInvalidations)

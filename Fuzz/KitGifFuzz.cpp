@@ -1,0 +1,8 @@
+// Fuzzes the kit's GIF decoder (and its encoder on what decodes).
+#include "KitFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzKitDecode(data, size, KIT_FORMAT_GIF, false);
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CKitImage;
+
+// The codecs behind CKitImage. A decoder fills `img` from the buffer and
+// reports failures through img.Fail; an encoder appends the file to `out`.
+namespace kitcodec {
+bool DecodeBmp(CKitImage& img, const uint8_t* data, size_t size);
+bool EncodeBmp(CKitImage& img, std::vector<uint8_t>& out);
+bool DecodeGif(CKitImage& img, const uint8_t* data, size_t size);
+bool EncodeGif(CKitImage& img, std::vector<uint8_t>& out);
+bool DecodeJpeg(CKitImage& img, const uint8_t* data, size_t size);
+bool EncodeJpeg(CKitImage& img, std::vector<uint8_t>& out);
+bool DecodePng(CKitImage& img, const uint8_t* data, size_t size);
+bool EncodePng(CKitImage& img, std::vector<uint8_t>& out);
+bool DecodeTiff(CKitImage& img, const uint8_t* data, size_t size);
+bool EncodeTiff(CKitImage& img, std::vector<uint8_t>& out);
+bool DecodeTga(CKitImage& img, const uint8_t* data, size_t size);
+bool EncodeTga(CKitImage& img, std::vector<uint8_t>& out);
+bool DecodePcx(CKitImage& img, const uint8_t* data, size_t size);
+bool EncodePcx(CKitImage& img, std::vector<uint8_t>& out);
+} // namespace kitcodec

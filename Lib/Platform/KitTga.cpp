@@ -1,0 +1,185 @@
+// Truevision TGA, read and written by hand: colour-mapped, true-colour and
+// grey pictures, plain or run-length encoded; written uncompressed, bottom-up.
+#include <algorithm>
+#include <cstring>
+
+#include "KitBytes.h"
+#include "KitCodecs.h"
+#include "KitImage.h"
+
+namespace {
+
+enum : unsigned { TGA_MAPPED = 1, TGA_TRUECOLOR = 2, TGA_GREY = 3, TGA_RLE = 8 };
+
+KitColor Color16(unsigned v)
+{
+    const auto widen = [](unsigned c) { return uint8_t((c << 3) | (c >> 2)); };
+    return {widen(v & 31), widen((v >> 5) & 31), widen((v >> 10) & 31), 255};
+}
+
+// Pixel `bytes` of one file pixel into the image at (x, row).
+void StorePixel(CKitImage& img, const uint8_t* p, unsigned bytes, unsigned x, unsigned row)
+{
+    uint8_t* dst = img.GetBits(row);
+    if (img.GetBpp() == 8) {
+        dst[x] = p[0];
+        return;
+    }
+    dst += 3 * x;
+    if (bytes == 2) {
+        const KitColor c = Color16(unsigned(p[0] | p[1] << 8));
+        dst[0] = c.b;
+        dst[1] = c.g;
+        dst[2] = c.r;
+        return;
+    }
+    dst[0] = p[0];
+    dst[1] = p[1];
+    dst[2] = p[2];
+    if (bytes == 4 && img.AlphaIsValid())
+        img.AlphaGetPointer(row)[x] = p[3];
+}
+
+} // namespace
+
+namespace kitcodec {
+
+bool DecodeTga(CKitImage& img, const uint8_t* data, size_t size)
+{
+    CKitByteReader in(data, size);
+    const unsigned idLength = in.U8();
+    const unsigned mapType = in.U8();
+    const unsigned type = in.U8();
+    const unsigned mapFirst = in.U16();
+    const unsigned mapLength = in.U16();
+    const unsigned mapBits = in.U8();
+    in.Skip(4); // origin
+    const unsigned width = in.U16();
+    const unsigned height = in.U16();
+    const unsigned depth = in.U8();
+    const unsigned descriptor = in.U8();
+    if (!in.Ok())
+        return img.Fail(KitError::Corrupt, "TGA header is truncated");
+    // TGA has no signature: the header fields must agree with each other.
+    const unsigned kind = type & ~TGA_RLE;
+    const bool known = (type & ~(TGA_RLE | 3u)) == 0 && kind != 0 && mapType <= 1 &&
+        ((kind == TGA_MAPPED && mapType == 1 && depth == 8 && mapLength > 0 &&
+          (mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32)) ||
+         (kind == TGA_TRUECOLOR && (depth == 15 || depth == 16 || depth == 24 || depth == 32)) ||
+         (kind == TGA_GREY && depth == 8));
+    if (!known)
+        return img.Fail(KitError::Corrupt, "not a supported TGA file");
+    if (!img.CheckSize(width, height))
+        return false;
+    in.Skip(idLength);
+    KitColor palette[256] = {};
+    if (mapType == 1 && kind != TGA_MAPPED) {
+        // A colour map the picture does not use is skipped unread.
+        in.Skip(size_t(mapLength) * ((mapBits + 7) / 8));
+    } else if (mapType == 1) {
+        const unsigned entry = (mapBits + 7) / 8;
+        for (unsigned i = 0; i < mapLength; ++i) {
+            const uint8_t* p = in.Take(entry);
+            if (!p)
+                return img.Fail(KitError::Corrupt, "TGA colour map is truncated");
+            const unsigned index = mapFirst + i;
+            if (index >= 256)
+                continue;
+            palette[index] = entry == 2 ? Color16(unsigned(p[0] | p[1] << 8)) : KitColor{p[0], p[1], p[2], 0};
+        }
+    }
+    const unsigned bytes = (depth + 7) / 8;
+    const uint64_t pixels = uint64_t(width) * height;
+    const bool rle = type & TGA_RLE;
+    // The pixel data must be able to hold the picture before it is allocated:
+    // a run packet of 1 + `bytes` bytes yields at most 128 pixels.
+    const uint64_t need = rle ? (pixels + 127) / 128 * (1 + bytes) : pixels * bytes;
+    if (in.Remaining() < need)
+        return img.Fail(KitError::Corrupt, "TGA pixel data is truncated");
+    if (!img.Create(width, height, depth == 8 ? 8 : 24))
+        return false;
+    if (kind == TGA_MAPPED)
+        img.SetPalette(palette, 256);
+    if (depth == 32 && (descriptor & 15) && !img.AlphaCreate())
+        return false;
+    const bool topDown = descriptor & 0x20;
+    const bool rightToLeft = descriptor & 0x10;
+    uint64_t done = 0;
+    auto place = [&](const uint8_t* p) {
+        const unsigned fy = unsigned(done / width);
+        const unsigned fx = unsigned(done % width);
+        StorePixel(img, p, bytes, rightToLeft ? width - 1 - fx : fx, topDown ? height - 1 - fy : fy);
+        ++done;
+    };
+    if (!rle) {
+        const uint8_t* p = in.Take(size_t(pixels * bytes));
+        for (uint64_t i = 0; i < pixels; ++i, p += bytes)
+            place(p);
+        return true;
+    }
+    while (done < pixels) {
+        const unsigned header = in.U8();
+        const unsigned count = std::min<uint64_t>((header & 127) + 1, pixels - done);
+        if (header & 128) {
+            const uint8_t* p = in.Take(bytes);
+            if (!p)
+                break;
+            for (unsigned i = 0; i < count; ++i)
+                place(p);
+        } else {
+            const uint8_t* p = in.Take(size_t(count) * bytes);
+            if (!p)
+                break;
+            for (unsigned i = 0; i < count; ++i, p += bytes)
+                place(p);
+        }
+    }
+    if (done < pixels)
+        return img.Fail(KitError::Corrupt, "TGA run-length data ends early");
+    return true;
+}
+
+bool EncodeTga(CKitImage& img, std::vector<uint8_t>& out)
+{
+    const unsigned width = img.GetWidth();
+    const unsigned height = img.GetHeight();
+    if (width > 65535 || height > 65535)
+        return img.Fail(KitError::Write, "picture too large for TGA");
+    const bool mapped = img.GetBpp() == 8;
+    const bool alpha = !mapped && img.AlphaIsValid();
+    const unsigned bytes = mapped ? 1 : (alpha ? 4 : 3);
+    out.reserve(18 + (mapped ? 768 : 0) + size_t(width) * height * bytes);
+    KitPutU8(out, 0);
+    KitPutU8(out, mapped ? 1 : 0);
+    KitPutU8(out, mapped ? TGA_MAPPED : TGA_TRUECOLOR);
+    KitPutU16(out, 0);
+    KitPutU16(out, mapped ? 256 : 0);
+    KitPutU8(out, mapped ? 24 : 0);
+    KitPutU16(out, 0);
+    KitPutU16(out, 0);
+    KitPutU16(out, width);
+    KitPutU16(out, height);
+    KitPutU8(out, bytes * 8);
+    KitPutU8(out, alpha ? 8 : 0); // bottom-up, like the kit's rows
+    if (mapped)
+        for (unsigned i = 0; i < 256; ++i) {
+            const KitColor c = img.GetPaletteColor(i);
+            const uint8_t entry[3] = {c.b, c.g, c.r};
+            out.insert(out.end(), entry, entry + 3);
+        }
+    for (unsigned y = 0; y < height; ++y) {
+        const uint8_t* px = img.GetBits(y);
+        if (!alpha) {
+            out.insert(out.end(), px, px + size_t(width) * bytes);
+            continue;
+        }
+        const uint8_t* a = img.AlphaGetPointer(y);
+        for (unsigned x = 0; x < width; ++x, px += 3) {
+            const uint8_t pixel[4] = {px[0], px[1], px[2], a[x]};
+            out.insert(out.end(), pixel, pixel + 4);
+        }
+    }
+    return true;
+}
+
+} // namespace kitcodec

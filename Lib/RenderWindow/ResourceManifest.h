@@ -1,0 +1,101 @@
+#pragma once
+// The skin images and string-table keys the toolkit relies on. The resource
+// generator draws exactly these images, the loader cuts its strips by these
+// cell widths, and the manifest test checks the built resources against this
+// table, so a missing picture or a shifted icon index fails a test instead of
+// showing a blank. Plain data only: the generator includes it too.
+
+#include <cstring>
+
+enum class ResourceFolder { Basic, Skin };
+
+struct RESOURCE_IMAGE {
+    const char* name;
+    ResourceFolder folder;
+    int cellWidth; // the whole width for single pictures
+    int cellCount; // 1 for single pictures
+    int height;
+};
+
+inline constexpr RESOURCE_IMAGE kResourceImages[] = {
+    // The toolkit's own pictures, loaded at start-up.
+    {"frame.png", ResourceFolder::Basic, 64, 1, 64},
+    {"btn.png", ResourceFolder::Basic, 40, 1, 32},
+    {"roundframe.png", ResourceFolder::Basic, 40, 1, 40},
+    {"tabtitlebk.png", ResourceFolder::Basic, 40, 1, 24},
+    {"digi.png", ResourceFolder::Basic, 20, 11, 30},
+    {"smalldigi.png", ResourceFolder::Basic, 5, 11, 7},
+    {"scrollbar.png", ResourceFolder::Basic, 12, 1, 40},
+    // The icon list, in list order: its indices are positional.
+    {"checkbox.png", ResourceFolder::Basic, 20, 4, 20},
+    {"expand.png", ResourceFolder::Basic, 16, 2, 16},
+    {"ratio.png", ResourceFolder::Basic, 20, 4, 20},
+    {"indicator.png", ResourceFolder::Basic, 12, 6, 12},
+    {"menuicon.png", ResourceFolder::Basic, 16, 2, 16},
+    {"mpanel.png", ResourceFolder::Basic, 40, 2, 40},
+    // Focus marker and tooltip frames (the pointer frame has corners 19 x 9
+    // and a 5-pixel pointer whose tip is at x = 13).
+    {"kbd.png", ResourceFolder::Basic, 24, 1, 24},
+    {"tip.png", ResourceFolder::Basic, 40, 1, 40},
+    {"tippoint.png", ResourceFolder::Basic, 49, 1, 28},
+    // Dialogs and the window frame's buttons.
+    {"dialogframe.png", ResourceFolder::Basic, 64, 1, 64},
+    {"defwndicon.png", ResourceFolder::Basic, 24, 1, 24},
+    {"close.png", ResourceFolder::Basic, 16, 1, 16},
+    {"cross.png", ResourceFolder::Basic, 16, 1, 16},
+    {"minimal.png", ResourceFolder::Basic, 16, 1, 16},
+    {"full_screen_dian.png", ResourceFolder::Basic, 16, 1, 16},
+    {"recover_dian.png", ResourceFolder::Basic, 16, 1, 16},
+    // Slider: track (corners 25 x 5), knob and the plus and minus buttons.
+    {"sliderbar.png", ResourceFolder::Basic, 60, 1, 20},
+    {"slider.png", ResourceFolder::Basic, 16, 1, 16},
+    {"add.png", ResourceFolder::Basic, 16, 1, 16},
+    {"sub.png", ResourceFolder::Basic, 16, 1, 16},
+    // Edit-field context menu and property list.
+    {"menucopy.png", ResourceFolder::Basic, 16, 1, 16},
+    {"menucut.png", ResourceFolder::Basic, 16, 1, 16},
+    {"menupaste.png", ResourceFolder::Basic, 16, 1, 16},
+    {"menuundo.png", ResourceFolder::Basic, 16, 1, 16},
+    {"menuredo.png", ResourceFolder::Basic, 16, 1, 16},
+    {"propedit.png", ResourceFolder::Basic, 16, 1, 16},
+    // Pictures that widgets and pages load from the skin folder.
+    {"title.png", ResourceFolder::Skin, 160, 1, 32},
+    {"messagebox.png", ResourceFolder::Skin, 64, 4, 64}, // information, question, warning, error
+    {"picviewtool.png", ResourceFolder::Skin, 28, 5, 28}, // zoom in, zoom out, move, real size, best fit
+    {"folderthumb.png", ResourceFolder::Skin, 200, 1, 200},
+    {"unknownthumb.png", ResourceFolder::Skin, 128, 1, 128},
+    {"imgtype.png", ResourceFolder::Skin, 20, 8, 20}, // file types 1..8
+    {"exif.png", ResourceFolder::Skin, 24, 1, 12},
+};
+
+// Every key the toolkit, the image core and the engines look up ("errinit"
+// and "errmem" are built in; "logpath" is optional and switches the log on).
+inline constexpr const char* kResourceKeys[] = {
+    "bmnormal", "bmdarken", "bmlighten", "bmmul", "bmscreen", "bmoverlay", "bmhardlight", "bmsoftlight", "bmdif",
+    "mtipDarken", "mtipLighten", "mtipMul", "mtipScreen", "mtipOverlay", "mtipHard", "mtipSoft", "mtipdif",
+    "failedmaskbycavaschanged", "dlgUpdateUINT", "dlgUpdateRange", "sliderInputTip", "sliderInputValue",
+    "sliderInputFormat", "Copy", "Cut", "Paste", "Undo", "Redo", "SelectAll", "EditReset", "Command", "zoomin",
+    "zoomout", "realsize", "bestfit", "Unknown", "propUpdateErr", "badchromakeycolor", "inprog",
+    "maskBuildSegment",
+};
+
+// Texts used as printf formats, with the arguments their callers pass
+// (letters as in FormatMatches). "dlgUpdateRange" is given the minimum, the
+// maximum and sometimes the value, so its text may use only the first two.
+struct RESOURCE_FORMAT_KEY {
+    const char* key;
+    const char* arguments;
+};
+inline constexpr RESOURCE_FORMAT_KEY kResourceFormatKeys[] = {
+    {"dlgUpdateRange", "ii"},
+    {"sliderInputTip", "ff"},
+};
+
+inline const RESOURCE_IMAGE* FindResourceImage(const char* name)
+{
+    for (const RESOURCE_IMAGE& img : kResourceImages) {
+        if (std::strcmp(img.name, name) == 0)
+            return &img;
+    }
+    return nullptr;
+}

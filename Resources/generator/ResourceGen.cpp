@@ -1,0 +1,581 @@
+// Draws the skin and toolkit pictures of the resource pack into
+// <out>/basic/ and <out>/skin/. Every picture is code: shapes are described by
+// signed distances, so edges are anti-aliased and the pictures stay flat and
+// clean at any size. Sizes and cell counts come from the resource manifest.
+//
+// Usage: ResourceGen <output folder>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include "ResourceManifest.h"
+
+namespace {
+
+// ---- colours of the default skin -------------------------------------------
+
+struct Colour {
+    float r, g, b, a;
+};
+constexpr Colour Hex(unsigned rgb, float a = 1.0f)
+{
+    return Colour{float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f, a};
+}
+constexpr Colour kText = Hex(0xebebeb);
+constexpr Colour kSecondary = Hex(0xc0c0c0);
+constexpr Colour kDim = Hex(0x8c8c8c);
+constexpr Colour kDark = Hex(0x404040);
+constexpr Colour kWhite = Hex(0xffffff);
+constexpr Colour kAccent = Hex(0x78c8fa);
+constexpr Colour kPanel = Hex(0x1c1c1c);
+constexpr Colour kRaised = Hex(0x262626);
+constexpr Colour kEdge = Hex(0x505050);
+constexpr Colour kWarn = Hex(0xf0b43c);
+constexpr Colour kError = Hex(0xe0504a);
+
+// ---- signed distances (negative inside) ------------------------------------
+
+using Sdf = std::function<float(float, float)>;
+
+Sdf RoundRect(float x, float y, float w, float h, float r)
+{
+    return [=](float px, float py) {
+        const float cx = x + w / 2, cy = y + h / 2;
+        const float qx = std::fabs(px - cx) - (w / 2 - r), qy = std::fabs(py - cy) - (h / 2 - r);
+        const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+        return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+    };
+}
+
+Sdf Circle(float cx, float cy, float r)
+{
+    return [=](float px, float py) { return std::hypot(px - cx, py - cy) - r; };
+}
+
+// A stroke of the given width along a segment, with round ends.
+Sdf Segment(float x0, float y0, float x1, float y1, float width)
+{
+    return [=](float px, float py) {
+        const float dx = x1 - x0, dy = y1 - y0;
+        const float len2 = dx * dx + dy * dy;
+        const float t = len2 > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+        return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy)) - width / 2;
+    };
+}
+
+// A convex polygon, points in either order.
+Sdf Polygon(std::vector<std::pair<float, float>> pts)
+{
+    float mx = 0, my = 0;
+    for (const auto& p : pts)
+        mx += p.first, my += p.second;
+    mx /= float(pts.size());
+    my /= float(pts.size());
+    // Each edge as a line whose normal points away from the centre.
+    struct Edge {
+        float nx, ny, c;
+    };
+    std::vector<Edge> edges;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const auto& a = pts[i];
+        const auto& b = pts[(i + 1) % pts.size()];
+        float nx = b.second - a.second, ny = a.first - b.first;
+        const float len = std::hypot(nx, ny);
+        nx /= len;
+        ny /= len;
+        float c = nx * a.first + ny * a.second;
+        if (nx * mx + ny * my - c > 0)
+            nx = -nx, ny = -ny, c = -c;
+        edges.push_back({nx, ny, c});
+    }
+    return [=](float px, float py) {
+        float d = -1e9f;
+        for (const Edge& e : edges)
+            d = std::max(d, e.nx * px + e.ny * py - e.c);
+        return d;
+    };
+}
+
+Sdf Outline(Sdf shape, float width)
+{
+    return [=](float px, float py) { return std::fabs(shape(px, py)) - width / 2; };
+}
+
+Sdf Union(std::vector<Sdf> parts)
+{
+    return [=](float px, float py) {
+        float d = 1e9f;
+        for (const Sdf& s : parts)
+            d = std::min(d, s(px, py));
+        return d;
+    };
+}
+
+Sdf Polyline(std::vector<std::pair<float, float>> pts, float width)
+{
+    std::vector<Sdf> parts;
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        parts.push_back(Segment(pts[i].first, pts[i].second, pts[i + 1].first, pts[i + 1].second, width));
+    return Union(parts);
+}
+
+// An arc of a circle as a polyline, angles in degrees, 0 = right, clockwise.
+Sdf Arc(float cx, float cy, float r, float from, float to, float width)
+{
+    std::vector<std::pair<float, float>> pts;
+    const int steps = 24;
+    for (int i = 0; i <= steps; ++i) {
+        const float a = (from + (to - from) * float(i) / steps) * 3.14159265f / 180.0f;
+        pts.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return Polyline(pts, width);
+}
+
+// ---- a tiny pixel font (3 x 5) ----------------------------------------------
+
+const std::map<char, const char*> kFont = {
+    {'0', "111101101101111"}, {'1', "010110010010111"}, {'2', "111001111100111"}, {'3', "111001111001111"},
+    {'4', "101101111001001"}, {'5', "111100111001111"}, {'6', "111100111101111"}, {'7', "111001010010010"},
+    {'8', "111101111101111"}, {'9', "111101111001111"}, {'+', "000010111010000"}, {':', "000010000010000"},
+    {'A', "010101111101101"}, {'C', "011100100100011"}, {'D', "110101101101110"}, {'E', "111100110100111"},
+    {'F', "111100110100100"}, {'G', "011100101101011"}, {'I', "111010010010111"}, {'J', "001001001101010"},
+    {'N', "101111111111101"}, {'O', "010101101101010"}, {'P', "110101110100100"}, {'R', "110101110101101"},
+    {'T', "111010010010010"}, {'V', "101101101101010"}, {'W', "101101111111101"}, {'X', "101101010101101"},
+};
+
+// Blocks of a text in the pixel font at a scale, as one shape; the text
+// starts on a whole pixel so that the blocks stay sharp.
+Sdf PixelText(const std::string& text, float x, float y, float scale)
+{
+    x = std::floor(x);
+    y = std::floor(y);
+    std::vector<Sdf> parts;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto it = kFont.find(text[i]);
+        if (it == kFont.end())
+            continue;
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (it->second[row * 3 + col] == '1')
+                    parts.push_back(RoundRect(x + (float(i) * 4 + float(col)) * scale, y + float(row) * scale,
+                                              scale, scale, 0));
+    }
+    return Union(parts);
+}
+
+float PixelTextWidth(const std::string& text, float scale)
+{
+    return (float(text.size()) * 4 - 1) * scale;
+}
+
+// ---- canvas -----------------------------------------------------------------
+
+class Canvas {
+public:
+    Canvas(int w, int h) : m_w(w), m_h(h), m_px(size_t(w) * size_t(h) * 4, 0.0f) {}
+    int Width() const { return m_w; }
+    int Height() const { return m_h; }
+
+    // Paints a colour over a shape; ox, oy shift the shape (cells of a strip).
+    void Fill(const Sdf& shape, Colour c, float ox = 0, float oy = 0)
+    {
+        for (int y = 0; y < m_h; ++y) {
+            for (int x = 0; x < m_w; ++x) {
+                const float d = shape(float(x) + 0.5f - ox, float(y) + 0.5f - oy);
+                const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+                if (cover > 0)
+                    Over(x, y, c, cover);
+            }
+        }
+    }
+
+    // A coverage picture: every channel holds the coverage of the shape, as
+    // the digit strips need it.
+    void Coverage(const Sdf& shape, float ox = 0, float oy = 0)
+    {
+        for (int y = 0; y < m_h; ++y) {
+            for (int x = 0; x < m_w; ++x) {
+                const float cover = std::clamp(0.5f - shape(float(x) + 0.5f - ox, float(y) + 0.5f - oy), 0.0f, 1.0f);
+                float* p = &m_px[(size_t(y) * size_t(m_w) + size_t(x)) * 4];
+                const float v = std::max(p[3], cover);
+                p[0] = p[1] = p[2] = p[3] = v;
+            }
+        }
+    }
+
+    bool WritePng(const std::string& path) const
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f)
+            return false;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!png || !info || setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            std::fclose(f);
+            return false;
+        }
+        png_init_io(png, f);
+        png_set_IHDR(png, info, png_uint_32(m_w), png_uint_32(m_h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(size_t(m_w) * 4);
+        for (int y = 0; y < m_h; ++y) {
+            for (int x = 0; x < m_w; ++x) {
+                const float* p = &m_px[(size_t(y) * size_t(m_w) + size_t(x)) * 4];
+                png_byte* o = &row[size_t(x) * 4];
+                if (m_coverage) {
+                    for (int i = 0; i < 4; ++i)
+                        o[i] = png_byte(std::lround(p[i] * 255));
+                } else {
+                    // Stored premultiplied while drawing; files hold straight alpha.
+                    const float a = p[3];
+                    for (int i = 0; i < 3; ++i)
+                        o[i] = png_byte(a > 0 ? std::lround(std::clamp(p[i] / a, 0.0f, 1.0f) * 255) : 0);
+                    o[3] = png_byte(std::lround(a * 255));
+                }
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        return std::fclose(f) == 0;
+    }
+
+    void SetCoverageMode() { m_coverage = true; }
+
+private:
+    void Over(int x, int y, Colour c, float cover)
+    {
+        float* p = &m_px[(size_t(y) * size_t(m_w) + size_t(x)) * 4];
+        const float a = c.a * cover;
+        p[0] = c.r * a + p[0] * (1 - a);
+        p[1] = c.g * a + p[1] * (1 - a);
+        p[2] = c.b * a + p[2] * (1 - a);
+        p[3] = a + p[3] * (1 - a);
+    }
+
+    int m_w, m_h;
+    std::vector<float> m_px; // premultiplied RGBA
+    bool m_coverage = false;
+};
+
+// ---- the pictures -------------------------------------------------------------
+
+// A rounded panel with a one-pixel border.
+void Panel(Canvas& c, float x, float y, float w, float h, float r, Colour fill, Colour edge, float ox = 0)
+{
+    c.Fill(RoundRect(x, y, w, h, r), edge, ox);
+    c.Fill(RoundRect(x + 1, y + 1, w - 2, h - 2, std::max(r - 1, 0.0f)), fill, ox);
+}
+
+// Seven-segment digits 0..9 and "+" in 20 x 30 cells.
+void DrawLargeDigits(Canvas& c)
+{
+    c.SetCoverageMode();
+    //                          a  b  c  d  e  f  g
+    static const char* kSegments[10] = {"1111110", "0110000", "1101101", "1111001", "0110011",
+                                        "1011011", "1011111", "1110000", "1111111", "1111011"};
+    const float l = 4, r = 15, t = 4, m = 15, b = 26, w = 3.2f;
+    for (int d = 0; d < 11; ++d) {
+        const float ox = float(d) * 20;
+        if (d == 10) {
+            c.Coverage(Union({Segment(l, m, r, m, w), Segment((l + r) / 2, m - 6, (l + r) / 2, m + 6, w)}), ox);
+            continue;
+        }
+        const Sdf seg[7] = {Segment(l, t, r, t, w), Segment(r, t, r, m, w), Segment(r, m, r, b, w),
+                            Segment(l, b, r, b, w), Segment(l, m, l, b, w), Segment(l, t, l, m, w),
+                            Segment(l, m, r, m, w)};
+        std::vector<Sdf> on;
+        for (int s = 0; s < 7; ++s)
+            if (kSegments[d][s] == '1')
+                on.push_back(seg[s]);
+        c.Coverage(Union(on), ox);
+    }
+}
+
+void DrawSmallDigits(Canvas& c)
+{
+    c.SetCoverageMode();
+    const std::string glyphs = "0123456789+";
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        c.Coverage(PixelText(std::string(1, glyphs[i]), 1, 1, 1), float(i) * 5);
+}
+
+void DrawCheckBoxes(Canvas& c, bool round)
+{
+    // Cells: off, on, off disabled, on disabled.
+    for (int i = 0; i < 4; ++i) {
+        const float ox = float(i) * 20;
+        const bool on = i % 2 == 1, enabled = i < 2;
+        const Sdf box = round ? Circle(10, 10, 7) : RoundRect(3, 3, 14, 14, 3);
+        if (on) {
+            c.Fill(box, enabled ? kAccent : kDark, ox);
+        } else {
+            c.Fill(box, kPanel, ox);
+            c.Fill(Outline(box, 1.2f), enabled ? kDim : kDark, ox);
+        }
+        if (on && round)
+            c.Fill(Circle(10, 10, 3), enabled ? kWhite : kDim, ox);
+        if (on && !round)
+            c.Fill(Polyline({{6, 10}, {9, 13}, {14.5f, 7}}, 2.0f), enabled ? kWhite : kDim, ox);
+    }
+}
+
+void DrawIndicators(Canvas& c)
+{
+    // 10 down marker, 11 up marker, 12 outer handle, 13 inner handle,
+    // 14 point, 15 position marker.
+    c.Fill(Polygon({{2, 3}, {10, 3}, {6, 9}}), kSecondary, 0);
+    c.Fill(Polygon({{2, 9}, {10, 9}, {6, 3}}), kSecondary, 12);
+    Panel(c, 2, 2, 8, 8, 1, kWhite, kDark, 24);
+    c.Fill(Circle(6, 6, 4.5f), kDark, 36);
+    c.Fill(Circle(6, 6, 3.5f), kWhite, 36);
+    c.Fill(Polygon({{6, 1.5f}, {10.5f, 6}, {6, 10.5f}, {1.5f, 6}}), kAccent, 48);
+    c.Fill(Polygon({{1, 2}, {11, 2}, {6, 10}}), kAccent, 60);
+}
+
+bool DrawIcon(Canvas& c, const std::string& name)
+{
+    const float s = 1.6f; // stroke
+    if (name == "close.png") {
+        c.Fill(Union({Segment(4, 4, 12, 12, s), Segment(12, 4, 4, 12, s)}), kText);
+    } else if (name == "cross.png") {
+        c.Fill(Outline(RoundRect(3.5f, 3.5f, 9, 9, 1), s), kText);
+    } else if (name == "minimal.png") {
+        c.Fill(Segment(4, 11, 12, 11, s), kText);
+    } else if (name == "full_screen_dian.png") {
+        c.Fill(Union({Polyline({{3, 6}, {3, 3}, {6, 3}}, s), Polyline({{10, 3}, {13, 3}, {13, 6}}, s),
+                      Polyline({{13, 10}, {13, 13}, {10, 13}}, s), Polyline({{6, 13}, {3, 13}, {3, 10}}, s)}),
+               kText);
+    } else if (name == "recover_dian.png") {
+        c.Fill(Union({Polyline({{3, 6}, {6, 6}, {6, 3}}, s), Polyline({{10, 3}, {10, 6}, {13, 6}}, s),
+                      Polyline({{13, 10}, {10, 10}, {10, 13}}, s), Polyline({{6, 13}, {6, 10}, {3, 10}}, s)}),
+               kText);
+    } else if (name == "add.png") {
+        c.Fill(Union({Segment(3.5f, 8, 12.5f, 8, 2), Segment(8, 3.5f, 8, 12.5f, 2)}), kSecondary);
+    } else if (name == "sub.png") {
+        c.Fill(Segment(3.5f, 8, 12.5f, 8, 2), kSecondary);
+    } else if (name == "menucopy.png") {
+        c.Fill(Outline(RoundRect(2.5f, 2.5f, 8, 9, 1), 1.2f), kSecondary);
+        c.Fill(RoundRect(5.5f, 4.5f, 8, 9, 1), kPanel);
+        c.Fill(Outline(RoundRect(5.5f, 4.5f, 8, 9, 1), 1.2f), kText);
+    } else if (name == "menucut.png") {
+        c.Fill(Union({Segment(5, 2, 10.5f, 10, 1.3f), Segment(11, 2, 5.5f, 10, 1.3f)}), kText);
+        c.Fill(Union({Outline(Circle(4.5f, 12, 2.3f), 1.3f), Outline(Circle(11.5f, 12, 2.3f), 1.3f)}), kText);
+    } else if (name == "menupaste.png") {
+        c.Fill(Outline(RoundRect(3.5f, 3.5f, 9, 11, 1), 1.2f), kText);
+        c.Fill(RoundRect(6, 2, 4, 3, 1), kSecondary);
+    } else if (name == "menuundo.png" || name == "menuredo.png") {
+        // A hook from the top round the right to the bottom, arrow head at
+        // the top pointing back; the redo picture is its mirror image.
+        const bool redo = name == "menuredo.png";
+        auto mx = [&](std::vector<std::pair<float, float>> pts) {
+            if (redo)
+                for (auto& p : pts)
+                    p.first = 16 - p.first;
+            return pts;
+        };
+        std::vector<std::pair<float, float>> hook;
+        for (int i = 0; i <= 16; ++i) {
+            const float a = (-90.0f + 180.0f * float(i) / 16) * 3.14159265f / 180.0f;
+            hook.emplace_back(8.5f + 4.5f * std::cos(a), 8.5f + 4.5f * std::sin(a));
+        }
+        hook.emplace_back(4, 13);
+        c.Fill(Polyline(mx(hook), 1.6f), kText);
+        c.Fill(Polygon(mx({{3.5f, 4}, {8, 0.5f}, {8, 7.5f}})), kText);
+    } else if (name == "propedit.png") {
+        c.Fill(Segment(5, 11, 12, 4, 3), kText);
+        c.Fill(Polygon({{2.5f, 13.5f}, {3.5f, 10}, {6, 12.5f}}), kAccent);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void DrawMessageIcons(Canvas& c)
+{
+    const Colour fills[4] = {kAccent, kAccent, kWarn, kError};
+    for (int i = 0; i < 4; ++i) {
+        const float ox = float(i) * 64;
+        if (i == 2) {
+            c.Fill(Polygon({{32, 8}, {58, 54}, {6, 54}}), fills[i], ox);
+            c.Fill(Union({Segment(32, 24, 32, 40, 5), Circle(32, 47.5f, 3)}), Hex(0x1c1c1c), ox);
+            continue;
+        }
+        c.Fill(Circle(32, 32, 25), fills[i], ox);
+        const Colour mark = kWhite;
+        if (i == 0)
+            c.Fill(Union({Circle(32, 20, 3.5f), Segment(32, 28, 32, 45, 5)}), mark, ox);
+        else if (i == 1)
+            c.Fill(Union({Arc(32, 23, 8, 180, 420, 5), Segment(36, 30, 32, 34, 5), Segment(32, 34, 32, 37, 5),
+                          Circle(32, 45.5f, 3)}),
+                   mark, ox);
+        else
+            c.Fill(Union({Segment(23, 23, 41, 41, 5), Segment(41, 23, 23, 41, 5)}), mark, ox);
+    }
+}
+
+void DrawViewTools(Canvas& c)
+{
+    // zoom in, zoom out, move, real size, best fit
+    for (int i = 0; i < 5; ++i) {
+        const float ox = float(i) * 28;
+        if (i < 2) {
+            c.Fill(Union({Outline(Circle(12, 12, 7), 2), Segment(17, 17, 23, 23, 3)}), kText, ox);
+            c.Fill(Segment(8.5f, 12, 15.5f, 12, 2), kText, ox);
+            if (i == 0)
+                c.Fill(Segment(12, 8.5f, 12, 15.5f, 2), kText, ox);
+        } else if (i == 2) {
+            c.Fill(Union({Segment(14, 5, 14, 23, 2), Segment(5, 14, 23, 14, 2)}), kText, ox);
+            c.Fill(Union({Polygon({{14, 3}, {18, 8}, {10, 8}}), Polygon({{14, 25}, {18, 20}, {10, 20}}),
+                          Polygon({{3, 14}, {8, 10}, {8, 18}}), Polygon({{25, 14}, {20, 10}, {20, 18}})}),
+                   kText, ox);
+        } else if (i == 3) {
+            c.Fill(PixelText("1:1", 14 - PixelTextWidth("1:1", 2) / 2, 9, 2), kText, ox);
+        } else {
+            c.Fill(Outline(RoundRect(5, 7, 18, 14, 1), 1.6f), kText, ox);
+            c.Fill(Union({Polyline({{8, 12}, {8, 10}, {10, 10}}, 1.4f), Polyline({{18, 10}, {20, 10}, {20, 12}}, 1.4f),
+                          Polyline({{20, 16}, {20, 18}, {18, 18}}, 1.4f), Polyline({{10, 18}, {8, 18}, {8, 16}}, 1.4f)}),
+                   kAccent, ox);
+        }
+    }
+}
+
+void DrawTypeBadges(Canvas& c)
+{
+    // File types 1..8 of the image core: GIF, JPEG, PNG, icon, TIFF, TGA, PCX, raw.
+    const char* names[8] = {"GIF", "JPG", "PNG", "ICO", "TIF", "TGA", "PCX", "RAW"};
+    const Colour colours[8] = {Hex(0x6a8f4e), Hex(0x3f7fbf), Hex(0x8a5fbf), Hex(0x7a7a7a),
+                               Hex(0xbf7f3f), Hex(0x5f9f9f), Hex(0x9f5f6f), Hex(0xbf4f4f)};
+    for (int i = 0; i < 8; ++i) {
+        const float ox = float(i) * 20;
+        c.Fill(RoundRect(1, 5, 18, 10, 2), colours[i], ox);
+        c.Fill(PixelText(names[i], 10 - PixelTextWidth(names[i], 1) / 2, 7.5f, 1), kWhite, ox);
+    }
+}
+
+// Draws one picture of the manifest.
+bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const std::string n = img.name;
+    const float W = float(c.Width()), H = float(c.Height());
+    if (n == "frame.png") {
+        c.Fill(RoundRect(0, 0, W, H, 0), kDark);
+        c.Fill(RoundRect(1, 1, W - 2, H - 2, 0), Hex(0x141414));
+    } else if (n == "btn.png") {
+        c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 5), kWhite); // the face's shape
+    } else if (n == "roundframe.png") {
+        Panel(c, 0.5f, 0.5f, W - 1, H - 1, 6, Hex(0x1a1a1a), kDark);
+    } else if (n == "tabtitlebk.png") {
+        c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 11.5f), kWhite); // painted in the accent
+    } else if (n == "digi.png") {
+        DrawLargeDigits(c);
+    } else if (n == "smalldigi.png") {
+        DrawSmallDigits(c);
+    } else if (n == "scrollbar.png") {
+        c.Fill(RoundRect(3, 2, W - 6, H - 4, (W - 6) / 2), Hex(0x8c8c8c, 0.75f));
+    } else if (n == "checkbox.png" || n == "ratio.png") {
+        DrawCheckBoxes(c, n == "ratio.png");
+    } else if (n == "expand.png") {
+        c.Fill(Polygon({{6, 4}, {11, 8}, {6, 12}}), kSecondary, 0);  // collapsed
+        c.Fill(Polygon({{4, 6}, {12, 6}, {8, 11}}), kSecondary, 16); // expanded
+    } else if (n == "indicator.png") {
+        DrawIndicators(c);
+    } else if (n == "menuicon.png") {
+        c.Fill(Polyline({{6, 4}, {10, 8}, {6, 12}}, 1.6f), kText, 0);          // sub-menu arrow
+        c.Fill(Polyline({{3.5f, 8.5f}, {6.5f, 11.5f}, {12.5f, 4.5f}}, 1.8f), kText, 16); // check
+    } else if (n == "mpanel.png") {
+        Panel(c, 0.5f, 0.5f, 39, 39, 6, kRaised, kAccent, 0); // highlighted tile
+        Panel(c, 0.5f, 0.5f, 39, 39, 6, kRaised, kEdge, 40);  // tile frame
+    } else if (n == "kbd.png") {
+        c.Fill(Outline(RoundRect(1.5f, 1.5f, W - 3, H - 3, 4), 2), kAccent);
+    } else if (n == "tip.png") {
+        Panel(c, 0.5f, 0.5f, W - 1, H - 1, 6, Hex(0x2b2b2b, 0.96f), kEdge);
+    } else if (n == "tippoint.png") {
+        const Sdf body = RoundRect(0.5f, 5.5f, W - 1, H - 6, 6);
+        const Sdf pointer = Polygon({{7.5f, 6.5f}, {13, 0.5f}, {18.5f, 6.5f}});
+        c.Fill(Union({body, pointer}), kEdge);
+        c.Fill(Union({RoundRect(1.5f, 6.5f, W - 3, H - 8, 5), Polygon({{9, 7.5f}, {13, 2}, {17, 7.5f}})}),
+               Hex(0x2b2b2b, 0.96f));
+    } else if (n == "dialogframe.png") {
+        Panel(c, 0.5f, 0.5f, W - 1, H - 1, 8, Hex(0x202020), kEdge);
+    } else if (n == "defwndicon.png") {
+        c.Fill(RoundRect(1, 1, 22, 22, 5), kAccent);
+        c.Fill(Outline(Circle(12, 12, 6), 2.2f), kWhite);
+        c.Fill(Circle(12, 12, 2), kWhite);
+    } else if (n == "sliderbar.png") {
+        c.Fill(RoundRect(1, 8, W - 2, 4, 2), kDark);
+    } else if (n == "slider.png") {
+        c.Fill(Circle(8, 8, 7), kDim);
+        c.Fill(Circle(8, 8, 6), kText);
+        c.Fill(Circle(8, 8, 2.5f), kAccent);
+    } else if (n == "title.png") {
+        c.Fill(RoundRect(8, 6, 20, 20, 5), kAccent);
+        c.Fill(Outline(Circle(18, 16, 5), 2), kWhite);
+        c.Fill(Circle(18, 16, 1.5f), kWhite);
+        c.Fill(PixelText("DORVEX", 36, 11, 2), kText);
+    } else if (n == "messagebox.png") {
+        DrawMessageIcons(c);
+    } else if (n == "picviewtool.png") {
+        DrawViewTools(c);
+    } else if (n == "folderthumb.png") {
+        c.Fill(RoundRect(16, 34, 70, 30, 8), Hex(0x3a5a74));
+        Panel(c, 12, 48, 176, 132, 10, Hex(0x2e4a60), Hex(0x78c8fa, 0.6f));
+    } else if (n == "unknownthumb.png") {
+        Panel(c, 14, 24, 100, 80, 8, kRaised, kEdge);
+        c.Fill(Circle(86, 48, 8), kDim);
+        c.Fill(Polygon({{24, 94}, {56, 54}, {84, 94}}), kDim);
+        c.Fill(Polygon({{62, 94}, {80, 70}, {104, 94}}), kDark);
+    } else if (n == "imgtype.png") {
+        DrawTypeBadges(c);
+    } else if (n == "exif.png") {
+        c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 3), Hex(0x000000, 0.6f));
+        c.Fill(PixelText("EXIF", (W - PixelTextWidth("EXIF", 1)) / 2, 3.5f, 1), kText);
+    } else {
+        return DrawIcon(c, n);
+    }
+    return true;
+}
+
+bool MakeFolder(const std::string& path)
+{
+    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string out = std::string(argv[1]) + "/";
+    if (!MakeFolder(out) || !MakeFolder(out + "basic") || !MakeFolder(out + "skin")) {
+        std::fprintf(stderr, "cannot make the folders under %s\n", out.c_str());
+        return 1;
+    }
+    for (const RESOURCE_IMAGE& img : kResourceImages) {
+        Canvas c(img.cellWidth * img.cellCount, img.height);
+        if (!Draw(img, c)) {
+            std::fprintf(stderr, "no drawing for %s\n", img.name);
+            return 1;
+        }
+        const std::string path = out + (img.folder == ResourceFolder::Basic ? "basic/" : "skin/") + img.name;
+        if (!c.WritePng(path)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

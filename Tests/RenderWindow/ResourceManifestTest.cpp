@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <wx/image.h>
+
+#include "FormatCheck.h"
+#include "ResourceManifest.h"
+#include "StringTab.h"
+
+// Checks the resource pack the build made against the manifest, and the
+// manifest's strips against the cell layout the toolkit's code indexes into.
+
+namespace {
+
+const wxString kRoot = wxString::FromUTF8(DORVEX_RESOURCES) + "/";
+
+wxString PathOf(const RESOURCE_IMAGE& img)
+{
+    return kRoot + (img.folder == ResourceFolder::Basic ? "basic/" : "skin/") + img.name;
+}
+
+bool LoadPng(const wxString& path, wxImage& image)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    return image.LoadFile(path, wxBITMAP_TYPE_PNG);
+}
+
+} // namespace
+
+TEST(ResourceManifest, EveryPictureExistsWithItsCells)
+{
+    for (const RESOURCE_IMAGE& img : kResourceImages) {
+        SCOPED_TRACE(img.name);
+        wxImage image;
+        ASSERT_TRUE(LoadPng(PathOf(img), image));
+        EXPECT_EQ(image.GetWidth(), img.cellWidth * img.cellCount);
+        EXPECT_EQ(image.GetHeight(), img.height);
+        // No cell of a strip is left blank (fully opaque pictures load
+        // without an alpha channel).
+        for (int cell = 0; cell < img.cellCount; ++cell) {
+            int opaque = 0;
+            for (int y = 0; y < image.GetHeight(); ++y)
+                for (int x = cell * img.cellWidth; x < (cell + 1) * img.cellWidth; ++x)
+                    opaque += !image.HasAlpha() || image.GetAlpha(x, y) > 0;
+            EXPECT_GT(opaque, 0) << "cell " << cell;
+        }
+    }
+}
+
+TEST(ResourceManifest, StripsHoldTheCellsTheCodeIndexes)
+{
+    // The icon list: positions 0..19 come from these strips in this order.
+    struct Strip {
+        const char* name;
+        int cellWidth;
+        int cells;
+    };
+    const Strip iconList[] = {{"checkbox.png", 20, 4}, {"expand.png", 16, 2},    {"ratio.png", 20, 4},
+                              {"indicator.png", 12, 6}, {"menuicon.png", 16, 2}, {"mpanel.png", 40, 2}};
+    int total = 0;
+    for (const Strip& s : iconList) {
+        const RESOURCE_IMAGE* img = FindResourceImage(s.name);
+        ASSERT_NE(img, nullptr) << s.name;
+        EXPECT_EQ(img->cellWidth, s.cellWidth) << s.name;
+        EXPECT_EQ(img->cellCount, s.cells) << s.name;
+        total += img->cellCount;
+    }
+    EXPECT_EQ(total, 20);
+    const Strip others[] = {{"digi.png", 20, 11}, {"smalldigi.png", 5, 11}, {"messagebox.png", 64, 4},
+                            {"picviewtool.png", 28, 5}, {"imgtype.png", 20, 8}};
+    for (const Strip& s : others) {
+        const RESOURCE_IMAGE* img = FindResourceImage(s.name);
+        ASSERT_NE(img, nullptr) << s.name;
+        EXPECT_EQ(img->cellWidth, s.cellWidth) << s.name;
+        EXPECT_GE(img->cellCount, s.cells) << s.name;
+    }
+    // The tip's pointer frame is stretched with corners 19 x 9 and the
+    // folder thumbnail must hold the 4-picture cascade.
+    EXPECT_GE(FindResourceImage("tippoint.png")->cellWidth, 2 * 19);
+    EXPECT_GE(FindResourceImage("folderthumb.png")->cellWidth, 198);
+    EXPECT_GE(FindResourceImage("folderthumb.png")->height, 198);
+    EXPECT_EQ(FindResourceImage("nothing.png"), nullptr);
+}
+
+TEST(ResourceManifest, DigitsAreCoverageBitmaps)
+{
+    // Digits are painted through their red byte: every channel holds the
+    // coverage.
+    for (const char* name : {"digi.png", "smalldigi.png"}) {
+        wxImage image;
+        ASSERT_TRUE(LoadPng(PathOf(*FindResourceImage(name)), image)) << name;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const int a = image.GetAlpha(x, y);
+                ASSERT_EQ(image.GetRed(x, y), a) << name << " " << x << "," << y;
+                ASSERT_EQ(image.GetGreen(x, y), a);
+                ASSERT_EQ(image.GetBlue(x, y), a);
+            }
+        }
+    }
+}
+
+TEST(ResourceManifest, StringTableHoldsEveryKey)
+{
+    CStringTab tab;
+    ASSERT_TRUE(tab.LoadResFile(kRoot + "basic/resource.txt"));
+    tab.Sort();
+    for (const char* key : kResourceKeys)
+        EXPECT_TRUE(tab.HaveString(wxString(key).wc_str())) << key;
+    for (const RESOURCE_FORMAT_KEY& f : kResourceFormatKeys) {
+        ASSERT_TRUE(tab.HaveString(wxString(f.key).wc_str())) << f.key;
+        EXPECT_TRUE(FormatMatches(tab.Str(f.key), f.arguments)) << f.key;
+    }
+    // Built in, never in the file; "logpath" would switch the log on.
+    for (const wchar_t* absent : {L"errinit", L"errmem", L"logpath"})
+        EXPECT_FALSE(tab.HaveString(absent)) << absent;
+    // No key is held twice.
+    const auto& items = tab.GetItems();
+    for (size_t i = 1; i < items.size(); ++i)
+        EXPECT_NE(items[i - 1]->key, items[i]->key);
+}
