@@ -21,6 +21,7 @@
 #include <opencv2/alphamat.hpp>
 #include <opencv2/imgproc.hpp>
 #include <turbojpeg.h>
+#include <wx/init.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -510,6 +511,7 @@ cv::Mat AlphaOf(const CQuorinImage16& img)
 // parent forks and so must not hold threads).
 void StartEngine()
 {
+    static wxInitializer wx;  // the engine's threads are the toolkit's
     static CAlgorithmThread thread;
     thread.InitInstance();
     g_AThread = &thread;
