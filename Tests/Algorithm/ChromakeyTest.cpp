@@ -340,3 +340,42 @@ TEST(ChromakeyTest, SlidingBorderSumsMatchTheWholeWindowSums)
         EXPECT_FALSE(SameBytes(result, untouched)) << w << "x" << h << " radius " << r;
     }
 }
+
+namespace {
+
+class HueProbe : public CChromakey {
+public:
+    uint16_t WeightAt(const CPixel16& pick, uint16_t below, uint16_t above, int hue)
+    {
+        m_param.rgSamples[0] = pick;
+        m_param.nSampleCount = 1;
+        m_param.nHueBelow = below;
+        m_param.nHueAbove = above;
+        m_clrKey = pick;
+        PrepareCurve();
+        return m_pHueWeight[hue];
+    }
+};
+
+}  // namespace
+
+TEST(ChromakeyTest, HueDistanceWrapsAroundTheCircle)
+{
+    InitImageCore();
+    // A red with a touch of green: its hue lies just above 0.
+    const CPixel16 pick{0, 1000, 60000, 65535};
+    CPixel16 hsl = pick;
+    CColorSpace::RGBToHSL(&hsl, 1);
+    const int hs = hsl.r;
+    ASSERT_GT(hs, 100);
+    ASSERT_LT(hs, 400);
+    const auto expected = [](int e, double w) {
+        return uint16_t(std::floor(65535 * std::pow(2.7188282, -double(e) * e / (2 * w * w))));
+    };
+    HueProbe probe;
+    EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, hs), 65535);
+    // Hue 65500 lies below the pick, across the wrap: the width below applies.
+    EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, 65500), expected(65500 - hs - 65535, 1000));
+    EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, hs + 500), expected(500, 3000));
+    EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, 32768), 0);
+}
