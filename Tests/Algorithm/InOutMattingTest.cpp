@@ -98,6 +98,14 @@ TEST(InOutMattingTest, BandPixelsEqualToAnEstimateAreTrustedAndTheEdgeIsSoft)
     // Every pixel of the band received an alpha (none kept the old 12345).
     for (unsigned i = 0; i < pic.w * pic.h; ++i)
         ASSERT_NE(pic.work.GetBuffer()[i].a, 12345);
+
+    // The page keeps one engine for every preview: a second run on a fresh
+    // working image gives the same bytes.
+    CQuorinImage16 first;
+    first.DuplicateFrom(&pic.work);
+    pic.work.DuplicateFrom(&pic.photo);
+    ASSERT_TRUE(pic.Run(matting));
+    EXPECT_EQ(std::memcmp(first.GetBuffer(), pic.work.GetBuffer(), first.m_nbyteSize), 0);
 }
 
 TEST(InOutMattingTest, AllBandPixelsTrustedNeedNoRefinement)
