@@ -625,16 +625,24 @@ int main(int argc, char** argv)
     std::printf("SAD: sum |a - truth| / 1000; MSE: mean squared error x 1000; Grad: gradient error / 1000\n");
     std::printf("(all over the band); time: wall clock of the call; peak: resident-set high-water\n");
     std::printf("mark above the resident size before the call, in a forked child (inputs prepared first).\n");
-    std::printf("Peer: OpenCV %s alphamat::infoFlow, limit %d s per picture.\n\n", CV_VERSION,
-                kPeerTimeLimitSeconds);
+    std::printf("Peer: OpenCV %s alphamat::infoFlow, limit %d s per picture; skipped at a size when its\n"
+                "time at the size before, scaled by the pixel ratio, passes the limit.\n\n",
+                CV_VERSION, kPeerTimeLimitSeconds);
     std::printf("%-14s %5s %9s  %-22s %10s %8s %10s %9s %9s\n", "picture", "MP", "band px", "method", "SAD",
                 "MSE", "Grad", "time s", "peak MB");
 
-    int peerSkipped = 0;  // the status of the first skip
+    // Per picture: the peer's last figures and the size they were taken at.
+    // Its time grows at least with the pixel count, so a picture is skipped
+    // (without waiting out the limit) once its time at the last size, scaled
+    // by the pixel ratio, passes the limit; and after any skip.
+    const size_t sceneCount = sizeof kScenes / sizeof kScenes[0];
+    std::vector<Figures> lastPeer(sceneCount);
+    std::vector<double> lastMp(sceneCount, 0);
     for (double mp : sizes) {
         const int w = int(std::lround(std::sqrt(mp * 1e6 * 1.5)));
         const int h = int(std::lround(w / 1.5));
-        for (const Scene& scene : kScenes) {
+        for (size_t k = 0; k < sceneCount; ++k) {
+            const Scene& scene = kScenes[k];
             const Sample s = MakeSample(scene, w, h);
             const double realMp = double(w) * h / 1e6;
             PrintRow(scene.name, realMp, s.bandPixels, "ours CInOutMatting",
@@ -644,13 +652,14 @@ int main(int argc, char** argv)
                          RunInChild([&](Figures& f) { RunChromakey(s, f); }, 0));
             if (!withPeer)
                 continue;
-            Figures peer{peerSkipped};
-            if (!peerSkipped)
+            Figures peer{lastPeer[k].status};
+            if (peer.status == 0 && lastMp[k] > 0 &&
+                lastPeer[k].seconds * realMp / lastMp[k] > kPeerTimeLimitSeconds)
+                peer.status = 2;
+            if (peer.status == 0 || peer.status == 1)
                 peer = RunInChild([&](Figures& f) { RunPeer(s, f); }, kPeerTimeLimitSeconds);
-            // A larger picture can only take longer and need more: once over
-            // a limit, the peer is skipped for the rest of the run.
-            if (peer.status == 2 || peer.status == 3)
-                peerSkipped = peer.status;
+            lastPeer[k] = peer;
+            lastMp[k] = realMp;
             PrintRow(scene.name, realMp, s.bandPixels, "peer alphamat infoFlow", peer);
         }
     }
