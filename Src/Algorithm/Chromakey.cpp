@@ -492,6 +492,9 @@ bool CChromakey::DoAlgorithm()
     for (size_t i = 0; i < n; ++i)
         e[i] = e[i] <= 256 ? 0 : (e[i] == 65535 ? 65535 : uint16_t(m_pAlphaSquare[e[i]]));
 
+    // The keying runs as row tasks of the algorithm thread.
+    if (!g_AThread)
+        return false;
     TempModifyProgressRange(20, 80);
     SplitToTasks(m_param.nEdgeRefine, 0);
     bool ok = g_AThread->ProcessAllTasks(this);

@@ -244,7 +244,8 @@ bool CLaplasianMattingOptimize::DoAlgorithm()
     const int passes = m_param.nPasses;
     if (passes <= 0)
         return true;
-    if (!BuildWeights())
+    // The passes run as row tasks of the algorithm thread.
+    if (!g_AThread || !BuildWeights())
         return false;
     if (!m_chPrev.Create(m_param.pAlpha->m_nWidth, m_param.pAlpha->m_nHeight)) {
         FreeWeights();
