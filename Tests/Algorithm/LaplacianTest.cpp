@@ -165,6 +165,15 @@ TEST(LaplacianTest, NearlyCancellingWeightsKeepTheAlpha)
 
 TEST(LaplacianTest, RefusesWhatItCannotRelax)
 {
+    {
+        Fixture f(8, 8);  // no algorithm thread for the passes
+        f.Free(3, 3);
+        f.alpha.GetRow(2)[2] = 777;
+        CLaplasianMattingOptimize laplacian;
+        laplacian.m_pParam = &f.param;
+        EXPECT_FALSE(laplacian.DoAlgorithm());
+        EXPECT_EQ(f.alpha.GetRow(3)[3], 0);
+    }
     ScopedHelpers helpers(1);
     {
         Fixture f(8, 8);  // nothing free
