@@ -1,6 +1,7 @@
 #include "RenderWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "BlendTable.h"
 #include "MemIDList.h"
@@ -12,6 +13,17 @@ CRenderWindow* g_pMainWindow = nullptr;
 
 namespace {
 constexpr int kTileSize = 64;
+constexpr int kTimerPeriodMs = 1000;
+// Client size in window pixels until the first frame measures it.
+constexpr int kStartClientSize = 100;
+
+// Window pixels per canvas pixel by the display's horizontal resolution:
+// the first row whose resolution the display exceeds.
+struct DisplayScale {
+    int ppiAbove;
+    double factor;
+};
+constexpr DisplayScale kDisplayScales[] = {{179, 2.0}, {139, 1.5}};
 } // namespace
 
 CRenderWindow::CRenderWindow()
@@ -49,6 +61,75 @@ bool CRenderWindow::Create()
         m_threads.reserve(32);
     }
     return PrepareBlendingTable();
+}
+
+void CRenderWindow::OnInitDialog()
+{
+    if (!StartRenderThread()) {
+        if (m_pHost)
+            m_pHost->RequestClose();
+        return;
+    }
+    if (m_pHost) {
+        m_pHost->StartTimer(kTimerPeriodMs);
+        m_pHost->RaiseWindow();
+    }
+}
+
+wxImage CRenderWindow::CursorImage(const char* const* xpm)
+{
+    if (!xpm || !xpm[0])
+        return wxImage();
+    wxImage image(xpm);
+    if (!image.IsOk())
+        return wxImage();
+    int w, h, colours, chars, x, y;
+    if (std::sscanf(xpm[0], "%d %d %d %d %d %d", &w, &h, &colours, &chars, &x, &y) == 6
+        && x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight()) {
+        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, x);
+        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, y);
+    }
+    return image;
+}
+
+wxCursor CRenderWindow::LoadCursor(const char* const* xpm)
+{
+    const wxImage image = CursorImage(xpm);
+    return image.IsOk() ? wxCursor(image) : wxCursor();
+}
+
+void CRenderWindow::SetDisplayResolution(int ppi)
+{
+    m_dScale = 1.0;
+    for (const DisplayScale& row : kDisplayScales) {
+        if (ppi > row.ppiAbove) {
+            m_dScale = row.factor;
+            break;
+        }
+    }
+    m_nClientWidth = kStartClientSize;
+    m_nClientHeight = kStartClientSize;
+    m_nCanvasWidth = int(kStartClientSize / m_dScale);
+    m_nCanvasHeight = int(kStartClientSize / m_dScale);
+}
+
+void CRenderWindow::OnTimer() { VerifyMouseCapturesList(); }
+
+void CRenderWindow::Maximize(bool on)
+{
+    wxMutexLocker lock(m_frameLock);
+    if (m_pHost)
+        m_pHost->PlaceWindow(on);
+    m_bMaximized = on;
+}
+
+void CRenderWindow::SetFullScreen(bool on)
+{
+    if (on == m_bFullScreen)
+        return;
+    if (m_pHost)
+        m_pHost->ShowWindowFullScreen(on);
+    m_bFullScreen = on;
 }
 
 void CRenderWindow::OnClose()

@@ -4,11 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/cursor.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/thread.h>
 
 #include "QuorinImage8.h"
@@ -32,12 +35,12 @@ struct _REG_HOT_KEY_ {
 // The program's one window, without the platform frame: it holds the
 // top-level sprites and the popups, composes them into the back canvas, keeps
 // the posted sprite messages, routes input to the sprites and owns the
-// registered worker threads. The platform frame (an IRenderWindowHost) shows
-// the canvas and feeds events in: its message event calls OnHelpPostMessage,
-// its pointer, key, wheel, pinch, cursor, menu, drop, activation and paint
-// events call the handlers below, its initialisation calls
-// StartRenderThread, and its close stops its timer, calls OnClose and
-// destroys the frame. Tests run the window without a frame.
+// registered worker threads. The platform frame (CRenderFrame, an
+// IRenderWindowHost) owns it, shows the canvas and feeds events in: its
+// message event calls OnHelpPostMessage, its pointer, key, wheel, pinch,
+// cursor, menu, drop, activation and timer events call the handlers below,
+// and its close stops its timer, calls OnClose and destroys itself with the
+// window. Tests run the window without a frame.
 class CRenderWindow {
 public:
     CRenderWindow();
@@ -48,8 +51,27 @@ public:
     void SetHost(IRenderWindowHost* host) { m_pHost = host; }
     IRenderWindowHost* GetHost() const { return m_pHost; }
 
-    // Makes the window the main window and prepares the blend tables.
+    // Makes the window the main window, makes room for the registered threads
+    // and prepares the blend tables.
     virtual bool Create();
+    // After a successful start-up: starts the render thread, then the
+    // one-second tick, and raises the window. A window whose render thread
+    // cannot start asks to be closed.
+    virtual void OnInitDialog();
+    // A cursor built from an XPM picture; a hot spot written after the four
+    // usual header numbers is used. Invalid when the picture cannot be read.
+    // Needs the GUI toolkit with a display.
+    virtual wxCursor LoadCursor(const char* const* xpm);
+    // The picture of such a cursor with its hot spot set as image options;
+    // invalid when the XPM cannot be read.
+    static wxImage CursorImage(const char* const* xpm);
+    // The skin handed to the resources at start-up; empty for the standard
+    // skin. The main window sets it before the frame is created.
+    void SetSkinName(const wchar_t* name) { m_strSkinName = name ? name : L""; }
+    const wchar_t* GetSkinName() const { return m_strSkinName.c_str(); }
+    // The scale factor from the display's horizontal resolution (dots per
+    // inch); client and canvas sizes return to their start values.
+    void SetDisplayResolution(int ppi);
     // Takes the first popup down, deletes the registered threads last
     // registered first, and ends message delivery (g_pMainWindow := null).
     void OnClose();
@@ -122,6 +144,15 @@ public:
     // Timer tick: releases captures whose sprite is gone, hidden or more than
     // 32 pixels away from the pointer.
     void VerifyMouseCapturesList();
+    // The one-second tick of the platform frame.
+    void OnTimer();
+
+    // Maximized: the display's client area; otherwise 1010 x 690; centred.
+    void Maximize(bool on);
+    bool IsMaximized() const { return m_bMaximized; }
+    // Switches the platform's full-screen mode when on differs from the flag.
+    void SetFullScreen(bool on);
+    bool IsFullScreen() const { return m_bFullScreen; }
 
     // Canvas coordinates of a position in client pixels.
     wxPoint MapToCanvas(wxPoint client) const;
@@ -240,6 +271,9 @@ protected:
     std::chrono::steady_clock::time_point m_lastKeyTime{};
     // Running sum of pinch magnifications until it is large enough to use.
     double m_dTrackZoomSum = 0.0;
+    std::wstring m_strSkinName;
+    bool m_bMaximized = false;
+    bool m_bFullScreen = false;
 
 private:
     template <class Slot>

@@ -30,4 +30,21 @@ public:
     virtual void SetArrowCursor() = 0;
     // Processes a help request (Alt+H) at once.
     virtual void ProcessHelp() = 0;
+
+    // Platform services of a window on screen; a host without a screen
+    // (tests, benchmarks) has none and ignores the calls.
+    // The periodic tick that calls the window's OnTimer (GUI thread).
+    virtual void StartTimer(int /*periodMs*/) {}
+    // Brings the window to the front with the keyboard focus.
+    virtual void RaiseWindow() {}
+    // Queues a close request; the window closes from the event loop.
+    virtual void RequestClose() {}
+    // The platform's busy cursor; calls nest.
+    virtual void BeginBusyCursor() {}
+    virtual void EndBusyCursor() {}
+    // Maximized: the size of the client area of the display showing the
+    // window; otherwise the normal size. Centred on the screen either way.
+    virtual void PlaceWindow(bool /*maximized*/) {}
+    // The platform's full-screen mode, every decoration hidden.
+    virtual void ShowWindowFullScreen(bool /*on*/) {}
 };

@@ -47,6 +47,13 @@ public:
     bool HasPointerCapture() const override { return captured; }
     void SetArrowCursor() override { ++arrowCursors; }
     void ProcessHelp() override { ++helps; }
+    void StartTimer(int periodMs) override { timerPeriod = periodMs; }
+    void RaiseWindow() override { ++raises; }
+    void RequestClose() override { ++closeRequests; }
+    void BeginBusyCursor() override { ++busy; }
+    void EndBusyCursor() override { --busy; }
+    void PlaceWindow(bool maximized) override { placedMaximized.push_back(maximized); }
+    void ShowWindowFullScreen(bool on) override { fullScreen.push_back(on); }
 
     // Hands the events queued so far to the window, as the GUI thread does;
     // events queued meanwhile wait for the next call.
@@ -75,6 +82,12 @@ public:
     bool captured = false;
     int arrowCursors = 0;
     int helps = 0;
+    int timerPeriod = 0;
+    int raises = 0;
+    int closeRequests = 0;
+    int busy = 0;
+    std::vector<bool> placedMaximized;
+    std::vector<bool> fullScreen;
     CQuorinImage8 drawn;
     wxRect drawnFrom;
     wxPoint drawnTo;

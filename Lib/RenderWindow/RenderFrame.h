@@ -1,0 +1,96 @@
+#pragma once
+#include <atomic>
+#include <memory>
+
+#include <wx/event.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include "RenderWindowHost.h"
+
+class CRenderWindow;
+class CRWDropTarget;
+class wxZoomGestureEvent;
+
+// Delivery of a posted sprite message on the GUI thread: a command event
+// whose client data is the message's identity.
+wxDECLARE_EVENT(HELP_POST_EVENT, wxCommandEvent);
+
+// The magnification of one pinch step (positive when the fingers spread)
+// from the gesture's zoom factor before and after it.
+double PinchMagnification(double previousFactor, double factor);
+
+// The platform frame of the render window: an undecorated top-level frame
+// (the window's frame sprite draws border, title and buttons) that owns the
+// render window, feeds it the toolkit's events and shows what the render
+// thread composes. GTK draws only on the GUI thread, so the composed
+// picture is kept here and painted from there.
+class CRenderFrame : public wxFrame, public IRenderWindowHost {
+public:
+    // The frame has no style bits and the id -1, whatever the caller would
+    // want: no native caption, border or buttons.
+    CRenderFrame(std::unique_ptr<CRenderWindow> window, wxWindow* parent, const wxString& title,
+                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                 const wxString& name = wxFrameNameStr);
+    ~CRenderFrame() override;
+
+    // The start-up of the window: toolkit handlers, resources and cursor,
+    // drop target, size, scale factor and blend tables. A resource failure
+    // shows "errinit" in a message box; every failure answers false.
+    bool Create();
+    // Render thread and timer; the application calls it after Create.
+    void OnInitDialog();
+
+    CRenderWindow* GetRenderWindow() const { return m_pWindow.get(); }
+    CRWDropTarget* GetFileDropTarget() const { return m_pDropTarget; }
+
+    // The window's own maximising and flags.
+    void Maximize(bool maximize = true) override;
+    bool IsMaximized() const override;
+    bool IsFullScreen() const override;
+
+    // IRenderWindowHost
+    void QueueMessageEvent(const SPRITE_MES* identity) override;
+    wxSize GetClientAreaSize() const override;
+    bool DrawImage(const CQuorinImage8& image, const wxRect& from, wxPoint to) override;
+    wxPoint GetPointerPosition() const override;
+    void CapturePointer() override;
+    void ReleasePointer() override;
+    bool HasPointerCapture() const override;
+    void SetArrowCursor() override;
+    void ProcessHelp() override;
+    void StartTimer(int periodMs) override;
+    void RaiseWindow() override;
+    void RequestClose() override;
+    void BeginBusyCursor() override;
+    void EndBusyCursor() override;
+    void PlaceWindow(bool maximized) override;
+    void ShowWindowFullScreen(bool on) override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnSetCursor(wxSetCursorEvent& event);
+    void OnGestureZoom(wxZoomGestureEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    // GUI thread: repaints what the render thread delivered since the last call.
+    void RefreshPicture();
+
+    std::unique_ptr<CRenderWindow> m_pWindow;
+    wxTimer m_timer;
+    // Owned by the toolkit once set on the frame.
+    CRWDropTarget* m_pDropTarget = nullptr;
+    // Client size in window pixels, kept for the render thread.
+    std::atomic<int> m_nClientWidth{0};
+    std::atomic<int> m_nClientHeight{0};
+    // The picture on screen, client-sized RGB, and the part of it not yet
+    // repainted; the render thread writes, the GUI thread paints.
+    mutable wxMutex m_pictureLock;
+    wxImage m_picture;
+    wxRect m_dirty;
+    bool m_bRefreshQueued = false;
+    // Zoom factor of the running pinch gesture at its last step.
+    double m_dZoomFactor = 1.0;
+};

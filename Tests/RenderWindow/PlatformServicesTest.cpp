@@ -1,0 +1,88 @@
+// What the render window asks of the platform frame: start-up of the render
+// thread and the tick, display scale, maximising, full screen, the cursor
+// picture.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "GrabHandCursor.h"
+#include "RenderTestSupport.h"
+
+TEST(PlatformServices, InitialisationStartsTheRenderThreadAndTheTick)
+{
+    FakeHost host;
+    TestWindow window;
+    window.SetHost(&host);
+    ASSERT_TRUE(window.Create());
+    window.SetReady(true);
+    window.OnInitDialog();
+    EXPECT_EQ(host.timerPeriod, 1000);
+    EXPECT_EQ(host.raises, 1);
+    EXPECT_EQ(host.closeRequests, 0);
+    // The render thread hands pictures to the host until the window closes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (host.draws == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(host.draws, 0);
+    window.OnClose();
+    const int draws = host.draws;
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(host.draws, draws);
+    EXPECT_EQ(g_pMainWindow, nullptr);
+}
+
+TEST(PlatformServices, ScaleFactorFollowsTheDisplayResolution)
+{
+    struct Case {
+        int ppi;
+        double factor;
+        int canvas;
+    };
+    const Case cases[] = {{96, 1.0, 100}, {139, 1.0, 100}, {140, 1.5, 66},
+                          {179, 1.5, 66}, {180, 2.0, 50}, {0, 1.0, 100}};
+    for (const Case& c : cases) {
+        TestWindow window;
+        window.SetCanvasSize(800, 600);
+        window.SetDisplayResolution(c.ppi);
+        EXPECT_EQ(window.GetScaleFactor(), c.factor) << c.ppi;
+        EXPECT_EQ(window.GetCanvasSize(), wxSize(c.canvas, c.canvas)) << c.ppi;
+        EXPECT_EQ(window.m_nClientWidth, 100);
+    }
+}
+
+TEST(PlatformServices, MaximiseAndFullScreenReachTheFrame)
+{
+    FakeHost host;
+    TestWindow window;
+    window.SetHost(&host);
+    window.Maximize(true);
+    EXPECT_TRUE(window.IsMaximized());
+    window.Maximize(false);
+    EXPECT_FALSE(window.IsMaximized());
+    EXPECT_EQ(host.placedMaximized, (std::vector<bool>{true, false}));
+
+    // Only a change of mode reaches the platform.
+    window.SetFullScreen(false);
+    window.SetFullScreen(true);
+    window.SetFullScreen(true);
+    EXPECT_TRUE(window.IsFullScreen());
+    window.SetFullScreen(false);
+    EXPECT_EQ(host.fullScreen, (std::vector<bool>{true, false}));
+}
+
+TEST(PlatformServices, CursorPictureCarriesItsHotSpot)
+{
+    const wxImage image = CRenderWindow::CursorImage(g_GrabHandXpm);
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetSize(), wxSize(32, 32));
+    EXPECT_EQ(image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_X), 15);
+    EXPECT_EQ(image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_Y), 15);
+    // A hot spot outside the picture is not taken; a broken picture is none.
+    const char* const outside[] = {"2 1 1 1 5 0", ". c #000000", ".."};
+    const wxImage small = CRenderWindow::CursorImage(outside);
+    ASSERT_TRUE(small.IsOk());
+    EXPECT_FALSE(small.HasOption(wxIMAGE_OPTION_CUR_HOTSPOT_X));
+    const char* const broken[] = {"not a picture"};
+    EXPECT_FALSE(CRenderWindow::CursorImage(broken).IsOk());
+}
