@@ -11,8 +11,12 @@
 #include <wx/gdicmn.h>
 #include <wx/thread.h>
 
+#include "DialogBaseLayer.h"
 #include "QuorinImage8.h"
 #include "RenderWindowHost.h"
+#include "SFocusIndicate.h"
+#include "SProgress.h"
+#include "STip.h"
 #include "SpriteMessage.h"
 
 class CSprite;
@@ -248,6 +252,33 @@ private:
     // Whether key input may go to s: visible and, while a popup is shown,
     // the top popup or inside it.
     bool TakesKeys(CMessageSprite* s) const;
+
+public:
+    // --- The window's own sprites and its effects (RenderWindowSprites.cpp) ---
+    // The tip with a text at (x, y), canvas coordinates: with a pointer, the
+    // pointer stands at x; leftOf puts it left of x; pulled back inside the
+    // canvas at the right and bottom.
+    void ShowTipAt(int x, int y, const wchar_t* text, bool withPointer, bool opaque, bool leftOf);
+    // The tip showing a copy of image at (x, y), pulled back inside alike.
+    void ShowTipAt(int x, int y, const CQuorinImage8* image);
+    void HideTip();
+    // A click wave centred on the pointer.
+    void AddClickWave();
+    // A fade of r (canvas coordinates): of image when it has r's size, else
+    // of what the back canvas shows there.
+    void AddFadeEffect(wxRect r, const CQuorinImage8* image);
+    // Copies r, clipped to the back canvas (r is changed to the clipped
+    // rectangle), out of the back canvas; false without back canvas or for
+    // an empty result.
+    bool CropFromCavas(wxRect* r, CQuorinImage8* out);
+
+    // Created by Create; they live as long as the window. Declared last, so
+    // that they leave before the lists they unregister from.
+    CSProgress m_progress;
+    CSTip m_tip;
+    CSFocusIndicate m_focusIndicate;
+    CDialogBaseLayer m_baseLayer;
+    // --- end of the window's own sprites ---
 };
 
 // The main window from Create until it closes.
