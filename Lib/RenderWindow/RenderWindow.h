@@ -12,6 +12,7 @@
 #include <wx/thread.h>
 
 #include "DialogBaseLayer.h"
+#include "Frame.h"
 #include "QuorinImage8.h"
 #include "RenderWindowHost.h"
 #include "SFocusIndicate.h"
@@ -272,8 +273,19 @@ public:
     // an empty result.
     bool CropFromCavas(wxRect* r, CQuorinImage8* out);
 
+    // Under the frame lock: the window fills the display's client area (on)
+    // or takes 1010 x 690 (off), centred on the screen.
+    void Maximize(bool on);
+    bool IsMaximized() const { return m_bMaximized; }
+    // Switches the platform's full-screen mode when on differs from it.
+    void SetFullScreen(bool on);
+    bool IsFullScreen() const { return m_bFullScreen; }
+
+    bool m_bMaximized = false;
+    bool m_bFullScreen = false;
     // Created by Create; they live as long as the window. Declared last, so
     // that they leave before the lists they unregister from.
+    CFrame m_frame;
     CSProgress m_progress;
     CSTip m_tip;
     CSFocusIndicate m_focusIndicate;

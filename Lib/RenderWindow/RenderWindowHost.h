@@ -30,4 +30,22 @@ public:
     virtual void SetArrowCursor() = 0;
     // Processes a help request (Alt+H) at once.
     virtual void ProcessHelp() = 0;
+
+    // What the window frame sprite needs to move, size and switch the
+    // window (GUI thread).
+    // The window's rectangle in screen pixels, and giving it a new one.
+    virtual wxRect GetWindowRect() const = 0;
+    virtual void SetWindowRect(const wxRect& r) = 0;
+    virtual wxSize GetMinimumSize() const = 0;
+    virtual wxPoint GetPointerScreenPosition() const = 0;
+    // Sets a stock cursor (sizing arrows, hand, arrow) on the window.
+    virtual void SetStockCursor(wxStockCursor cursor) = 0;
+    // On: the client area of the display showing the window; off: 1010 x
+    // 690. Centred on the screen either way.
+    virtual void MaximizeWindow(bool on) = 0;
+    // The platform's full-screen mode, all decorations hidden.
+    virtual void ShowFullScreen(bool on) = 0;
+    virtual void Iconize() = 0;
+    // Asks the window to close; the main window may refuse.
+    virtual void CloseWindow() = 0;
 };

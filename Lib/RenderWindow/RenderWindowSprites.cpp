@@ -123,3 +123,20 @@ bool CRenderWindow::CropFromCavas(wxRect* r, CQuorinImage8* out)
                     size_t(r->width) * sizeof(CPixel8));
     return true;
 }
+
+void CRenderWindow::Maximize(bool on)
+{
+    wxMutexLocker lock(m_frameLock);
+    if (m_pHost)
+        m_pHost->MaximizeWindow(on);
+    m_bMaximized = on;
+}
+
+void CRenderWindow::SetFullScreen(bool on)
+{
+    if (on == m_bFullScreen)
+        return;
+    if (m_pHost)
+        m_pHost->ShowFullScreen(on);
+    m_bFullScreen = on;
+}

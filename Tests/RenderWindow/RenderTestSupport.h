@@ -47,6 +47,19 @@ public:
     bool HasPointerCapture() const override { return captured; }
     void SetArrowCursor() override { ++arrowCursors; }
     void ProcessHelp() override { ++helps; }
+    wxRect GetWindowRect() const override { return windowRect; }
+    void SetWindowRect(const wxRect& r) override
+    {
+        windowRect = r;
+        ++windowMoves;
+    }
+    wxSize GetMinimumSize() const override { return minimumSize; }
+    wxPoint GetPointerScreenPosition() const override { return screenPointer; }
+    void SetStockCursor(wxStockCursor c) override { cursor = c; }
+    void MaximizeWindow(bool on) override { maximizeCalls.push_back(on); }
+    void ShowFullScreen(bool on) override { fullScreenCalls.push_back(on); }
+    void Iconize() override { ++iconized; }
+    void CloseWindow() override { ++closeRequests; }
 
     // Hands the events queued so far to the window, as the GUI thread does;
     // events queued meanwhile wait for the next call.
@@ -75,6 +88,15 @@ public:
     bool captured = false;
     int arrowCursors = 0;
     int helps = 0;
+    wxRect windowRect{100, 50, 1010, 690};
+    int windowMoves = 0;
+    wxSize minimumSize{1010, 690};
+    wxPoint screenPointer;
+    wxStockCursor cursor = wxCURSOR_NONE;
+    std::vector<bool> maximizeCalls;
+    std::vector<bool> fullScreenCalls;
+    int iconized = 0;
+    int closeRequests = 0;
     CQuorinImage8 drawn;
     wxRect drawnFrom;
     wxPoint drawnTo;
