@@ -179,6 +179,10 @@ void CFrame::OnLButtonDown(wxPoint p, wxMouseEvent& event)
     IRenderWindowHost* host = m_pTopWnd ? m_pTopWnd->GetHost() : nullptr;
     if (!host)
         return;
+    // A maximised window is never resized: a zone stored before it was
+    // maximised does nothing.
+    if (m_pTopWnd->IsMaximized() && IsResizeZone(m_nZone))
+        m_nZone = kZoneInterior;
     SetMouseCapture();
     m_bDragging = true;
     m_ptLastScreen = host->GetPointerScreenPosition();

@@ -1,5 +1,6 @@
-// The window frame sprite and its buttons: hit zones, drag and resize
-// maths, the window buttons' messages and the button's face and clicks.
+// The window frame sprite and the buttons: hit zones, drag and resize
+// maths, the window buttons' messages, the button's face and clicks, and the
+// tool bar of buttons.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "BlendTable.h"
 #include "QuorinApplication.h"
 #include "RenderTestSupport.h"
+#include "SToolBar.h"
 
 namespace {
 
@@ -212,6 +214,16 @@ TEST_F(FrameSpriteTest, SizingCursorsOnlyWhenNotMaximised)
     EXPECT_EQ(frame.m_nZone, CFrame::kZoneInterior); // unchanged
     EXPECT_FALSE(frame.OnSetCursor(wxPoint(300, 10)));
     EXPECT_EQ(frame.m_nZone, CFrame::kZoneTitle);
+    // A press on the border of a maximised window sizes nothing, even with a
+    // sizing zone stored from before.
+    frame.m_nZone = CFrame::kZoneRight;
+    host.windowRect = wxRect(0, 0, 1010, 690);
+    host.screenPointer = wxPoint(1005, 300);
+    frame.OnLButtonDown(wxPoint(1005, 300), event);
+    host.screenPointer = wxPoint(900, 300);
+    frame.OnMouseMove(wxPoint(900, 300), event);
+    frame.OnLButtonUp(wxPoint(900, 300), event);
+    EXPECT_EQ(host.windowRect, wxRect(0, 0, 1010, 690));
     // Over a button, the button decides: the hand.
     EXPECT_TRUE(frame.OnSetCursor(wxPoint(990, 10)));
     EXPECT_EQ(host.cursor, wxCURSOR_HAND);
@@ -331,4 +343,42 @@ TEST_F(ButtonTest, CheckStyleTogglesBeforePosting)
     button.m_bHover = false;
     button.OnRender(2);
     EXPECT_EQ(button.GetLevel(), 14);
+}
+
+TEST_F(ButtonTest, ToolBarLaysOutItsButtonsAndPassesClicksOn)
+{
+    CSToolBar bar;
+    bar.AddItem(0, nullptr, L"zoom in", false, false);
+    bar.AddItem(1, nullptr, nullptr, true, true);
+    bar.AddItem(2, nullptr, nullptr, false, false);
+    for (int i = 3; i < 40; ++i)
+        bar.AddItem(i, nullptr, nullptr, false, false);
+    EXPECT_EQ(bar.m_items.size(), 32u); // the 33rd and later are ignored
+    bar.m_items.resize(3);
+    ASSERT_TRUE(bar.Create(&parent, nullptr, 7, wxRect(0, 0, 200, 28), 2, L"picviewtool.png"));
+    parent.m_children.push_back(&bar);
+    bar.MoveSprite(0, 0, 200, 28);
+    const int xs[] = {0, 38, 66};
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(bar.m_items[i].button, nullptr);
+        EXPECT_EQ(bar.m_items[i].button->m_rect, wxRect(xs[i], 0, 28, 28)) << i;
+        EXPECT_EQ(bar.m_items[i].button->m_nID, i + 1);
+        EXPECT_TRUE(SameImage(bar.m_items[i].button->m_icon, *bar.m_strip.m_images[i]));
+    }
+    EXPECT_EQ(bar.m_nTotalLength, 94);
+    EXPECT_EQ(bar.GetTotalSize(20), 70);
+    EXPECT_TRUE(bar.m_items[1].button->m_bCheckStyle);
+    EXPECT_EQ(std::wstring(bar.m_items[0].button->m_szTip), L"zoom in");
+    // Vertical when not wider than high.
+    bar.MoveSprite(0, 0, 28, 200);
+    EXPECT_EQ(bar.m_items[2].button->m_rect, wxRect(0, 66, 28, 28));
+
+    bar.m_items[2].button->Click();
+    host.DispatchEvents(window); // the button's message to the bar
+    ASSERT_EQ(Delivered(), 1u);
+    EXPECT_EQ(parent.received[0].code, SMES_BUTTON);
+    EXPECT_EQ(parent.received[0].wparam, 7u * 65536 + 3);
+
+    CSToolBar missing;
+    EXPECT_FALSE(missing.Create(&parent, nullptr, 8, wxRect(0, 0, 200, 28), 2, L"nosuchstrip.png"));
 }
