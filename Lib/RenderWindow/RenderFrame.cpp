@@ -91,7 +91,7 @@ bool CRenderFrame::Create()
     SetBackgroundColour(*wxBLACK);
     g_pMainWindow = m_pWindow.get();
 
-    if (!g_App.Init(m_pWindow->GetSkinName())) {
+    if (!g_App.Init(m_pWindow->GetSkinName()) || !m_pWindow->CreateWindowSprites()) {
         wxMessageBox(g_App.m_StringTab.Str("errinit"), "Message", wxOK | wxCENTRE);
         return false;
     }
@@ -288,12 +288,30 @@ void CRenderFrame::EndBusyCursor()
         wxEndBusyCursor();
 }
 
-void CRenderFrame::PlaceWindow(bool maximized)
+wxRect CRenderFrame::GetWindowRect() const { return GetScreenRect(); }
+
+void CRenderFrame::SetWindowRect(const wxRect& r) { SetSize(r, wxSIZE_AUTO); }
+
+wxSize CRenderFrame::GetMinimumSize() const { return GetMinSize(); }
+
+wxPoint CRenderFrame::GetPointerScreenPosition() const { return wxGetMousePosition(); }
+
+void CRenderFrame::SetStockCursor(wxStockCursor cursor) { SetCursor(wxCursor(cursor)); }
+
+void CRenderFrame::MaximizeWindow(bool on)
 {
     const int index = wxDisplay::GetFromWindow(this);
     const wxDisplay display(index == wxNOT_FOUND ? 0u : unsigned(index));
-    SetSize(maximized ? display.GetClientArea().GetSize() : kMinimumSize);
+    SetSize(on ? display.GetClientArea().GetSize() : kMinimumSize);
     CentreOnScreen(wxBOTH);
 }
 
-void CRenderFrame::ShowWindowFullScreen(bool on) { wxFrame::ShowFullScreen(on, wxFULLSCREEN_ALL); }
+void CRenderFrame::ShowFullScreen(bool on) { wxFrame::ShowFullScreen(on, wxFULLSCREEN_ALL); }
+
+void CRenderFrame::Iconize()
+{
+    wxFrame::Iconize(false);
+    wxFrame::Iconize(true);
+}
+
+void CRenderFrame::CloseWindow() { Close(false); }

@@ -36,7 +36,8 @@ public:
     ~CRenderFrame() override;
 
     // The start-up of the window: toolkit handlers, resources and cursor,
-    // drop target, size, scale factor and blend tables. A resource failure
+    // the window's own sprites, drop target, size, scale factor and blend
+    // tables. A resource failure
     // shows "errinit" in a message box; every failure answers false.
     bool Create();
     // Render thread and timer; the application calls it after Create.
@@ -65,8 +66,18 @@ public:
     void RequestClose() override;
     void BeginBusyCursor() override;
     void EndBusyCursor() override;
-    void PlaceWindow(bool maximized) override;
-    void ShowWindowFullScreen(bool on) override;
+    wxRect GetWindowRect() const override;
+    void SetWindowRect(const wxRect& r) override;
+    wxSize GetMinimumSize() const override;
+    wxPoint GetPointerScreenPosition() const override;
+    void SetStockCursor(wxStockCursor cursor) override;
+    void MaximizeWindow(bool on) override;
+    // The platform's full-screen mode (wxFrame's own is reached as
+    // wxFrame::ShowFullScreen).
+    void ShowFullScreen(bool on) override;
+    // Minimises the window (wxFrame's own is wxFrame::Iconize).
+    void Iconize() override;
+    void CloseWindow() override;
 
 private:
     void OnPaint(wxPaintEvent& event);

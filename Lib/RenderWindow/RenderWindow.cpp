@@ -7,6 +7,7 @@
 #include "MemIDList.h"
 #include "MessageSprite.h"
 #include "PopupSprite.h"
+#include "QuorinApplication.h"
 #include "Sprite.h"
 
 CRenderWindow* g_pMainWindow = nullptr;
@@ -63,6 +64,53 @@ bool CRenderWindow::Create()
     return PrepareBlendingTable();
 }
 
+bool CRenderWindow::CreateWindowSprites()
+{
+    struct Step {
+        CSprite* sprite;
+        unsigned id;
+        wxRect rect;
+        int z;
+        const char* log;
+        bool shown;
+    };
+    const Step steps[] = {
+        {&m_frame, 0xffffff, wxRect(0, 0, 100, 100), 0, "Frame Created", true},
+        {&m_progress, 0xfffffe, wxRect(0, 0, 64, 64), 161, "Prog Created", false},
+        {&m_tip, 0xfffffd, wxRect(0, 0, 64, 16), 171, "Tip Created", false},
+        {&m_focusIndicate, 0xfffffd, wxRect(0, 0, 100, 100), 170, nullptr, false},
+        {&m_baseLayer, 0xfffffd, wxRect(0, 0, 100, 100), 159, nullptr, false},
+    };
+    for (const Step& step : steps) {
+        if (!step.sprite->Create(nullptr, this, step.id, step.rect, step.z))
+            return false;
+        if (step.log)
+            g_App.WriteLog(step.log);
+        step.sprite->ShowSprite(step.shown);
+        AddSprite(step.sprite);
+    }
+    return true;
+}
+
+void CRenderWindow::BeginWaitCursor(wxRect r)
+{
+    if (r.width == 0) {
+        const int w = m_nCanvasWidth, h = m_nCanvasHeight;
+        r = wxRect(w / 2 - h / 10, h / 2 - h / 10, 2 * (h / 10), 2 * (h / 10));
+    }
+    m_progress.MoveSprite(r);
+    m_progress.ShowSprite(true);
+    if (m_pHost)
+        m_pHost->BeginBusyCursor();
+}
+
+void CRenderWindow::EndWaitCursor()
+{
+    m_progress.ShowSprite(false);
+    if (m_pHost)
+        m_pHost->EndBusyCursor();
+}
+
 void CRenderWindow::OnInitDialog()
 {
     if (!StartRenderThread()) {
@@ -114,23 +162,6 @@ void CRenderWindow::SetDisplayResolution(int ppi)
 }
 
 void CRenderWindow::OnTimer() { VerifyMouseCapturesList(); }
-
-void CRenderWindow::Maximize(bool on)
-{
-    wxMutexLocker lock(m_frameLock);
-    if (m_pHost)
-        m_pHost->PlaceWindow(on);
-    m_bMaximized = on;
-}
-
-void CRenderWindow::SetFullScreen(bool on)
-{
-    if (on == m_bFullScreen)
-        return;
-    if (m_pHost)
-        m_pHost->ShowWindowFullScreen(on);
-    m_bFullScreen = on;
-}
 
 void CRenderWindow::OnClose()
 {

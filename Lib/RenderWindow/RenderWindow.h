@@ -14,8 +14,13 @@
 #include <wx/image.h>
 #include <wx/thread.h>
 
+#include "DialogBaseLayer.h"
+#include "Frame.h"
 #include "QuorinImage8.h"
 #include "RenderWindowHost.h"
+#include "SFocusIndicate.h"
+#include "SProgress.h"
+#include "STip.h"
 #include "SpriteMessage.h"
 
 class CSprite;
@@ -54,6 +59,10 @@ public:
     // Makes the window the main window, makes room for the registered threads
     // and prepares the blend tables.
     virtual bool Create();
+    // Creates the window's own sprites (frame, busy indicator, tip, focus
+    // marker, dialog base layer) once the resources are loaded; the frame
+    // shows, the others wait hidden. False at the first that fails.
+    bool CreateWindowSprites();
     // After a successful start-up: starts the render thread, then the
     // one-second tick, and raises the window. A window whose render thread
     // cannot start asks to be closed.
@@ -147,12 +156,11 @@ public:
     // The one-second tick of the platform frame.
     void OnTimer();
 
-    // Maximized: the display's client area; otherwise 1010 x 690; centred.
-    void Maximize(bool on);
-    bool IsMaximized() const { return m_bMaximized; }
-    // Switches the platform's full-screen mode when on differs from the flag.
-    void SetFullScreen(bool on);
-    bool IsFullScreen() const { return m_bFullScreen; }
+    // Shows the busy indicator in r (canvas coordinates; an empty r is a
+    // square centred on the canvas) with the platform's busy cursor.
+    void BeginWaitCursor(wxRect r);
+    void EndWaitCursor();
+
 
     // Canvas coordinates of a position in client pixels.
     wxPoint MapToCanvas(wxPoint client) const;
@@ -272,8 +280,6 @@ protected:
     // Running sum of pinch magnifications until it is large enough to use.
     double m_dTrackZoomSum = 0.0;
     std::wstring m_strSkinName;
-    bool m_bMaximized = false;
-    bool m_bFullScreen = false;
 
 private:
     template <class Slot>
@@ -282,6 +288,44 @@ private:
     // Whether key input may go to s: visible and, while a popup is shown,
     // the top popup or inside it.
     bool TakesKeys(CMessageSprite* s) const;
+
+public:
+    // --- The window's own sprites and its effects (RenderWindowSprites.cpp) ---
+    // The tip with a text at (x, y), canvas coordinates: with a pointer, the
+    // pointer stands at x; leftOf puts it left of x; pulled back inside the
+    // canvas at the right and bottom.
+    void ShowTipAt(int x, int y, const wchar_t* text, bool withPointer, bool opaque, bool leftOf);
+    // The tip showing a copy of image at (x, y), pulled back inside alike.
+    void ShowTipAt(int x, int y, const CQuorinImage8* image);
+    void HideTip();
+    // A click wave centred on the pointer.
+    void AddClickWave();
+    // A fade of r (canvas coordinates): of image when it has r's size, else
+    // of what the back canvas shows there.
+    void AddFadeEffect(wxRect r, const CQuorinImage8* image);
+    // Copies r, clipped to the back canvas (r is changed to the clipped
+    // rectangle), out of the back canvas; false without back canvas or for
+    // an empty result.
+    bool CropFromCavas(wxRect* r, CQuorinImage8* out);
+
+    // Under the frame lock: the window fills the display's client area (on)
+    // or takes 1010 x 690 (off), centred on the screen.
+    void Maximize(bool on);
+    bool IsMaximized() const { return m_bMaximized; }
+    // Switches the platform's full-screen mode when on differs from it.
+    void SetFullScreen(bool on);
+    bool IsFullScreen() const { return m_bFullScreen; }
+
+    bool m_bMaximized = false;
+    bool m_bFullScreen = false;
+    // Created by Create; they live as long as the window. Declared last, so
+    // that they leave before the lists they unregister from.
+    CFrame m_frame;
+    CSProgress m_progress;
+    CSTip m_tip;
+    CSFocusIndicate m_focusIndicate;
+    CDialogBaseLayer m_baseLayer;
+    // --- end of the window's own sprites ---
 };
 
 // The main window from Create until it closes.

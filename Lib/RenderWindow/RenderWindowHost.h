@@ -31,20 +31,32 @@ public:
     // Processes a help request (Alt+H) at once.
     virtual void ProcessHelp() = 0;
 
-    // Platform services of a window on screen; a host without a screen
-    // (tests, benchmarks) has none and ignores the calls.
-    // The periodic tick that calls the window's OnTimer (GUI thread).
-    virtual void StartTimer(int /*periodMs*/) {}
+    // What the window frame sprite needs to move, size and switch the
+    // window (GUI thread).
+    // The window's rectangle in screen pixels, and giving it a new one.
+    virtual wxRect GetWindowRect() const = 0;
+    virtual void SetWindowRect(const wxRect& r) = 0;
+    virtual wxSize GetMinimumSize() const = 0;
+    virtual wxPoint GetPointerScreenPosition() const = 0;
+    // Sets a stock cursor (sizing arrows, hand, arrow) on the window.
+    virtual void SetStockCursor(wxStockCursor cursor) = 0;
+    // On: the client area of the display showing the window; off: 1010 x
+    // 690. Centred on the screen either way.
+    virtual void MaximizeWindow(bool on) = 0;
+    // The platform's full-screen mode, all decorations hidden.
+    virtual void ShowFullScreen(bool on) = 0;
+    virtual void Iconize() = 0;
+    // Asks the window to close; the main window may refuse.
+    virtual void CloseWindow() = 0;
+
+    // What the window's start-up and wait cursor need (GUI thread).
+    // The periodic tick that calls the window's OnTimer.
+    virtual void StartTimer(int periodMs) = 0;
     // Brings the window to the front with the keyboard focus.
-    virtual void RaiseWindow() {}
+    virtual void RaiseWindow() = 0;
     // Queues a close request; the window closes from the event loop.
-    virtual void RequestClose() {}
+    virtual void RequestClose() = 0;
     // The platform's busy cursor; calls nest.
-    virtual void BeginBusyCursor() {}
-    virtual void EndBusyCursor() {}
-    // Maximized: the size of the client area of the display showing the
-    // window; otherwise the normal size. Centred on the screen either way.
-    virtual void PlaceWindow(bool /*maximized*/) {}
-    // The platform's full-screen mode, every decoration hidden.
-    virtual void ShowWindowFullScreen(bool /*on*/) {}
+    virtual void BeginBusyCursor() = 0;
+    virtual void EndBusyCursor() = 0;
 };

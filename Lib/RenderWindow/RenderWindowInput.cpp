@@ -514,6 +514,12 @@ void CRenderWindow::SortChildByZOrder()
     }
 }
 
-void CRenderWindow::ResizeChild(int, int) { MoveFocusRect(false); }
+void CRenderWindow::ResizeChild(int w, int h)
+{
+    wxMutexLocker lock(m_frameLock);
+    m_frame.MoveSprite(0, 0, w, h);
+    m_baseLayer.MoveSprite(0, 0, w, h);
+    MoveFocusRect(false);
+}
 
 void CRenderWindow::MoveFocusPos(wxPoint) {}

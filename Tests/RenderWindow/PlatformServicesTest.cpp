@@ -1,6 +1,5 @@
-// What the render window asks of the platform frame: start-up of the render
-// thread and the tick, display scale, maximising, full screen, the cursor
-// picture.
+// What the render window asks of the platform frame at start-up: the render
+// thread and the tick, the display scale, the cursor picture.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,7 +18,7 @@ TEST(PlatformServices, InitialisationStartsTheRenderThreadAndTheTick)
     window.OnInitDialog();
     EXPECT_EQ(host.timerPeriod, 1000);
     EXPECT_EQ(host.raises, 1);
-    EXPECT_EQ(host.closeRequests, 0);
+    EXPECT_EQ(host.closesQueued, 0);
     // The render thread hands pictures to the host until the window closes.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (host.draws == 0 && std::chrono::steady_clock::now() < deadline)
@@ -49,26 +48,6 @@ TEST(PlatformServices, ScaleFactorFollowsTheDisplayResolution)
         EXPECT_EQ(window.GetCanvasSize(), wxSize(c.canvas, c.canvas)) << c.ppi;
         EXPECT_EQ(window.m_nClientWidth, 100);
     }
-}
-
-TEST(PlatformServices, MaximiseAndFullScreenReachTheFrame)
-{
-    FakeHost host;
-    TestWindow window;
-    window.SetHost(&host);
-    window.Maximize(true);
-    EXPECT_TRUE(window.IsMaximized());
-    window.Maximize(false);
-    EXPECT_FALSE(window.IsMaximized());
-    EXPECT_EQ(host.placedMaximized, (std::vector<bool>{true, false}));
-
-    // Only a change of mode reaches the platform.
-    window.SetFullScreen(false);
-    window.SetFullScreen(true);
-    window.SetFullScreen(true);
-    EXPECT_TRUE(window.IsFullScreen());
-    window.SetFullScreen(false);
-    EXPECT_EQ(host.fullScreen, (std::vector<bool>{true, false}));
 }
 
 TEST(PlatformServices, CursorPictureCarriesItsHotSpot)

@@ -176,6 +176,25 @@ TEST(RenderFrameWindow, ComposesDeliversAcceptsDropsAndClosesInOrder)
     const wxRect area = wxDisplay(0u).GetClientArea();
     EXPECT_EQ(frame->GetSize(), area.GetSize());
     EXPECT_FALSE(frame->HasFlag(wxCAPTION) || frame->HasFlag(wxRESIZE_BORDER));
+    // The window's own sprites: only the frame shows.
+    struct Own {
+        const CSprite& sprite;
+        uint32_t id;
+        int z;
+        bool shown;
+    };
+    const Own own[] = {{window->m_frame, 0xffffff, 0, true},
+                       {window->m_progress, 0xfffffe, 161, false},
+                       {window->m_tip, 0xfffffd, 171, false},
+                       {window->m_focusIndicate, 0xfffffd, 170, false},
+                       {window->m_baseLayer, 0xfffffd, 159, false}};
+    for (const Own& o : own) {
+        EXPECT_EQ(o.sprite.m_nID, o.id);
+        EXPECT_EQ(o.sprite.m_nZOrder, o.z);
+        EXPECT_EQ(bool(o.sprite.m_bVisible), o.shown);
+        EXPECT_NE(std::find(window->m_sprites.begin(), window->m_sprites.end(), &o.sprite),
+                  window->m_sprites.end());
+    }
 
     // The sprite tree: a dark page holding a red panel with a green button,
     // and a half-transparent blue sheet above the page.
@@ -217,6 +236,22 @@ TEST(RenderFrameWindow, ComposesDeliversAcceptsDropsAndClosesInOrder)
     EXPECT_TRUE(Near(shot, onScreen(580, 150), 32, 32, 32));      // page beside the sheet
     EXPECT_TRUE(Near(shot, onScreen(510, 340), 16, 16, 143));     // sheet over the page
     EXPECT_TRUE(Near(shot, onScreen(700, 500), 0, 0, 0));         // nothing there
+    // The frame sprite follows the canvas and draws the window's border.
+    const wxSize canvas = window->GetCanvasSize();
+    EXPECT_EQ(window->m_frame.m_rect, wxRect(canvas));
+    EXPECT_FALSE(Near(shot, wxPoint(shot.GetWidth() - 1, shot.GetHeight() / 2), 0, 0, 0));
+
+    // The wait cursor: the busy indicator in the middle and the platform's
+    // busy cursor, until it ends.
+    window->BeginWaitCursor(wxRect());
+    const int side = canvas.y / 10;
+    EXPECT_EQ(window->m_progress.m_rect,
+              wxRect(canvas.x / 2 - side, canvas.y / 2 - side, 2 * side, 2 * side));
+    EXPECT_TRUE(window->m_progress.m_bVisible);
+    EXPECT_TRUE(wxIsBusy());
+    window->EndWaitCursor();
+    EXPECT_FALSE(window->m_progress.m_bVisible);
+    EXPECT_FALSE(wxIsBusy());
 
     // A message posted from another thread arrives on the GUI thread.
     std::thread poster([sheet] { sheet->PostMessage(SMES_BUTTON, 7, 0, nullptr); });
