@@ -45,6 +45,10 @@ public:
     void RequestClose() override {}
     void BeginBusyCursor() override {}
     void EndBusyCursor() override {}
+    bool AppendToMenuBar(CSMenu*, const wxString&, CMessageSprite*) override { return false; }
+    void ClearMenuBar() override {}
+    void HideMenuBar() override {}
+    void ShowMenuBar() override {}
 };
 
 // A sprite whose canvas is filled once with colours and varying alpha.

@@ -5,14 +5,17 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "MemIDList.h"
 #include "MessageSprite.h"
 #include "QuorinApplication.h"
 #include "RWDropTarget.h"
 #include "RenderWindow.h"
+#include "SMenu.h"
 
 wxDEFINE_EVENT(HELP_POST_EVENT, wxCommandEvent);
 
@@ -62,6 +65,12 @@ CRenderFrame::CRenderFrame(std::unique_ptr<CRenderWindow> window, wxWindow* pare
     Bind(wxEVT_KEY_DOWN, &CRenderWindow::OnKeyDown, w);
     Bind(wxEVT_KEY_UP, &CRenderWindow::OnKeyUp, w);
     Bind(wxEVT_MENU_OPEN, &CRenderWindow::OnMenuBarPopup, w);
+    Bind(wxEVT_MENU, &CRenderFrame::OnHelpMenuProcess, this);
+    Bind(wxEVT_UPDATE_UI, [this, w](wxUpdateUIEvent& event) {
+        // Only the items of the menu bar ask the sprites.
+        if (event.GetId() == GetId() || !w->OnUpdateMenu(event))
+            event.Skip();
+    });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
     Bind(wxEVT_CLOSE_WINDOW, &CRenderFrame::OnCloseWindow, this);
     Bind(HELP_POST_EVENT, [w](wxCommandEvent& event) {
@@ -79,6 +88,8 @@ CRenderFrame::~CRenderFrame()
     m_pWindow->DeleteRegisteredThreads();
     m_pWindow->SetHost(nullptr);
     m_pWindow.reset();
+    for (auto& saved : m_savedMenus)
+        delete saved.first;
 }
 
 bool CRenderFrame::Create()
@@ -315,3 +326,75 @@ void CRenderFrame::Iconize()
 }
 
 void CRenderFrame::CloseWindow() { Close(false); }
+
+bool CRenderFrame::AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner)
+{
+    wxASSERT(menu);
+    if (!menu || !g_MemID.IsMemValid(menu->m_nMemID, menu))
+        return false;
+    wxMenuBar* bar = GetMenuBar();
+    if (bar && bar->FindMenu(title) != wxNOT_FOUND)
+        return true;
+    std::map<int, CSMenu*> sources;
+    wxMenu* native = menu->ConvertToWxMenu(owner, sources);
+    if (!bar)
+        bar = new wxMenuBar;
+    bar->Append(native, title);
+    for (const auto& source : sources)
+        m_menuSources[source.first] = MenuSource{source.second, source.second->m_nMemID};
+    if (GetMenuBar() != bar)
+        SetMenuBar(bar);
+    return true;
+}
+
+void CRenderFrame::ClearMenuBar()
+{
+    wxMenuBar* bar = GetMenuBar();
+    SetMenuBar(nullptr);
+    delete bar;
+    for (auto& saved : m_savedMenus)
+        delete saved.first;
+    m_savedMenus.clear();
+    m_menuSources.clear();
+}
+
+void CRenderFrame::HideMenuBar()
+{
+    wxMenuBar* bar = GetMenuBar();
+    // A second hide (a dialog opened from a dialog) keeps what the first one
+    // saved, so that the bar comes back whole.
+    if (!bar || bar->GetMenuCount() == 0)
+        return;
+    for (auto& saved : m_savedMenus)
+        delete saved.first;
+    m_savedMenus.clear();
+    for (size_t i = bar->GetMenuCount(); i-- > 0;) {
+        const wxString title = bar->GetMenuLabel(i);
+        m_savedMenus.emplace_back(bar->Remove(i), title);
+    }
+}
+
+void CRenderFrame::ShowMenuBar()
+{
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar)
+        return;
+    for (auto it = m_savedMenus.rbegin(); it != m_savedMenus.rend(); ++it)
+        bar->Append(it->first, it->second);
+    m_savedMenus.clear();
+}
+
+void CRenderFrame::OnHelpMenuProcess(wxCommandEvent& event)
+{
+    const auto it = m_menuSources.find(event.GetId());
+    if (it == m_menuSources.end()) {
+        event.Skip();
+        return;
+    }
+    const MenuSource source = it->second;
+    if (!g_MemID.IsMemValid(source.memID, source.menu))
+        return;
+    const int index = source.menu->FindItem(nullptr, unsigned(event.GetId()));
+    if (index >= 0)
+        source.menu->OnClick(index);
+}

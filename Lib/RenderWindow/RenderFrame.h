@@ -1,6 +1,10 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/frame.h>
@@ -11,6 +15,8 @@
 
 class CRenderWindow;
 class CRWDropTarget;
+class CSMenu;
+class wxMenu;
 class wxZoomGestureEvent;
 
 // Delivery of a posted sprite message on the GUI thread: a command event
@@ -61,11 +67,6 @@ public:
     bool HasPointerCapture() const override;
     void SetArrowCursor() override;
     void ProcessHelp() override;
-    void StartTimer(int periodMs) override;
-    void RaiseWindow() override;
-    void RequestClose() override;
-    void BeginBusyCursor() override;
-    void EndBusyCursor() override;
     wxRect GetWindowRect() const override;
     void SetWindowRect(const wxRect& r) override;
     wxSize GetMinimumSize() const override;
@@ -78,6 +79,19 @@ public:
     // Minimises the window (wxFrame's own is wxFrame::Iconize).
     void Iconize() override;
     void CloseWindow() override;
+    void StartTimer(int periodMs) override;
+    void RaiseWindow() override;
+    void RequestClose() override;
+    void BeginBusyCursor() override;
+    void EndBusyCursor() override;
+    bool AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner) override;
+    void ClearMenuBar() override;
+    void HideMenuBar() override;
+    void ShowMenuBar() override;
+
+    // A command of the menu bar: the sprite menu it came from, when that is
+    // still alive, clicks the item with the command's id.
+    void OnHelpMenuProcess(wxCommandEvent& event);
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -102,6 +116,15 @@ private:
     wxImage m_picture;
     wxRect m_dirty;
     bool m_bRefreshQueued = false;
+    // The sprite menu behind each command id of the menu bar, with its
+    // registration: a command is only ever followed to a menu still alive.
+    struct MenuSource {
+        CSMenu* menu;
+        uint32_t memID;
+    };
+    std::map<int, MenuSource> m_menuSources;
+    // Menus taken off the bar by HideMenuBar, last first, with their titles.
+    std::vector<std::pair<wxMenu*, wxString>> m_savedMenus;
     // Zoom factor of the running pinch gesture at its last step.
     double m_dZoomFactor = 1.0;
 };

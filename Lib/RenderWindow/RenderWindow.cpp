@@ -92,6 +92,30 @@ bool CRenderWindow::CreateWindowSprites()
     return true;
 }
 
+bool CRenderWindow::AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner)
+{
+    wxASSERT(menu);
+    return menu && m_pHost && m_pHost->AppendToMenuBar(menu, title, owner);
+}
+
+void CRenderWindow::ClearMenuBar()
+{
+    if (m_pHost)
+        m_pHost->ClearMenuBar();
+}
+
+void CRenderWindow::HideMenuBar()
+{
+    if (m_pHost)
+        m_pHost->HideMenuBar();
+}
+
+void CRenderWindow::ShowMenuBar()
+{
+    if (m_pHost)
+        m_pHost->ShowMenuBar();
+}
+
 void CRenderWindow::BeginWaitCursor(wxRect r)
 {
     if (r.width == 0) {

@@ -26,6 +26,7 @@
 class CSprite;
 class CMessageSprite;
 class CPopupSprite;
+class CSMenu;
 
 // One registered hotkey; two entries are the same hotkey when all five
 // fields are equal.
@@ -155,6 +156,13 @@ public:
     void VerifyMouseCapturesList();
     // The one-second tick of the platform frame.
     void OnTimer();
+
+    // The platform's menu bar, through the frame (see IRenderWindowHost);
+    // without a frame there is none.
+    bool AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner);
+    void ClearMenuBar();
+    void HideMenuBar();
+    void ShowMenuBar();
 
     // Shows the busy indicator in r (canvas coordinates; an empty r is a
     // square centred on the canvas) with the platform's busy cursor.

@@ -1,9 +1,12 @@
 #pragma once
 #include <wx/gdicmn.h>
+#include <wx/string.h>
 
 #include "SpriteMessage.h"
 
+class CMessageSprite;
 class CQuorinImage8;
+class CSMenu;
 
 // What the render window needs of the platform window that shows it. The GUI
 // frame implements it; without a host the window runs headless (tests), and
@@ -59,4 +62,15 @@ public:
     // The platform's busy cursor; calls nest.
     virtual void BeginBusyCursor() = 0;
     virtual void EndBusyCursor() = 0;
+
+    // The platform's menu bar mirroring sprite menus (GUI thread); its
+    // commands reach the sprite menu's owner as message 11.
+    // Appends the menu under the title unless the bar has that title (true
+    // then); false for a menu that is not a live, registered sprite.
+    virtual bool AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner) = 0;
+    virtual void ClearMenuBar() = 0;
+    // Takes every menu off the bar while a modal dialog runs, and puts them
+    // back in their order.
+    virtual void HideMenuBar() = 0;
+    virtual void ShowMenuBar() = 0;
 };

@@ -13,6 +13,7 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include "GrabHandCursor.h"
@@ -23,6 +24,7 @@
 #include "RWDropTarget.h"
 #include "RenderFrame.h"
 #include "RenderWindow.h"
+#include "SMenu.h"
 
 namespace {
 
@@ -290,6 +292,88 @@ TEST(RenderFrameWindow, ComposesDeliversAcceptsDropsAndClosesInOrder)
     EXPECT_EQ(record.stopOrder, (std::vector<int>{2, 1}));
     ASSERT_TRUE(PumpUntil([&] { return record.windowGone; }));
     EXPECT_EQ(g_MemID.IsMemValid(static_cast<const void*>(page)), false);
+}
+
+TEST(RenderFrameWindow, MenuBarMirrorsSpriteMenusAndFollowsOnlyLiveOnes)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    Record record;
+    auto* frame = new CRenderFrame(std::make_unique<MainWindow>(&record), nullptr, "Dorvex");
+    CRenderWindow* window = frame->GetRenderWindow();
+    ASSERT_TRUE(frame->Create());
+    frame->Show();
+
+    auto* owner = new BlockSprite(Colour(0, 0, 0), &record);
+    ASSERT_TRUE(owner->Create(nullptr, window, 1, wxRect(0, 0, 10, 10), 0));
+    window->AddSprite(owner);
+    auto file = std::make_unique<CSMenu>();
+    auto recent = std::make_unique<CSMenu>();
+    auto edit = std::make_unique<CSMenu>();
+    for (CSMenu* m : {file.get(), recent.get(), edit.get()})
+        ASSERT_TRUE(m->Create(nullptr, window, 2, wxRect(0, 0, 10, 10), 0));
+    recent->AddMenuItemI(nullptr, 601, L"photo.jpg", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    file->AddMenuItemI(nullptr, 501, L"Open", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    file->AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    file->AddMenuItemI(nullptr, 502, L"Grid", nullptr, nullptr, nullptr, wxITEM_CHECK);
+    file->CheckItem(502, true);
+    file->AddMenuItemI(nullptr, 503, L"Print", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    file->EnableItem(503, false);
+    file->AddMenuItemI(L"R", 0, L"Recent", nullptr, nullptr, recent.get(), wxITEM_NORMAL);
+    edit->AddMenuItemI(nullptr, 701, L"Undo", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+
+    EXPECT_TRUE(window->AppendToMenuBar(file.get(), "File", owner));
+    EXPECT_TRUE(window->AppendToMenuBar(file.get(), "File", owner));
+    EXPECT_TRUE(window->AppendToMenuBar(edit.get(), "Edit", owner));
+    // A menu that is not a live, registered sprite is not mirrored.
+    CSMenu loose;
+    loose.AddMenuItemI(nullptr, 801, L"Loose", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    EXPECT_FALSE(window->AppendToMenuBar(&loose, "Loose", owner));
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_TRUE(bar->FindItem(502)->IsChecked());
+    EXPECT_FALSE(bar->FindItem(503)->IsEnabled());
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 5u);
+
+    // Native commands reach the owner as menu commands from the sprite menu.
+    auto command = [frame](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    command(502);
+    command(601);
+    ASSERT_TRUE(PumpUntil([&] { return record.messages.size() == 2; }));
+    EXPECT_EQ(record.messages[0].code, uint32_t(SMES_MENU_COMMAND));
+    EXPECT_EQ(record.messages[0].wparam, 502u);
+    EXPECT_EQ(record.messages[0].sender, file.get());
+    EXPECT_EQ(record.messages[1].wparam, 601u);
+    EXPECT_EQ(record.messages[1].sender, recent.get());
+    // A sprite menu that has gone is never followed from its native item.
+    recent.reset();
+    command(601);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(record.messages.size(), 2u);
+
+    // Hidden twice (a dialog from a dialog) and shown again: as before.
+    window->HideMenuBar();
+    EXPECT_EQ(bar->GetMenuCount(), 0u);
+    window->HideMenuBar();
+    window->ShowMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_EQ(bar->GetMenuLabelText(0), "File");
+    EXPECT_EQ(bar->GetMenuLabelText(1), "Edit");
+    command(701);
+    ASSERT_TRUE(PumpUntil([&] { return record.messages.size() == 3; }));
+    EXPECT_EQ(record.messages[2].sender, edit.get());
+
+    window->ClearMenuBar();
+    EXPECT_EQ(frame->GetMenuBar(), nullptr);
+    file.reset();
+    edit.reset();
+    frame->Close(false);
+    ASSERT_TRUE(PumpUntil([&] { return record.windowGone; }));
 }
 
 TEST(RenderFrameWindow, GrabCursorIsBuilt)

@@ -65,6 +65,14 @@ public:
     void RequestClose() override { ++closesQueued; }
     void BeginBusyCursor() override { ++busy; }
     void EndBusyCursor() override { --busy; }
+    bool AppendToMenuBar(CSMenu*, const wxString& title, CMessageSprite*) override
+    {
+        menuTitles.push_back(title);
+        return true;
+    }
+    void ClearMenuBar() override { menuTitles.clear(); }
+    void HideMenuBar() override { ++menuBarHides; }
+    void ShowMenuBar() override { --menuBarHides; }
 
     // Hands the events queued so far to the window, as the GUI thread does;
     // events queued meanwhile wait for the next call.
@@ -106,6 +114,8 @@ public:
     int raises = 0;
     int closesQueued = 0;
     int busy = 0;
+    std::vector<wxString> menuTitles;
+    int menuBarHides = 0;
     CQuorinImage8 drawn;
     wxRect drawnFrom;
     wxPoint drawnTo;
