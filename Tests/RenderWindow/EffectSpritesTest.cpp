@@ -374,3 +374,37 @@ TEST_F(EffectSpritesTest, ImageTipIsPulledInsideTheCanvas)
     window.HideTip();
     EXPECT_FALSE(window.m_tip.m_bVisible);
 }
+
+TEST_F(EffectSpritesTest, WindowCreatesItsOwnSprites)
+{
+    ASSERT_TRUE(window.CreateOwnSprites());
+    const struct {
+        const CSprite* sprite;
+        unsigned id;
+        int z;
+        wxRect rect;
+        bool visible;
+    } expected[] = {
+        {&window.m_frame, 0xffffff, 0, wxRect(0, 0, 100, 100), true},
+        {&window.m_progress, 0xfffffe, 161, wxRect(0, 0, 64, 64), false},
+        {&window.m_tip, 0xfffffd, 171, wxRect(0, 0, 64, 16), false},
+        {&window.m_focusIndicate, 0xfffffd, 170, wxRect(0, 0, 100, 100), false},
+        {&window.m_baseLayer, 0xfffffd, 159, wxRect(0, 0, 100, 100), false},
+    };
+    ASSERT_EQ(window.m_sprites.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(window.m_sprites[i], expected[i].sprite) << i;
+        EXPECT_EQ(expected[i].sprite->m_nID, expected[i].id) << i;
+        EXPECT_EQ(expected[i].sprite->m_nZOrder, expected[i].z) << i;
+        EXPECT_EQ(expected[i].sprite->m_rect, expected[i].rect) << i;
+        EXPECT_EQ(bool(expected[i].sprite->m_bVisible), expected[i].visible) << i;
+    }
+    Frame(1); // the frame is composed under everything
+    EXPECT_NE(window.m_backCanvas.GetRow(0)[0].a + window.m_backCanvas.GetRow(0)[0].r, 0);
+
+    // A skin without the marker fails the window's sprites.
+    TestWindow other;
+    g_App.m_Skin.Init(wxString::FromUTF8(DORVEX_TEST_DATA) + "/", L"");
+    EXPECT_FALSE(other.CreateOwnSprites());
+    g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
+}
