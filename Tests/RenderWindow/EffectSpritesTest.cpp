@@ -3,8 +3,10 @@
 // and the image tip.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "BlendTable.h"
 #include "ClickWave.h"
@@ -407,4 +409,30 @@ TEST_F(EffectSpritesTest, WindowCreatesItsOwnSprites)
     g_App.m_Skin.Init(wxString::FromUTF8(DORVEX_TEST_DATA) + "/", L"");
     EXPECT_FALSE(other.CreateOwnSprites());
     g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
+}
+
+// The GUI thread changes the window's sprites while the render thread draws
+// them; run under ThreadSanitizer this shows the shared state is guarded.
+TEST_F(EffectSpritesTest, SpritesChangeWhileTheRenderThreadDraws)
+{
+    ASSERT_TRUE(window.CreateOwnSprites());
+    window.m_progress.ShowSprite(true);
+    ASSERT_TRUE(window.StartRenderThread());
+    window.SetReady(true);
+    CQuorinImage8 img;
+    Fill(img, 20, 10, CPixel8{1, 2, 3, 255});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        window.m_progress.SetProgress(i % 100);
+        host.pointer = wxPoint(i % 300, i % 200);
+        if (i % 10 == 0) {
+            window.AddClickWave();
+            window.AddFadeEffect(wxRect(10, 10, 20, 10), &img);
+        }
+        window.ShowTipAt(i % 300, 20, &img);
+        window.HideTip();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    window.OnClose();
+    EXPECT_GT(host.draws, 0);
 }
