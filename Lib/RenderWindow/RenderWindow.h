@@ -299,6 +299,10 @@ private:
 
 public:
     // --- The window's own sprites and its effects (RenderWindowSprites.cpp) ---
+    // Creation steps of the frame, busy indicator, tip, focus marker and
+    // dialog base layer (all but the frame hidden), each appended to the
+    // top-level list; false at the first that fails (a missing skin image).
+    bool CreateOwnSprites();
     // The tip with a text at (x, y), canvas coordinates: with a pointer, the
     // pointer stands at x; leftOf puts it left of x; pulled back inside the
     // canvas at the right and bottom.

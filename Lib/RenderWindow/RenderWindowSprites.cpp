@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ClickWave.h"
+#include "QuorinApplication.h"
 #include "RenderWindow.h"
 #include "SFadeEffect.h"
 
@@ -33,6 +34,9 @@ wxPoint PullInside(int x, int y, int w, int h, wxSize canvas)
 
 void CRenderWindow::ShowTipAt(int x, int y, const wchar_t* text, bool withPointer, bool opaque, bool leftOf)
 {
+    // Buttons show tips from the render thread too, which holds this lock
+    // for its whole frame.
+    wxMutexLocker lock(m_frameLock);
     if (m_tip.m_bVisible)
         HideTip();
     if (!m_tip.CreateFromText(text, withPointer) || !m_tip.HasTextImage())
@@ -51,6 +55,7 @@ void CRenderWindow::ShowTipAt(int x, int y, const wchar_t* text, bool withPointe
 
 void CRenderWindow::ShowTipAt(int x, int y, const CQuorinImage8* image)
 {
+    wxMutexLocker lock(m_frameLock);
     if (m_tip.m_bVisible)
         HideTip();
     if (!m_tip.CreateFromImage(image))
@@ -61,7 +66,39 @@ void CRenderWindow::ShowTipAt(int x, int y, const CQuorinImage8* image)
     m_tip.ShowSprite(true);
 }
 
-void CRenderWindow::HideTip() { m_tip.ShowSprite(false); }
+void CRenderWindow::HideTip()
+{
+    wxMutexLocker lock(m_frameLock);
+    m_tip.ShowSprite(false);
+}
+
+bool CRenderWindow::CreateOwnSprites()
+{
+    const struct {
+        CSprite* sprite;
+        unsigned id;
+        wxRect rect;
+        int z;
+        bool hidden;
+        const char* log;
+    } sprites[] = {
+        {&m_frame, 0xffffff, wxRect(0, 0, 100, 100), 0, false, "Frame Created"},
+        {&m_progress, 0xfffffe, wxRect(0, 0, 64, 64), 161, true, "Prog Created"},
+        {&m_tip, 0xfffffd, wxRect(0, 0, 64, 16), 171, true, "Tip Created"},
+        {&m_focusIndicate, 0xfffffd, wxRect(0, 0, 100, 100), 170, true, nullptr},
+        {&m_baseLayer, 0xfffffd, wxRect(0, 0, 100, 100), 159, true, nullptr},
+    };
+    for (const auto& s : sprites) {
+        if (!s.sprite->Create(nullptr, this, s.id, s.rect, s.z))
+            return false;
+        if (s.log)
+            g_App.WriteLog(s.log);
+        if (s.hidden)
+            s.sprite->ShowSprite(false);
+        AddSprite(s.sprite);
+    }
+    return true;
+}
 
 void CRenderWindow::AddClickWave()
 {

@@ -50,9 +50,10 @@ bool CSButton::RenderCaption(int limit)
     if (!g_App.m_ImageResource.StringToBitmap(m_szCaption, &bmp, nullptr, m_nTextSize, std::max(limit, 0), &cut,
                                               true))
         return false;
+    // The render thread reads the tip when the hover level peaks.
+    wxMutexLocker lock(m_mutex);
     if (cut)
         sscpy(m_szTip, kTipCapacity, m_szCaption);
-    wxMutexLocker lock(m_mutex);
     return m_captionBmp.DuplicateFrom(&bmp);
 }
 

@@ -3,8 +3,10 @@
 // and the image tip.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "BlendTable.h"
 #include "ClickWave.h"
@@ -373,4 +375,64 @@ TEST_F(EffectSpritesTest, ImageTipIsPulledInsideTheCanvas)
     EXPECT_EQ(window.m_tip.m_canvas.GetRow(29)[39].g, 2);
     window.HideTip();
     EXPECT_FALSE(window.m_tip.m_bVisible);
+}
+
+TEST_F(EffectSpritesTest, WindowCreatesItsOwnSprites)
+{
+    ASSERT_TRUE(window.CreateOwnSprites());
+    const struct {
+        const CSprite* sprite;
+        unsigned id;
+        int z;
+        wxRect rect;
+        bool visible;
+    } expected[] = {
+        {&window.m_frame, 0xffffff, 0, wxRect(0, 0, 100, 100), true},
+        {&window.m_progress, 0xfffffe, 161, wxRect(0, 0, 64, 64), false},
+        {&window.m_tip, 0xfffffd, 171, wxRect(0, 0, 64, 16), false},
+        {&window.m_focusIndicate, 0xfffffd, 170, wxRect(0, 0, 100, 100), false},
+        {&window.m_baseLayer, 0xfffffd, 159, wxRect(0, 0, 100, 100), false},
+    };
+    ASSERT_EQ(window.m_sprites.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(window.m_sprites[i], expected[i].sprite) << i;
+        EXPECT_EQ(expected[i].sprite->m_nID, expected[i].id) << i;
+        EXPECT_EQ(expected[i].sprite->m_nZOrder, expected[i].z) << i;
+        EXPECT_EQ(expected[i].sprite->m_rect, expected[i].rect) << i;
+        EXPECT_EQ(bool(expected[i].sprite->m_bVisible), expected[i].visible) << i;
+    }
+    Frame(1); // the frame is composed under everything
+    EXPECT_NE(window.m_backCanvas.GetRow(0)[0].a + window.m_backCanvas.GetRow(0)[0].r, 0);
+
+    // A skin without the marker fails the window's sprites.
+    TestWindow other;
+    g_App.m_Skin.Init(wxString::FromUTF8(DORVEX_TEST_DATA) + "/", L"");
+    EXPECT_FALSE(other.CreateOwnSprites());
+    g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
+}
+
+// The GUI thread changes the window's sprites while the render thread draws
+// them; run under ThreadSanitizer this shows the shared state is guarded.
+TEST_F(EffectSpritesTest, SpritesChangeWhileTheRenderThreadDraws)
+{
+    ASSERT_TRUE(window.CreateOwnSprites());
+    window.m_progress.ShowSprite(true);
+    ASSERT_TRUE(window.StartRenderThread());
+    window.SetReady(true);
+    CQuorinImage8 img;
+    Fill(img, 20, 10, CPixel8{1, 2, 3, 255});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        window.m_progress.SetProgress(i % 100);
+        host.pointer = wxPoint(i % 300, i % 200);
+        if (i % 10 == 0) {
+            window.AddClickWave();
+            window.AddFadeEffect(wxRect(10, 10, 20, 10), &img);
+        }
+        window.ShowTipAt(i % 300, 20, &img);
+        window.HideTip();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    window.OnClose();
+    EXPECT_GT(host.draws, 0);
 }

@@ -6,6 +6,7 @@
 
 #include "QuorinApplication.h"
 #include "RenderTestSupport.h"
+#include "SButton.h"
 
 namespace {
 
@@ -102,4 +103,28 @@ TEST_F(TipWindowTest, FrameTextColourAndOpaqueInside)
         }
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(TipWindowTest, ButtonShowsItsCutCaptionAsATip)
+{
+    RecordingSprite parent;
+    ASSERT_TRUE(parent.Create(nullptr, &window, 1, wxRect(0, 0, 300, 200), 1));
+    const wchar_t* caption = L"A caption far too long for this button";
+    CSButton cut, fits;
+    ASSERT_TRUE(cut.Create(&parent, nullptr, 3, wxRect(20, 30, 80, 25), 2, caption, nullptr, false));
+    ASSERT_TRUE(fits.Create(&parent, nullptr, 4, wxRect(20, 80, 200, 25), 2, L"OK", nullptr, false));
+    parent.m_children = {&cut, &fits};
+    EXPECT_EQ(std::wstring(cut.m_szTip), caption);
+    EXPECT_EQ(fits.m_szTip[0], 0);
+    EXPECT_LT(int(cut.m_captionBmp.m_nWidth), 60); // cut to the width less 20
+
+    // Six hovered frames raise the level to its top, which shows the tip at
+    // the button's bottom-right corner.
+    cut.m_bHover = true;
+    for (int i = 0; i < 5; ++i)
+        cut.OnRender(unsigned(i + 1));
+    EXPECT_FALSE(tip.m_bVisible);
+    cut.OnRender(6);
+    EXPECT_TRUE(tip.m_bVisible);
+    EXPECT_EQ(tip.m_rect.GetPosition(), wxPoint(100, 55));
 }
