@@ -102,7 +102,7 @@ bool CRenderFrame::Create()
     SetBackgroundColour(*wxBLACK);
     g_pMainWindow = m_pWindow.get();
 
-    if (!g_App.Init(m_pWindow->GetSkinName()) || !m_pWindow->CreateWindowSprites()) {
+    if (!g_App.Init(m_pWindow->GetSkinName()) || !m_pWindow->CreateOwnSprites()) {
         wxMessageBox(g_App.m_StringTab.Str("errinit"), "Message", wxOK | wxCENTRE);
         return false;
     }

@@ -7,7 +7,6 @@
 #include "MemIDList.h"
 #include "MessageSprite.h"
 #include "PopupSprite.h"
-#include "QuorinApplication.h"
 #include "Sprite.h"
 
 CRenderWindow* g_pMainWindow = nullptr;
@@ -62,34 +61,6 @@ bool CRenderWindow::Create()
         m_threads.reserve(32);
     }
     return PrepareBlendingTable();
-}
-
-bool CRenderWindow::CreateWindowSprites()
-{
-    struct Step {
-        CSprite* sprite;
-        unsigned id;
-        wxRect rect;
-        int z;
-        const char* log;
-        bool shown;
-    };
-    const Step steps[] = {
-        {&m_frame, 0xffffff, wxRect(0, 0, 100, 100), 0, "Frame Created", true},
-        {&m_progress, 0xfffffe, wxRect(0, 0, 64, 64), 161, "Prog Created", false},
-        {&m_tip, 0xfffffd, wxRect(0, 0, 64, 16), 171, "Tip Created", false},
-        {&m_focusIndicate, 0xfffffd, wxRect(0, 0, 100, 100), 170, nullptr, false},
-        {&m_baseLayer, 0xfffffd, wxRect(0, 0, 100, 100), 159, nullptr, false},
-    };
-    for (const Step& step : steps) {
-        if (!step.sprite->Create(nullptr, this, step.id, step.rect, step.z))
-            return false;
-        if (step.log)
-            g_App.WriteLog(step.log);
-        step.sprite->ShowSprite(step.shown);
-        AddSprite(step.sprite);
-    }
-    return true;
 }
 
 bool CRenderWindow::AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner)

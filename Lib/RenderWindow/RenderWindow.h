@@ -60,10 +60,6 @@ public:
     // Makes the window the main window, makes room for the registered threads
     // and prepares the blend tables.
     virtual bool Create();
-    // Creates the window's own sprites (frame, busy indicator, tip, focus
-    // marker, dialog base layer) once the resources are loaded; the frame
-    // shows, the others wait hidden. False at the first that fails.
-    bool CreateWindowSprites();
     // After a successful start-up: starts the render thread, then the
     // one-second tick, and raises the window. A window whose render thread
     // cannot start asks to be closed.
