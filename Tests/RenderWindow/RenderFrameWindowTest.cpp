@@ -14,6 +14,7 @@
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "GrabHandCursor.h"
@@ -35,6 +36,7 @@ struct Record {
     std::vector<wxPoint> drops;
     std::vector<wxString> dropped;
     std::vector<double> zooms;
+    std::vector<wxPoint> presses;
     wxMutex stopLock;
     std::vector<int> stopOrder;
     bool windowGone = false;
@@ -67,6 +69,8 @@ public:
         m_pRecord->dropped.insert(m_pRecord->dropped.end(), files.begin(), files.end());
         return true;
     }
+    void OnLButtonDown(wxPoint p, wxMouseEvent&) override { m_pRecord->presses.push_back(p); }
+    bool AcceptFocus() override { return true; }
     void OnTrackZoom(wxPoint, double magnification) override
     {
         m_pRecord->zooms.push_back(magnification);
@@ -254,6 +258,24 @@ TEST(RenderFrameWindow, ComposesDeliversAcceptsDropsAndClosesInOrder)
     window->EndWaitCursor();
     EXPECT_FALSE(window->m_progress.m_bVisible);
     EXPECT_FALSE(wxIsBusy());
+
+    // A real click of the X server reaches the sprite under it.
+    {
+        wxUIActionSimulator pointer;
+        const wxPoint at = onScreen(330 + 7, 200 + 9);
+        pointer.MouseMove(frame->ClientToScreen(at));
+        pointer.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return !record.presses.empty(); }));
+        EXPECT_EQ(record.presses[0], window->MapToCanvas(at) - wxPoint(320, 200));
+        // The click gave the sprite the keyboard focus. (Xvfb without a
+        // window manager hands no key presses to the window.)
+        EXPECT_EQ(window->GetFocus(), sheet);
+        ASSERT_TRUE(PumpUntil([&] {
+            return !record.messages.empty() && record.messages.back().code == SMES_FOCUS;
+        }));
+        record.messages.clear();
+        record.deliveredOnMain.clear();
+    }
 
     // A message posted from another thread arrives on the GUI thread.
     std::thread poster([sheet] { sheet->PostMessage(SMES_BUTTON, 7, 0, nullptr); });
