@@ -394,8 +394,15 @@ TEST(RenderFrameWindow, MenuBarMirrorsSpriteMenusAndFollowsOnlyLiveOnes)
     EXPECT_EQ(frame->GetMenuBar(), nullptr);
     file.reset();
     edit.reset();
-    frame->Close(false);
+
+    // A frame destroyed without closing still stops its workers first.
+    auto* worker = new Worker(3, &record);
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+    window->RegisterThread(worker);
+    frame->Destroy();
     ASSERT_TRUE(PumpUntil([&] { return record.windowGone; }));
+    EXPECT_EQ(record.stopOrder, std::vector<int>{3});
+    EXPECT_EQ(g_pMainWindow, nullptr);
 }
 
 TEST(RenderFrameWindow, GrabCursorIsBuilt)
