@@ -1,7 +1,5 @@
 #include "RenderFrame.h"
 
-#include <algorithm>
-
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/log.h>

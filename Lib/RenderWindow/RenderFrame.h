@@ -31,7 +31,10 @@ double PinchMagnification(double previousFactor, double factor);
 // (the window's frame sprite draws border, title and buttons) that owns the
 // render window, feeds it the toolkit's events and shows what the render
 // thread composes. GTK draws only on the GUI thread, so the composed
-// picture is kept here and painted from there.
+// picture is kept here and painted from there. The application makes its
+// main window, hands it to a new frame, calls Create, then OnInitDialog,
+// then Show; its own close handler, bound to the frame, runs before the
+// frame's and may veto.
 class CRenderFrame : public wxFrame, public IRenderWindowHost {
 public:
     // The frame has no style bits and the id -1, whatever the caller would
@@ -43,8 +46,8 @@ public:
 
     // The start-up of the window: toolkit handlers, resources and cursor,
     // the window's own sprites, drop target, size, scale factor and blend
-    // tables. A resource failure
-    // shows "errinit" in a message box; every failure answers false.
+    // tables. A failure of resources or sprites shows "errinit" in a message
+    // box; every failure answers false.
     bool Create();
     // Render thread and timer; the application calls it after Create.
     void OnInitDialog();
