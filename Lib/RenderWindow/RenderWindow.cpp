@@ -156,7 +156,19 @@ void CRenderWindow::SetDisplayResolution(int ppi)
     m_nCanvasHeight = int(kStartClientSize / m_dScale);
 }
 
-void CRenderWindow::OnTimer() { VerifyMouseCapturesList(); }
+void CRenderWindow::OnTimer()
+{
+    VerifyMouseCapturesList();
+    if (!m_tip.IsVisible(true))
+        return;
+    // A tip the pointer has left far behind goes.
+    const wxPoint p = PointerOnCanvas();
+    const wxRect tip = m_tip.m_rect;
+    const int h = tip.width / 2;
+    const wxRect nearPointer(p.x - h - 100, p.y - 200, 2 * h + 200, 400);
+    if (!nearPointer.Contains(wxPoint(tip.x + h, tip.y + tip.height / 2)))
+        HideTip();
+}
 
 void CRenderWindow::OnClose()
 {

@@ -150,7 +150,8 @@ public:
     // Timer tick: releases captures whose sprite is gone, hidden or more than
     // 32 pixels away from the pointer.
     void VerifyMouseCapturesList();
-    // The one-second tick of the platform frame.
+    // The one-second tick of the platform frame: the captures are verified,
+    // and the tip is hidden once the pointer is far from it.
     void OnTimer();
 
     // The platform's menu bar, through the frame (see IRenderWindowHost);

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "BlendTable.h"
 #include "GrabHandCursor.h"
+#include "QuorinApplication.h"
 #include "RenderTestSupport.h"
 
 TEST(PlatformServices, InitialisationStartsTheRenderThreadAndTheTick)
@@ -64,4 +66,36 @@ TEST(PlatformServices, CursorPictureCarriesItsHotSpot)
     EXPECT_FALSE(small.HasOption(wxIMAGE_OPTION_CUR_HOTSPOT_X));
     const char* const broken[] = {"not a picture"};
     EXPECT_FALSE(CRenderWindow::CursorImage(broken).IsOk());
+}
+
+TEST(PlatformServices, TickHidesATipThePointerHasLeft)
+{
+    ASSERT_TRUE(PrepareBlendingTable());
+    g_App.SetResourceRoot(wxString::FromUTF8(DORVEX_RESOURCES));
+    g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
+    ASSERT_TRUE(g_App.m_ImageResource.LoadImages());
+    FakeHost host;
+    TestWindow window;
+    window.SetHost(&host);
+    ASSERT_TRUE(window.Create());
+    window.SetCanvasSize(800, 600);
+    ASSERT_TRUE(window.m_tip.Create(nullptr, &window, 0xfffffd, wxRect(0, 0, 64, 16), 171));
+    CQuorinImage8 picture;
+    ASSERT_TRUE(picture.Create(40, 30));
+    // The tip's centre is (320, 315); it stays while that lies in the
+    // 240 x 400 box around the pointer (x - 120 .. x + 119, y - 200 .. y + 199).
+    struct Case {
+        wxPoint pointer;
+        bool stays;
+    };
+    const Case cases[] = {{{320, 320}, true},  {{440, 315}, true},  {{441, 315}, false},
+                          {{201, 315}, true},  {{200, 315}, false}, {{320, 515}, true},
+                          {{320, 516}, false}, {{320, 116}, true},  {{320, 115}, false}};
+    for (const Case& c : cases) {
+        window.ShowTipAt(300, 300, &picture);
+        ASSERT_EQ(window.m_tip.m_rect, wxRect(300, 300, 40, 30));
+        host.pointer = c.pointer;
+        window.OnTimer();
+        EXPECT_EQ(bool(window.m_tip.m_bVisible), c.stays) << c.pointer.x << "," << c.pointer.y;
+    }
 }
