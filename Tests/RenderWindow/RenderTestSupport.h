@@ -47,6 +47,32 @@ public:
     bool HasPointerCapture() const override { return captured; }
     void SetArrowCursor() override { ++arrowCursors; }
     void ProcessHelp() override { ++helps; }
+    wxRect GetWindowRect() const override { return windowRect; }
+    void SetWindowRect(const wxRect& r) override
+    {
+        windowRect = r;
+        ++windowMoves;
+    }
+    wxSize GetMinimumSize() const override { return minimumSize; }
+    wxPoint GetPointerScreenPosition() const override { return screenPointer; }
+    void SetStockCursor(wxStockCursor c) override { cursor = c; }
+    void MaximizeWindow(bool on) override { maximizeCalls.push_back(on); }
+    void ShowFullScreen(bool on) override { fullScreenCalls.push_back(on); }
+    void Iconize() override { ++iconized; }
+    void CloseWindow() override { ++closeRequests; }
+    void StartTimer(int periodMs) override { timerPeriod = periodMs; }
+    void RaiseWindow() override { ++raises; }
+    void RequestClose() override { ++closesQueued; }
+    void BeginBusyCursor() override { ++busy; }
+    void EndBusyCursor() override { --busy; }
+    bool AppendToMenuBar(CSMenu*, const wxString& title, CMessageSprite*) override
+    {
+        menuTitles.push_back(title);
+        return true;
+    }
+    void ClearMenuBar() override { menuTitles.clear(); }
+    void HideMenuBar() override { ++menuBarHides; }
+    void ShowMenuBar() override { --menuBarHides; }
 
     // Hands the events queued so far to the window, as the GUI thread does;
     // events queued meanwhile wait for the next call.
@@ -75,6 +101,21 @@ public:
     bool captured = false;
     int arrowCursors = 0;
     int helps = 0;
+    wxRect windowRect{100, 50, 1010, 690};
+    int windowMoves = 0;
+    wxSize minimumSize{1010, 690};
+    wxPoint screenPointer;
+    wxStockCursor cursor = wxCURSOR_NONE;
+    std::vector<bool> maximizeCalls;
+    std::vector<bool> fullScreenCalls;
+    int iconized = 0;
+    int closeRequests = 0;
+    int timerPeriod = 0;
+    int raises = 0;
+    int closesQueued = 0;
+    int busy = 0;
+    std::vector<wxString> menuTitles;
+    int menuBarHides = 0;
     CQuorinImage8 drawn;
     wxRect drawnFrom;
     wxPoint drawnTo;
