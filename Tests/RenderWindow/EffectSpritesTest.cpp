@@ -8,26 +8,18 @@
 #include <cstring>
 #include <thread>
 
-#include "BlendTable.h"
 #include "ClickWave.h"
 #include "CursorSprite.h"
 #include "MemIDList.h"
 #include "OverlayDraw.h"
 #include "QuorinApplication.h"
-#include "RenderTestSupport.h"
 #include "SFadeEffect.h"
+#include "SkinnedWindowTest.h"
 
 namespace {
 
-class EffectSpritesTest : public ::testing::Test {
+class EffectSpritesTest : public SkinnedWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(PrepareBlendingTable());
-        g_App.SetResourceRoot(wxString::FromUTF8(DORVEX_RESOURCES));
-        g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
-        ASSERT_TRUE(g_App.m_ImageResource.LoadImages());
-    }
     void SetUp() override
     {
         host.client = wxSize(300, 200);
@@ -53,9 +45,6 @@ protected:
         for (unsigned i = 0; i < window.m_backCanvas.m_nTotalPixel; ++i)
             window.m_backCanvas.GetBuffer()[i] = colour;
     }
-
-    FakeHost host;
-    TestWindow window;
 };
 
 void Fill(CQuorinImage8& img, unsigned w, unsigned h, CPixel8 colour)

@@ -1,10 +1,8 @@
 // The focus marker follows the keyboard focus.
 #include <gtest/gtest.h>
 
-#include "BlendTable.h"
 #include "PopupSprite.h"
-#include "QuorinApplication.h"
-#include "RenderTestSupport.h"
+#include "SkinnedWindowTest.h"
 
 namespace {
 
@@ -22,15 +20,8 @@ public:
     bool AcceptFocus() override { return true; }
 };
 
-class FocusMarkerTest : public ::testing::Test {
+class FocusMarkerTest : public SkinnedWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(PrepareBlendingTable());
-        g_App.SetResourceRoot(wxString::FromUTF8(DORVEX_RESOURCES));
-        g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
-        ASSERT_TRUE(g_App.m_ImageResource.LoadImages());
-    }
     void SetUp() override
     {
         window.SetHost(&host);
@@ -43,8 +34,6 @@ protected:
         b.MoveSprite(200, 20, 60, 60);
     }
 
-    FakeHost host;
-    TestWindow window;
     Focusable a, b;
 };
 

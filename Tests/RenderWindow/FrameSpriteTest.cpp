@@ -5,22 +5,13 @@
 
 #include <cstring>
 
-#include "BlendTable.h"
-#include "QuorinApplication.h"
-#include "RenderTestSupport.h"
 #include "SToolBar.h"
+#include "SkinnedWindowTest.h"
 
 namespace {
 
-class FrameSpriteTest : public ::testing::Test {
+class FrameSpriteTest : public SkinnedWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(PrepareBlendingTable());
-        g_App.SetResourceRoot(wxString::FromUTF8(DORVEX_RESOURCES));
-        g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
-        ASSERT_TRUE(g_App.m_ImageResource.LoadImages());
-    }
     void SetUp() override
     {
         host.client = wxSize(1010, 690);
@@ -40,8 +31,6 @@ protected:
         host.DispatchEvents(window);
     }
 
-    FakeHost host;
-    TestWindow window;
     CFrame& frame = window.m_frame;
     wxMouseEvent event;
 };

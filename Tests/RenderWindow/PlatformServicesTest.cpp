@@ -5,10 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "BlendTable.h"
 #include "GrabHandCursor.h"
-#include "QuorinApplication.h"
-#include "RenderTestSupport.h"
+#include "SkinnedWindowTest.h"
 
 TEST(PlatformServices, InitialisationStartsTheRenderThreadAndTheTick)
 {
@@ -70,10 +68,7 @@ TEST(PlatformServices, CursorPictureCarriesItsHotSpot)
 
 TEST(PlatformServices, TickHidesATipThePointerHasLeft)
 {
-    ASSERT_TRUE(PrepareBlendingTable());
-    g_App.SetResourceRoot(wxString::FromUTF8(DORVEX_RESOURCES));
-    g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
-    ASSERT_TRUE(g_App.m_ImageResource.LoadImages());
+    ASSERT_NO_FATAL_FAILURE(LoadSkinResources());
     FakeHost host;
     TestWindow window;
     window.SetHost(&host);

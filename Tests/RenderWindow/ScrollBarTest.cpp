@@ -2,22 +2,13 @@
 // fade it is built on.
 #include <gtest/gtest.h>
 
-#include "BlendTable.h"
-#include "QuorinApplication.h"
-#include "RenderTestSupport.h"
 #include "SScrollBar.h"
+#include "SkinnedWindowTest.h"
 
 namespace {
 
-class ScrollBarTest : public ::testing::Test {
+class ScrollBarTest : public SkinnedWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(PrepareBlendingTable());
-        g_App.SetResourceRoot(wxString::FromUTF8(DORVEX_RESOURCES));
-        g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
-        ASSERT_TRUE(g_App.m_ImageResource.LoadImages());
-    }
     void SetUp() override
     {
         window.SetHost(&host);
@@ -43,8 +34,6 @@ protected:
     }
     static bool IsThumb(const CPixel8& p) { return p.b == 235 && p.g == 235 && p.r == 235; }
 
-    FakeHost host;
-    TestWindow window;
     RecordingSprite owner;
     CSScrollBar bar;
     wxMouseEvent event;
