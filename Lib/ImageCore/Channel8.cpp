@@ -81,15 +81,11 @@ CChannel8& CChannel8::operator-=(const CChannel8* other)
 bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int height, int x, int y,
                          int rectWidth, int rectHeight)
 {
-    if (!src || !src->GetBuffer() || !dst || width < 1 || height < 1 || x < 0 || y < 0)
+    if (!src || !src->GetBuffer() || !dst || width < 1 || height < 1)
         return false;
     const int srcW = int(src->m_nWidth);
     const int srcH = int(src->m_nHeight);
-    if (rectWidth == -1)
-        rectWidth = srcW - x;
-    if (rectHeight == -1)
-        rectHeight = srcH - y;
-    if (rectWidth < 1 || rectHeight < 1 || x + rectWidth > srcW || y + rectHeight > srcH)
+    if (!ResolveBilinearRect(srcW, srcH, x, y, rectWidth, rectHeight))
         return false;
     if (!dst->GetBuffer() || int(dst->m_nWidth) != width || int(dst->m_nHeight) != height) {
         if (!dst->Create(unsigned(width), unsigned(height)))
