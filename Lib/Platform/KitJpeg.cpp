@@ -69,6 +69,17 @@ void SetupErrors(KitJpegError& err, jpeg_common_struct* cinfo)
     err.message[0] = 0;
 }
 
+// Starts a decoder on the buffer, with the scan limit, up to the header. It
+// runs under the caller's setjmp: errors jump back there.
+void ReadHeader(jpeg_decompress_struct& cinfo, jpeg_progress_mgr& progress, const uint8_t* data, size_t size)
+{
+    jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = ProgressMonitor;
+    cinfo.progress = &progress;
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+}
+
 // Encoder output straight into a std::vector, grown by doubling.
 struct VectorDest {
     jpeg_destination_mgr pub;
@@ -145,11 +156,7 @@ bool DecodeJpeg(CKitImage& img, const uint8_t* data, size_t size)
         jpeg_destroy_decompress(&cinfo);
         return img.Fail(KitError::Corrupt, err.message);
     }
-    jpeg_create_decompress(&cinfo);
-    progress.progress_monitor = ProgressMonitor;
-    cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
+    ReadHeader(cinfo, progress, data, size);
     if (!img.CheckSize(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -269,11 +276,7 @@ static bool CheckJpegQuietly(const uint8_t* data, size_t size, unsigned maxSide,
             *error = err.message;
         return false;
     }
-    jpeg_create_decompress(&cinfo);
-    progress.progress_monitor = ProgressMonitor;
-    cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
+    ReadHeader(cinfo, progress, data, size);
     if (cinfo.image_width > maxSide || cinfo.image_height > maxSide)
         JumpWith(reinterpret_cast<j_common_ptr>(&cinfo), "JPEG picture exceeds the size limit");
     jpeg_read_coefficients(&cinfo);
