@@ -303,11 +303,9 @@ bool EncodeBmp(CKitImage& img, std::vector<uint8_t>& out)
             out.insert(out.end(), px, px + stride);
             continue;
         }
-        const uint8_t* a = img.AlphaGetPointer(y);
-        for (unsigned x = 0; x < width; ++x, px += 3) {
-            const uint8_t pixel[4] = {px[0], px[1], px[2], a[x]};
-            out.insert(out.end(), pixel, pixel + 4);
-        }
+        const size_t at = out.size();
+        out.resize(at + size_t(width) * 4);
+        KitBgrToBgra(px, img.AlphaGetPointer(y), width, out.data() + at);
     }
     return true;
 }
