@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "GrabHandCursor.h"
 #include "SkinnedWindowTest.h"
@@ -20,14 +19,7 @@ TEST(PlatformServices, InitialisationStartsTheRenderThreadAndTheTick)
     EXPECT_EQ(host.raises, 1);
     EXPECT_EQ(host.closesQueued, 0);
     // The render thread hands pictures to the host until the window closes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (host.draws == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GT(host.draws, 0);
-    window.OnClose();
-    const int draws = host.draws;
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    EXPECT_EQ(host.draws, draws);
+    ExpectDrawsUntilClose(host, window, std::chrono::seconds(5));
     EXPECT_EQ(g_pMainWindow, nullptr);
 }
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <wx/init.h>
@@ -121,6 +123,21 @@ public:
     wxPoint drawnTo;
     std::atomic<int> draws{0};
 };
+
+// Waits up to `wait` for the render thread's first picture, then closes the
+// window: closing asks the thread to stop and waits for it, so no picture
+// follows.
+inline void ExpectDrawsUntilClose(FakeHost& host, CRenderWindow& window, std::chrono::seconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (host.draws == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(host.draws, 0);
+    window.OnClose();
+    const int draws = host.draws;
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(host.draws, draws);
+}
 
 // The window with its protected state opened for tests.
 class TestWindow : public CRenderWindow {
