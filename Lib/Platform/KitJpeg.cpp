@@ -80,6 +80,18 @@ void ReadHeader(jpeg_decompress_struct& cinfo, jpeg_progress_mgr& progress, cons
     jpeg_read_header(&cinfo, TRUE);
 }
 
+constexpr unsigned kRowBatch = 16;
+
+// Points rows at the image's rows for file rows y onwards, as many as fit in
+// a batch; the image keeps its rows bottom-up. Returns how many.
+unsigned PointAtRows(CKitImage& img, unsigned height, unsigned y, JSAMPROW* rows)
+{
+    const unsigned n = std::min(kRowBatch, height - y);
+    for (unsigned i = 0; i < n; ++i)
+        rows[i] = img.GetBits(height - 1 - (y + i));
+    return n;
+}
+
 // Encoder output straight into a std::vector, grown by doubling.
 struct VectorDest {
     jpeg_destination_mgr pub;
@@ -186,12 +198,9 @@ bool DecodeJpeg(CKitImage& img, const uint8_t* data, size_t size)
         }
     } else {
         // Rows go straight into the bottom-up buffer, several per call.
-        JSAMPROW rows[16];
+        JSAMPROW rows[kRowBatch];
         while (cinfo.output_scanline < height) {
-            const unsigned y = cinfo.output_scanline;
-            const unsigned n = std::min(16u, height - y);
-            for (unsigned i = 0; i < n; ++i)
-                rows[i] = img.GetBits(height - 1 - (y + i));
+            const unsigned n = PointAtRows(img, height, cinfo.output_scanline, rows);
             if (jpeg_read_scanlines(&cinfo, rows, n) == 0)
                 JumpWith(reinterpret_cast<j_common_ptr>(&cinfo), "JPEG data ends early");
         }
@@ -248,14 +257,9 @@ bool EncodeJpeg(CKitImage& img, std::vector<uint8_t>& out)
             jpeg_write_scanlines(&cinfo, row, 1);
         }
     } else {
-        JSAMPROW rows[16];
-        while (cinfo.next_scanline < height) {
-            const unsigned y = cinfo.next_scanline;
-            const unsigned n = std::min(16u, height - y);
-            for (unsigned i = 0; i < n; ++i)
-                rows[i] = img.GetBits(height - 1 - (y + i));
-            jpeg_write_scanlines(&cinfo, rows, n);
-        }
+        JSAMPROW rows[kRowBatch];
+        while (cinfo.next_scanline < height)
+            jpeg_write_scanlines(&cinfo, rows, PointAtRows(img, height, cinfo.next_scanline, rows));
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
