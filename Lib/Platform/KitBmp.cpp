@@ -296,17 +296,8 @@ bool EncodeBmp(CKitImage& img, std::vector<uint8_t>& out)
         const uint8_t entry[4] = {c.b, c.g, c.r, 0};
         out.insert(out.end(), entry, entry + 4);
     }
-    for (unsigned y = 0; y < height; ++y) {
-        const uint8_t* px = img.GetBits(y);
-        if (!alpha) {
-            // Kit rows have the file's padded layout already.
-            out.insert(out.end(), px, px + stride);
-            continue;
-        }
-        const size_t at = out.size();
-        out.resize(at + size_t(width) * 4);
-        KitBgrToBgra(px, img.AlphaGetPointer(y), width, out.data() + at);
-    }
+    // Kit rows have the file's padded layout already.
+    AppendBottomUpRows(img, size_t(stride), alpha, out);
     return true;
 }
 

@@ -167,16 +167,7 @@ bool EncodeTga(CKitImage& img, std::vector<uint8_t>& out)
             const uint8_t entry[3] = {c.b, c.g, c.r};
             out.insert(out.end(), entry, entry + 3);
         }
-    for (unsigned y = 0; y < height; ++y) {
-        const uint8_t* px = img.GetBits(y);
-        if (!alpha) {
-            out.insert(out.end(), px, px + size_t(width) * bytes);
-            continue;
-        }
-        const size_t at = out.size();
-        out.resize(at + size_t(width) * 4);
-        KitBgrToBgra(px, img.AlphaGetPointer(y), width, out.data() + at);
-    }
+    AppendBottomUpRows(img, size_t(width) * bytes, alpha, out);
     return true;
 }
 
