@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "BlendTable.h"
+#include "GridCells.h"
 #include "MemIDList.h"
 #include "MessageSprite.h"
 #include "PopupSprite.h"
@@ -12,7 +13,6 @@
 CRenderWindow* g_pMainWindow = nullptr;
 
 namespace {
-constexpr int kTileSize = 64;
 constexpr int kTimerPeriodMs = 1000;
 // Client size in window pixels until the first frame measures it.
 constexpr int kStartClientSize = 100;
@@ -196,16 +196,11 @@ void CRenderWindow::ResetUpdate()
 void CRenderWindow::UpdateRect(wxRect r)
 {
     wxASSERT(r.width > 0 && r.height > 0);
-    const int c1 = r.x < 0 ? 0 : r.x / kTileSize;
-    const int r1 = r.y < 0 ? 0 : r.y / kTileSize;
-    int c2 = (r.x + r.width + kTileSize - 1) / kTileSize;
-    int r2 = (r.y + r.height + kTileSize - 1) / kTileSize;
-    if (c2 < 0 || r2 < 0 || c1 >= kTiles || r1 >= kTiles)
+    GridCells cells;
+    if (!cells.Cover(r, kTileSize, kTiles, kTiles))
         return;
-    c2 = std::min(c2, kTiles);
-    r2 = std::min(r2, kTiles);
-    for (int row = r1; row < r2; ++row)
-        for (int col = c1; col < c2; ++col)
+    for (int row = cells.r1; row < cells.r2; ++row)
+        for (int col = cells.c1; col < cells.c2; ++col)
             m_tiles[row * kTiles + col].store(1, std::memory_order_relaxed);
 }
 

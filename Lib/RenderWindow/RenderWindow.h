@@ -252,8 +252,11 @@ protected:
     std::vector<wxThread*> m_threads;
 
     static constexpr int kTiles = 200;
-    // One byte per 64 x 64 tile of the back canvas; 1 = compose again. Set
-    // from every thread.
+    static constexpr int kTileSize = 64;
+    // The tile grid covers 12800 x 12800 canvas pixels.
+    static constexpr int kMaxCanvas = kTiles * kTileSize;
+    // One byte per tile of the back canvas; 1 = compose again. Set from every
+    // thread.
     std::atomic<uint8_t> m_tiles[kTiles * kTiles];
 
     // Window pixels per canvas pixel: 1, 1.5 or 2.
