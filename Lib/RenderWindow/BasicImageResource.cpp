@@ -19,6 +19,18 @@ bool HasPixels(const CQuorinImage8* img)
     return img && img->GetBuffer() && img->m_nWidth && img->m_nHeight;
 }
 
+// The part of the base that a layer at (x, y) blends into, within the clip
+// (an empty clip is the whole base); false when there is none.
+bool BlendArea(const CQuorinImage8* base, const CQuorinImage8* layer, int x, int y, wxRect clip, wxRect& area)
+{
+    if (!HasPixels(base) || !HasPixels(layer))
+        return false;
+    if (clip.width == 0)
+        clip = wxRect(0, 0, int(base->m_nWidth), int(base->m_nHeight));
+    return CBasicImageResource::AdjustRectSize(base, layer, x, y, &clip, &area) && area.width > 0 &&
+        area.height > 0;
+}
+
 // Integer division rounding toward minus infinity, for the gradient's mix.
 int FloorDiv256(int v)
 {
@@ -146,12 +158,8 @@ void CBasicImageResource::BlendImage(CQuorinImage8* base, const CQuorinImage8* l
                                      wxRect clip, int alpha)
 {
     wxASSERT(base && layer);
-    if (!HasPixels(base) || !HasPixels(layer))
-        return;
-    if (clip.width == 0)
-        clip = wxRect(0, 0, int(base->m_nWidth), int(base->m_nHeight));
     wxRect r;
-    if (!AdjustRectSize(base, layer, x, y, &clip, &r) || r.width <= 0 || r.height <= 0)
+    if (!BlendArea(base, layer, x, y, clip, r))
         return;
     // The weight indexes the tables, so it must stay within 0..255.
     alpha = std::clamp(alpha, 0, 256);
@@ -177,12 +185,8 @@ void CBasicImageResource::BlendText(CQuorinImage8* base, const CQuorinImage8* te
                                     wxRect clip)
 {
     wxASSERT(base && text);
-    if (!HasPixels(base) || !HasPixels(text))
-        return;
-    if (clip.width == 0)
-        clip = wxRect(0, 0, int(base->m_nWidth), int(base->m_nHeight));
     wxRect r;
-    if (!AdjustRectSize(base, text, x, y, &clip, &r) || r.width <= 0 || r.height <= 0)
+    if (!BlendArea(base, text, x, y, clip, r))
         return;
     const uint8_t(*fwd)[256] = g_pFwdBlendTab;
     const uint8_t(*bk)[256] = g_pBkBlendTab;
