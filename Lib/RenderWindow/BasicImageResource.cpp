@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -208,6 +209,27 @@ void CBasicImageResource::BlendText(CQuorinImage8* base, const CQuorinImage8* te
             }
         }
     }
+}
+
+bool CBasicImageResource::StackImages(const std::vector<std::unique_ptr<CQuorinImage8>>& images,
+                                      CQuorinImage8* out)
+{
+    wxASSERT(out && !images.empty());
+    unsigned width = 0, height = 0;
+    for (const auto& image : images) {
+        width = std::max(width, image->m_nWidth);
+        height += image->m_nHeight;
+    }
+    if (!out->Create(width, height))
+        return false;
+    std::memset(out->GetBuffer(), 0, out->m_nbyteSize);
+    unsigned top = 0;
+    for (const auto& image : images) {
+        for (unsigned y = 0; y < image->m_nHeight; ++y)
+            std::memcpy(out->GetRow(top + y), image->GetRow(y), size_t(image->m_nWidth) * sizeof(CPixel8));
+        top += image->m_nHeight;
+    }
+    return true;
 }
 
 bool CBasicImageResource::ExpandImage(CQuorinImage8* dst, const CQuorinImage8* src, int cornerX, int cornerY)

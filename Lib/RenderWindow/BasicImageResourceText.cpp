@@ -250,22 +250,5 @@ bool CBasicImageResource::MultiLineStringToBitmap(CQuorinImage8* bmp, const wcha
             } while (pos < line.size());
         }
     }
-    if (pieces.empty())
-        return true;
-
-    unsigned outW = 1, outH = 0;
-    for (const auto& p : pieces) {
-        outW = std::max(outW, p->m_nWidth);
-        outH += p->m_nHeight;
-    }
-    if (!bmp->Create(outW, outH))
-        return false;
-    std::memset(bmp->GetBuffer(), 0, bmp->m_nbyteSize);
-    unsigned y = 0;
-    for (const auto& p : pieces) {
-        for (unsigned r = 0; r < p->m_nHeight; ++r)
-            std::memcpy(bmp->GetRow(y + r), p->GetRow(r), size_t(p->m_nWidth) * sizeof(CPixel8));
-        y += p->m_nHeight;
-    }
-    return true;
+    return pieces.empty() || StackImages(pieces, bmp);
 }

@@ -83,20 +83,8 @@ bool CSTip::CreateFromText(const wchar_t* text, bool withPointer)
     m_textImage.Free();
     if (lines.empty())
         return true;
-    unsigned width = 0, height = 0;
-    for (const auto& line : lines) {
-        width = std::max(width, line->m_nWidth);
-        height += line->m_nHeight;
-    }
-    if (!m_textImage.Create(width, height))
+    if (!CBasicImageResource::StackImages(lines, &m_textImage))
         return false;
-    std::memset(m_textImage.GetBuffer(), 0, m_textImage.m_nbyteSize);
-    unsigned top = 0;
-    for (const auto& line : lines) {
-        for (unsigned y = 0; y < line->m_nHeight; ++y)
-            std::memcpy(m_textImage.GetRow(top + y), line->GetRow(y), line->m_nWidth * sizeof(CPixel8));
-        top += line->m_nHeight;
-    }
     m_bWithPointer = withPointer;
     m_bRedrawAll = true;
     return true;
