@@ -31,6 +31,24 @@ public:
     bool HasPointerCapture() const override { return false; }
     void SetArrowCursor() override {}
     void ProcessHelp() override {}
+    wxRect GetWindowRect() const override { return wxRect(0, 0, kWidth, kHeight); }
+    void SetWindowRect(const wxRect&) override {}
+    wxSize GetMinimumSize() const override { return wxSize(kWidth, kHeight); }
+    wxPoint GetPointerScreenPosition() const override { return wxPoint(); }
+    void SetStockCursor(wxStockCursor) override {}
+    void MaximizeWindow(bool) override {}
+    void ShowFullScreen(bool) override {}
+    void Iconize() override {}
+    void CloseWindow() override {}
+    void StartTimer(int) override {}
+    void RaiseWindow() override {}
+    void RequestClose() override {}
+    void BeginBusyCursor() override {}
+    void EndBusyCursor() override {}
+    bool AppendToMenuBar(CSMenu*, const wxString&, CMessageSprite*) override { return false; }
+    void ClearMenuBar() override {}
+    void HideMenuBar() override {}
+    void ShowMenuBar() override {}
 };
 
 // A sprite whose canvas is filled once with colours and varying alpha.

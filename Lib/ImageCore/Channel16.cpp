@@ -3,20 +3,13 @@
 #include <cstring>
 
 #include "QuorinImage16.h"
-#include "QuorinMemory.h"
 
 bool CChannel16::Create(unsigned width, unsigned height)
 {
-    if (m_pData && width == m_nWidth && height == m_nHeight)
+    if (GetBuffer() && width == m_nWidth && height == m_nHeight)
         return true;
-    Free();
-    const unsigned alloc = QuorinBufferSize(width, height, 2);
-    if (alloc == 0)
+    if (!m_plane.Allocate(width, height, 2))
         return false;
-    m_pAlloc = QuorinNew(alloc);
-    if (!m_pAlloc)
-        return false;
-    m_pData = reinterpret_cast<uint16_t*>(QuorinAlign16(m_pAlloc));
     m_nWidth = width;
     m_nHeight = height;
     m_nTotalPixel = width * height;
@@ -26,18 +19,16 @@ bool CChannel16::Create(unsigned width, unsigned height)
 
 void CChannel16::Free()
 {
-    delete[] m_pAlloc;
-    m_pAlloc = nullptr;
-    m_pData = nullptr;
+    m_plane.Release();
 }
 
 bool CChannel16::DuplicateFrom(const CChannel16* other)
 {
     if (other == this)
         return true;
-    if (!other || !other->m_pData || !Create(other->m_nWidth, other->m_nHeight))
+    if (!other || !other->GetBuffer() || !Create(other->m_nWidth, other->m_nHeight))
         return false;
-    std::memcpy(m_pData, other->m_pData, m_nbyteSize);
+    std::memcpy(GetBuffer(), other->GetBuffer(), m_nbyteSize);
     return true;
 }
 
@@ -49,6 +40,6 @@ bool CChannel16::DuplicateFrom(const CQuorinImage16* image, int component)
         return false;
     const uint16_t* src = reinterpret_cast<const uint16_t*>(image->GetBuffer()) + component;
     for (uint32_t i = 0; i < m_nTotalPixel; ++i)
-        m_pData[i] = src[size_t(i) * 4];
+        GetBuffer()[i] = src[size_t(i) * 4];
     return true;
 }

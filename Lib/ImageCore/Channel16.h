@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "AlignedBuffer.h"
+
 class CQuorinImage16;
 
 // One plane of 16-bit samples: label maps and intermediate planes of the
@@ -9,7 +11,6 @@ class CQuorinImage16;
 class CChannel16 {
 public:
     CChannel16() = default;
-    ~CChannel16() { Free(); }
     CChannel16(const CChannel16&) = delete;
     CChannel16& operator=(const CChannel16&) = delete;
 
@@ -20,12 +21,11 @@ public:
     // Word number `component` (0 blue .. 3 alpha) of every pixel.
     bool DuplicateFrom(const CQuorinImage16* image, int component);
 
-    uint16_t* GetBuffer() const { return m_pData; }
-    uint16_t* GetRow(unsigned y) const { return m_pData + size_t(y) * m_nWidth; }
+    uint16_t* GetBuffer() const { return reinterpret_cast<uint16_t*>(m_plane.Data()); }
+    uint16_t* GetRow(unsigned y) const { return GetBuffer() + size_t(y) * m_nWidth; }
 
 private:
-    uint8_t* m_pAlloc = nullptr;
-    uint16_t* m_pData = nullptr;
+    CAlignedBuffer m_plane;
 
 public:
     uint32_t m_nWidth = 0;

@@ -5,7 +5,6 @@
 
 #include "FastResample.h"
 #include "QuorinImage8.h"
-#include "QuorinMemory.h"
 
 bool CChannel8::Create(unsigned width, unsigned height)
 {
@@ -13,16 +12,10 @@ bool CChannel8::Create(unsigned width, unsigned height)
         width = 1;
     if (height == 0)
         height = 1;
-    if (m_pData && width == m_nWidth && height == m_nHeight)
+    if (GetBuffer() && width == m_nWidth && height == m_nHeight)
         return true;
-    Free();
-    const unsigned alloc = QuorinBufferSize(width, height, 1);
-    if (alloc == 0)
+    if (!m_plane.Allocate(width, height, 1))
         return false;
-    m_pAlloc = QuorinNew(alloc);
-    if (!m_pAlloc)
-        return false;
-    m_pData = QuorinAlign16(m_pAlloc);
     m_nWidth = width;
     m_nHeight = height;
     m_nbyteSize = width * height;
@@ -31,18 +24,16 @@ bool CChannel8::Create(unsigned width, unsigned height)
 
 void CChannel8::Free()
 {
-    delete[] m_pAlloc;
-    m_pAlloc = nullptr;
-    m_pData = nullptr;
+    m_plane.Release();
 }
 
 bool CChannel8::DuplicateFrom(const CChannel8* other)
 {
     if (other == this)
         return true;
-    if (!other || !other->m_pData || !Create(other->m_nWidth, other->m_nHeight))
+    if (!other || !other->GetBuffer() || !Create(other->m_nWidth, other->m_nHeight))
         return false;
-    std::memcpy(m_pData, other->m_pData, m_nbyteSize);
+    std::memcpy(GetBuffer(), other->GetBuffer(), m_nbyteSize);
     return true;
 }
 
@@ -54,59 +45,47 @@ bool CChannel8::DuplicateFrom(const CQuorinImage8* image, int component)
         return false;
     const uint8_t* src = reinterpret_cast<const uint8_t*>(image->GetBuffer()) + component;
     for (uint32_t i = 0; i < m_nbyteSize; ++i)
-        m_pData[i] = src[size_t(i) * 4];
+        GetBuffer()[i] = src[size_t(i) * 4];
     return true;
 }
 
-bool CChannel8::SameSizeAs(const CChannel8* other) const
+template <class Combine>
+void CChannel8::CombineWith(const CChannel8* other, Combine combine)
 {
-    return m_pData && m_nWidth == other->m_nWidth && m_nHeight == other->m_nHeight;
+    if (!other || !other->GetBuffer())
+        return;
+    uint8_t* d = GetBuffer();
+    if (!d || m_nWidth != other->m_nWidth || m_nHeight != other->m_nHeight) {
+        DuplicateFrom(other);
+        return;
+    }
+    const uint8_t* c = other->GetBuffer();
+    for (uint32_t i = 0; i < m_nbyteSize; ++i) {
+        if (c[i])
+            d[i] = uint8_t(combine(d[i], c[i]));
+    }
 }
 
 CChannel8& CChannel8::operator+=(const CChannel8* other)
 {
-    if (!other || !other->m_pData)
-        return *this;
-    if (!SameSizeAs(other)) {
-        DuplicateFrom(other);
-        return *this;
-    }
-    const uint8_t* c = other->m_pData;
-    for (uint32_t i = 0; i < m_nbyteSize; ++i) {
-        if (c[i])
-            m_pData[i] = uint8_t(m_pData[i] + (255 - m_pData[i]) * c[i] / 255);
-    }
+    CombineWith(other, [](int d, int c) { return d + (255 - d) * c / 255; });
     return *this;
 }
 
 CChannel8& CChannel8::operator-=(const CChannel8* other)
 {
-    if (!other || !other->m_pData)
-        return *this;
-    if (!SameSizeAs(other)) {
-        DuplicateFrom(other);
-        return *this;
-    }
-    const uint8_t* c = other->m_pData;
-    for (uint32_t i = 0; i < m_nbyteSize; ++i) {
-        if (c[i])
-            m_pData[i] = uint8_t(m_pData[i] - c[i] * m_pData[i] / 255);
-    }
+    CombineWith(other, [](int d, int c) { return d - c * d / 255; });
     return *this;
 }
 
 bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int height, int x, int y,
                          int rectWidth, int rectHeight)
 {
-    if (!src || !src->GetBuffer() || !dst || width < 1 || height < 1 || x < 0 || y < 0)
+    if (!src || !src->GetBuffer() || !dst || width < 1 || height < 1)
         return false;
     const int srcW = int(src->m_nWidth);
     const int srcH = int(src->m_nHeight);
-    if (rectWidth == -1)
-        rectWidth = srcW - x;
-    if (rectHeight == -1)
-        rectHeight = srcH - y;
-    if (rectWidth < 1 || rectHeight < 1 || x + rectWidth > srcW || y + rectHeight > srcH)
+    if (!ResolveBilinearRect(srcW, srcH, x, y, rectWidth, rectHeight))
         return false;
     if (!dst->GetBuffer() || int(dst->m_nWidth) != width || int(dst->m_nHeight) != height) {
         if (!dst->Create(unsigned(width), unsigned(height)))

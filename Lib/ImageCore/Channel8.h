@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "AlignedBuffer.h"
+
 class CQuorinImage8;
 
 // One plane of 8-bit samples: selection and layer masks, marks, trimaps, alpha.
@@ -9,7 +11,6 @@ class CQuorinImage8;
 class CChannel8 {
 public:
     CChannel8() = default;
-    ~CChannel8() { Free(); }
     CChannel8(const CChannel8&) = delete;
     CChannel8& operator=(const CChannel8&) = delete;
 
@@ -25,14 +26,16 @@ public:
     CChannel8& operator+=(const CChannel8* other);
     CChannel8& operator-=(const CChannel8* other);
 
-    uint8_t* GetBuffer() const { return m_pData; }
-    uint8_t* GetRow(unsigned y) const { return m_pData + size_t(y) * m_nWidth; }
+    uint8_t* GetBuffer() const { return reinterpret_cast<uint8_t*>(m_plane.Data()); }
+    uint8_t* GetRow(unsigned y) const { return GetBuffer() + size_t(y) * m_nWidth; }
 
 private:
-    bool SameSizeAs(const CChannel8* other) const;
+    // Applies combine(this sample, other sample) where the other sample is
+    // not 0; an empty or differently sized channel becomes a copy instead.
+    template <class Combine>
+    void CombineWith(const CChannel8* other, Combine combine);
 
-    uint8_t* m_pAlloc = nullptr;
-    uint8_t* m_pData = nullptr;
+    CAlignedBuffer m_plane;
 
 public:
     uint32_t m_nWidth = 0;
@@ -42,6 +45,7 @@ public:
 
 // Bilinear resampling of the rectangle (x, y, rectWidth, rectHeight) of the
 // source into a destination of width x height; -1 for the rectangle size
-// means up to the source's edge. Targets are 2..20000 samples a side.
+// means up to the source's edge. A target side of 1 reads the first source
+// sample; a rectangle outside the source gives false.
 bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int height, int x, int y,
                          int rectWidth, int rectHeight);

@@ -21,6 +21,18 @@ void BuildBilinearTable(int target, int span, std::vector<int>& pos, std::vector
     }
 }
 
+bool ResolveBilinearRect(int sourceWidth, int sourceHeight, int x, int y, int& rectWidth, int& rectHeight)
+{
+    if (x < 0 || y < 0)
+        return false;
+    if (rectWidth == -1)
+        rectWidth = sourceWidth - x;
+    if (rectHeight == -1)
+        rectHeight = sourceHeight - y;
+    return rectWidth >= 1 && rectHeight >= 1 && int64_t(x) + rectWidth <= sourceWidth &&
+           int64_t(y) + rectHeight <= sourceHeight;
+}
+
 namespace {
 
 constexpr int kMaxSamples = 4096;
@@ -153,15 +165,11 @@ bool FastResample(const CQuorinImage8* source, CQuorinImage8* destination, int w
     if (!source || !source->GetBuffer() || !destination || !destination->GetBuffer())
         return false;
     if (width < 1 || height < 1 || int64_t(destination->m_nWidth) != width ||
-        int64_t(destination->m_nHeight) != height || x < 0 || y < 0)
+        int64_t(destination->m_nHeight) != height)
         return false;
     const int srcW = int(source->m_nWidth);
     const int srcH = int(source->m_nHeight);
-    if (rectWidth == -1)
-        rectWidth = srcW - x;
-    if (rectHeight == -1)
-        rectHeight = srcH - y;
-    if (rectWidth < 1 || rectHeight < 1 || int64_t(x) + rectWidth > srcW || int64_t(y) + rectHeight > srcH)
+    if (!ResolveBilinearRect(srcW, srcH, x, y, rectWidth, rectHeight))
         return false;
     // Writing into the image being read would feed results back as samples.
     CQuorinImage8 copy;

@@ -34,3 +34,7 @@ bool FastResample(const CQuorinImage8* source, CQuorinImage8* destination, int w
 // source offset i * (span - 1) / (target - 1) and the 8-bit weight of the
 // next source sample. A target of one position reads the first sample.
 void BuildBilinearTable(int target, int span, std::vector<int>& pos, std::vector<int>& weight);
+// The source rectangle of the bilinear resamplers: a size of -1 is resolved
+// to reach the source's edge. False when the rectangle is empty or does not
+// lie inside the source.
+bool ResolveBilinearRect(int sourceWidth, int sourceHeight, int x, int y, int& rectWidth, int& rectHeight);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "QuorinMemory.h"
+#include "AlignedBuffer.h"
 
 // Storage shared by the 8- and 16-bit images: an aligned, gapless, top-down
 // pixel buffer that the image owns. The fields are public because the whole
@@ -25,32 +25,25 @@ public:
             width = 1;
         if (height == 0)
             height = 1;
-        if (m_pBits && width == m_nWidth && height == m_nHeight) {
+        if (GetBuffer() && width == m_nWidth && height == m_nHeight) {
             SetSize(width, height);
             return true;
         }
         Free();
-        const unsigned alloc = QuorinBufferSize(width, height, sizeof(Pixel));
-        if (alloc == 0)
+        if (!m_buffer.Allocate(width, height, sizeof(Pixel)))
             return false;
-        m_pAlloc = QuorinNew(alloc);
-        if (!m_pAlloc)
-            return false;
-        m_pBits = reinterpret_cast<Pixel*>(QuorinAlign16(m_pAlloc));
         SetSize(width, height);
         return true;
     }
 
     void Free()
     {
-        delete[] m_pAlloc;
-        m_pAlloc = nullptr;
-        m_pBits = nullptr;
+        m_buffer.Release();
         m_nWidth = m_nHeight = m_nbyteSize = m_nTotalPixel = 0;
     }
 
-    Pixel* GetBuffer() const { return m_pBits; }
-    Pixel* GetRow(unsigned y) const { return m_pBits + size_t(y) * m_nWidth; }
+    Pixel* GetBuffer() const { return reinterpret_cast<Pixel*>(m_buffer.Data()); }
+    Pixel* GetRow(unsigned y) const { return GetBuffer() + size_t(y) * m_nWidth; }
 
 protected:
     // Copy of another buffer; keeps this buffer when the byte size matches.
@@ -58,14 +51,14 @@ protected:
     {
         if (src == this)
             return true;
-        if (!src || !src->m_pBits)
+        if (!src || !src->GetBuffer())
             return false;
-        if (!(m_pBits && m_nbyteSize == src->m_nbyteSize)) {
+        if (!(GetBuffer() && m_nbyteSize == src->m_nbyteSize)) {
             if (!Create(src->m_nWidth, src->m_nHeight))
                 return false;
         }
         SetSize(src->m_nWidth, src->m_nHeight);
-        std::memcpy(m_pBits, src->m_pBits, m_nbyteSize);
+        std::memcpy(GetBuffer(), src->GetBuffer(), m_nbyteSize);
         return true;
     }
 
@@ -78,8 +71,7 @@ private:
         m_nbyteSize = m_nTotalPixel * unsigned(sizeof(Pixel));
     }
 
-    uint8_t* m_pAlloc = nullptr;
-    Pixel* m_pBits = nullptr;
+    CAlignedBuffer m_buffer;
 
 public:
     uint32_t m_nWidth = 0;

@@ -12,9 +12,3 @@ void sscpy(wchar_t* dst, int capacity, const wchar_t* src);
 // Bytes of a width x height buffer of `bytesPerSample` samples plus the 16
 // alignment bytes, or 0 when that does not fit a positive 32-bit number.
 unsigned QuorinBufferSize(unsigned width, unsigned height, unsigned bytesPerSample);
-
-// The first 16-byte boundary strictly above the start of an allocation.
-inline uint8_t* QuorinAlign16(uint8_t* alloc)
-{
-    return alloc + 16 - (reinterpret_cast<uintptr_t>(alloc) % 16);
-}

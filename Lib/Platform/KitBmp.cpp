@@ -296,19 +296,8 @@ bool EncodeBmp(CKitImage& img, std::vector<uint8_t>& out)
         const uint8_t entry[4] = {c.b, c.g, c.r, 0};
         out.insert(out.end(), entry, entry + 4);
     }
-    for (unsigned y = 0; y < height; ++y) {
-        const uint8_t* px = img.GetBits(y);
-        if (!alpha) {
-            // Kit rows have the file's padded layout already.
-            out.insert(out.end(), px, px + stride);
-            continue;
-        }
-        const uint8_t* a = img.AlphaGetPointer(y);
-        for (unsigned x = 0; x < width; ++x, px += 3) {
-            const uint8_t pixel[4] = {px[0], px[1], px[2], a[x]};
-            out.insert(out.end(), pixel, pixel + 4);
-        }
-    }
+    // Kit rows have the file's padded layout already.
+    AppendBottomUpRows(img, size_t(stride), alpha, out);
     return true;
 }
 

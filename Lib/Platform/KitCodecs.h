@@ -22,4 +22,8 @@ bool DecodeTga(CKitImage& img, const uint8_t* data, size_t size);
 bool EncodeTga(CKitImage& img, std::vector<uint8_t>& out);
 bool DecodePcx(CKitImage& img, const uint8_t* data, size_t size);
 bool EncodePcx(CKitImage& img, std::vector<uint8_t>& out);
+
+// Appends the picture's rows in the kit's bottom-up order, the first
+// rowBytes of each; with alpha, the 24-bit rows go out as BGRA instead.
+void AppendBottomUpRows(const CKitImage& img, size_t rowBytes, bool alpha, std::vector<uint8_t>& out);
 } // namespace kitcodec

@@ -69,6 +69,29 @@ void SetupErrors(KitJpegError& err, jpeg_common_struct* cinfo)
     err.message[0] = 0;
 }
 
+// Starts a decoder on the buffer, with the scan limit, up to the header. It
+// runs under the caller's setjmp: errors jump back there.
+void ReadHeader(jpeg_decompress_struct& cinfo, jpeg_progress_mgr& progress, const uint8_t* data, size_t size)
+{
+    jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = ProgressMonitor;
+    cinfo.progress = &progress;
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+}
+
+constexpr unsigned kRowBatch = 16;
+
+// Points rows at the image's rows for file rows y onwards, as many as fit in
+// a batch; the image keeps its rows bottom-up. Returns how many.
+unsigned PointAtRows(CKitImage& img, unsigned height, unsigned y, JSAMPROW* rows)
+{
+    const unsigned n = std::min(kRowBatch, height - y);
+    for (unsigned i = 0; i < n; ++i)
+        rows[i] = img.GetBits(height - 1 - (y + i));
+    return n;
+}
+
 // Encoder output straight into a std::vector, grown by doubling.
 struct VectorDest {
     jpeg_destination_mgr pub;
@@ -145,11 +168,7 @@ bool DecodeJpeg(CKitImage& img, const uint8_t* data, size_t size)
         jpeg_destroy_decompress(&cinfo);
         return img.Fail(KitError::Corrupt, err.message);
     }
-    jpeg_create_decompress(&cinfo);
-    progress.progress_monitor = ProgressMonitor;
-    cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
+    ReadHeader(cinfo, progress, data, size);
     if (!img.CheckSize(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -179,12 +198,9 @@ bool DecodeJpeg(CKitImage& img, const uint8_t* data, size_t size)
         }
     } else {
         // Rows go straight into the bottom-up buffer, several per call.
-        JSAMPROW rows[16];
+        JSAMPROW rows[kRowBatch];
         while (cinfo.output_scanline < height) {
-            const unsigned y = cinfo.output_scanline;
-            const unsigned n = std::min(16u, height - y);
-            for (unsigned i = 0; i < n; ++i)
-                rows[i] = img.GetBits(height - 1 - (y + i));
+            const unsigned n = PointAtRows(img, height, cinfo.output_scanline, rows);
             if (jpeg_read_scanlines(&cinfo, rows, n) == 0)
                 JumpWith(reinterpret_cast<j_common_ptr>(&cinfo), "JPEG data ends early");
         }
@@ -241,14 +257,9 @@ bool EncodeJpeg(CKitImage& img, std::vector<uint8_t>& out)
             jpeg_write_scanlines(&cinfo, row, 1);
         }
     } else {
-        JSAMPROW rows[16];
-        while (cinfo.next_scanline < height) {
-            const unsigned y = cinfo.next_scanline;
-            const unsigned n = std::min(16u, height - y);
-            for (unsigned i = 0; i < n; ++i)
-                rows[i] = img.GetBits(height - 1 - (y + i));
-            jpeg_write_scanlines(&cinfo, rows, n);
-        }
+        JSAMPROW rows[kRowBatch];
+        while (cinfo.next_scanline < height)
+            jpeg_write_scanlines(&cinfo, rows, PointAtRows(img, height, cinfo.next_scanline, rows));
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -269,11 +280,7 @@ static bool CheckJpegQuietly(const uint8_t* data, size_t size, unsigned maxSide,
             *error = err.message;
         return false;
     }
-    jpeg_create_decompress(&cinfo);
-    progress.progress_monitor = ProgressMonitor;
-    cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
+    ReadHeader(cinfo, progress, data, size);
     if (cinfo.image_width > maxSide || cinfo.image_height > maxSide)
         JumpWith(reinterpret_cast<j_common_ptr>(&cinfo), "JPEG picture exceeds the size limit");
     jpeg_read_coefficients(&cinfo);

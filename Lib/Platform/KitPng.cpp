@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "KitBytes.h"
 #include "KitCodecs.h"
 #include "KitImage.h"
 
@@ -245,14 +246,7 @@ bool EncodePng(CKitImage& img, std::vector<uint8_t>& out)
             png_write_row(png, img.GetBits(row));
             continue;
         }
-        const uint8_t* px = img.GetBits(row);
-        const uint8_t* a = img.AlphaGetPointer(row);
-        for (unsigned x = 0; x < width; ++x, px += 3) {
-            scratch[4 * x] = px[0];
-            scratch[4 * x + 1] = px[1];
-            scratch[4 * x + 2] = px[2];
-            scratch[4 * x + 3] = a[x];
-        }
+        KitBgrToBgra(img.GetBits(row), img.AlphaGetPointer(row), width, scratch);
         png_write_row(png, scratch);
     }
     png_write_end(png, info);

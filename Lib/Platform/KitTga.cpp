@@ -167,18 +167,7 @@ bool EncodeTga(CKitImage& img, std::vector<uint8_t>& out)
             const uint8_t entry[3] = {c.b, c.g, c.r};
             out.insert(out.end(), entry, entry + 3);
         }
-    for (unsigned y = 0; y < height; ++y) {
-        const uint8_t* px = img.GetBits(y);
-        if (!alpha) {
-            out.insert(out.end(), px, px + size_t(width) * bytes);
-            continue;
-        }
-        const uint8_t* a = img.AlphaGetPointer(y);
-        for (unsigned x = 0; x < width; ++x, px += 3) {
-            const uint8_t pixel[4] = {px[0], px[1], px[2], a[x]};
-            out.insert(out.end(), pixel, pixel + 4);
-        }
-    }
+    AppendBottomUpRows(img, size_t(width) * bytes, alpha, out);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -17,6 +18,18 @@ namespace {
 bool HasPixels(const CQuorinImage8* img)
 {
     return img && img->GetBuffer() && img->m_nWidth && img->m_nHeight;
+}
+
+// The part of the base that a layer at (x, y) blends into, within the clip
+// (an empty clip is the whole base); false when there is none.
+bool BlendArea(const CQuorinImage8* base, const CQuorinImage8* layer, int x, int y, wxRect clip, wxRect& area)
+{
+    if (!HasPixels(base) || !HasPixels(layer))
+        return false;
+    if (clip.width == 0)
+        clip = wxRect(0, 0, int(base->m_nWidth), int(base->m_nHeight));
+    return CBasicImageResource::AdjustRectSize(base, layer, x, y, &clip, &area) && area.width > 0 &&
+        area.height > 0;
 }
 
 // Integer division rounding toward minus infinity, for the gradient's mix.
@@ -146,12 +159,8 @@ void CBasicImageResource::BlendImage(CQuorinImage8* base, const CQuorinImage8* l
                                      wxRect clip, int alpha)
 {
     wxASSERT(base && layer);
-    if (!HasPixels(base) || !HasPixels(layer))
-        return;
-    if (clip.width == 0)
-        clip = wxRect(0, 0, int(base->m_nWidth), int(base->m_nHeight));
     wxRect r;
-    if (!AdjustRectSize(base, layer, x, y, &clip, &r) || r.width <= 0 || r.height <= 0)
+    if (!BlendArea(base, layer, x, y, clip, r))
         return;
     // The weight indexes the tables, so it must stay within 0..255.
     alpha = std::clamp(alpha, 0, 256);
@@ -177,12 +186,8 @@ void CBasicImageResource::BlendText(CQuorinImage8* base, const CQuorinImage8* te
                                     wxRect clip)
 {
     wxASSERT(base && text);
-    if (!HasPixels(base) || !HasPixels(text))
-        return;
-    if (clip.width == 0)
-        clip = wxRect(0, 0, int(base->m_nWidth), int(base->m_nHeight));
     wxRect r;
-    if (!AdjustRectSize(base, text, x, y, &clip, &r) || r.width <= 0 || r.height <= 0)
+    if (!BlendArea(base, text, x, y, clip, r))
         return;
     const uint8_t(*fwd)[256] = g_pFwdBlendTab;
     const uint8_t(*bk)[256] = g_pBkBlendTab;
@@ -204,6 +209,27 @@ void CBasicImageResource::BlendText(CQuorinImage8* base, const CQuorinImage8* te
             }
         }
     }
+}
+
+bool CBasicImageResource::StackImages(const std::vector<std::unique_ptr<CQuorinImage8>>& images,
+                                      CQuorinImage8* out)
+{
+    wxASSERT(out && !images.empty());
+    unsigned width = 0, height = 0;
+    for (const auto& image : images) {
+        width = std::max(width, image->m_nWidth);
+        height += image->m_nHeight;
+    }
+    if (!out->Create(width, height))
+        return false;
+    std::memset(out->GetBuffer(), 0, out->m_nbyteSize);
+    unsigned top = 0;
+    for (const auto& image : images) {
+        for (unsigned y = 0; y < image->m_nHeight; ++y)
+            std::memcpy(out->GetRow(top + y), image->GetRow(y), size_t(image->m_nWidth) * sizeof(CPixel8));
+        top += image->m_nHeight;
+    }
+    return true;
 }
 
 bool CBasicImageResource::ExpandImage(CQuorinImage8* dst, const CQuorinImage8* src, int cornerX, int cornerY)

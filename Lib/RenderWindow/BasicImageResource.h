@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -61,6 +62,9 @@ public:
     // Paints a colour through a coverage bitmap (coverage in its red byte).
     static void BlendText(CQuorinImage8* base, const CQuorinImage8* text, int x, int y, CPixel8 colour,
                           wxRect clip);
+    // Stacks the images top to bottom, left-aligned, into out: as wide as
+    // the widest, clear where a narrower one leaves room. images is not empty.
+    static bool StackImages(const std::vector<std::unique_ptr<CQuorinImage8>>& images, CQuorinImage8* out);
 
     // Draws "0".."9" and "+" from the large (20-pixel advance) or small
     // (5-pixel) digit strip; other characters are skipped without a gap.

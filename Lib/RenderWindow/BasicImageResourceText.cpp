@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kTextBitmapSide = 1024;
 constexpr int kBaseline = kTextBitmapSide / 2;
-constexpr size_t kMaxLineChars = 1023;
+constexpr size_t kMaxLineChars = kMaxDisplayLineChars;
 constexpr size_t kMaxMultiLineChars = 4095;
 constexpr size_t kMaxPieceChars = 255;
 
@@ -47,24 +47,6 @@ bool IsBreakChar(wchar_t c)
 {
     return c <= 0x20 || c > 0x200 || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
            (c >= 0x7B && c <= 0x7E);
-}
-
-// Lines end at CR or LF and hold at most 1023 characters; runs of line
-// breaks after a line are skipped.
-std::vector<std::wstring> SplitDisplayLines(const std::wstring& text)
-{
-    std::vector<std::wstring> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = pos;
-        while (end < text.size() && end - pos < kMaxLineChars && text[end] != L'\r' && text[end] != L'\n')
-            ++end;
-        lines.emplace_back(text, pos, end - pos);
-        pos = end;
-        while (pos < text.size() && (text[pos] == L'\r' || text[pos] == L'\n'))
-            ++pos;
-    }
-    return lines;
 }
 
 } // namespace
@@ -268,22 +250,5 @@ bool CBasicImageResource::MultiLineStringToBitmap(CQuorinImage8* bmp, const wcha
             } while (pos < line.size());
         }
     }
-    if (pieces.empty())
-        return true;
-
-    unsigned outW = 1, outH = 0;
-    for (const auto& p : pieces) {
-        outW = std::max(outW, p->m_nWidth);
-        outH += p->m_nHeight;
-    }
-    if (!bmp->Create(outW, outH))
-        return false;
-    std::memset(bmp->GetBuffer(), 0, bmp->m_nbyteSize);
-    unsigned y = 0;
-    for (const auto& p : pieces) {
-        for (unsigned r = 0; r < p->m_nHeight; ++r)
-            std::memcpy(bmp->GetRow(y + r), p->GetRow(r), size_t(p->m_nWidth) * sizeof(CPixel8));
-        y += p->m_nHeight;
-    }
-    return true;
+    return pieces.empty() || StackImages(pieces, bmp);
 }

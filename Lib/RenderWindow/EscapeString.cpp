@@ -20,3 +20,19 @@ std::wstring EscapeString(const std::wstring& text)
     }
     return out;
 }
+
+std::vector<std::wstring> SplitDisplayLines(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = pos;
+        while (end < text.size() && end - pos < kMaxDisplayLineChars && text[end] != L'\r' && text[end] != L'\n')
+            ++end;
+        lines.emplace_back(text, pos, end - pos);
+        pos = end;
+        while (pos < text.size() && (text[pos] == L'\r' || text[pos] == L'\n'))
+            ++pos;
+    }
+    return lines;
+}

@@ -6,6 +6,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
 #include <wx/time.h>
 
 #include "UserFolders.h"
@@ -35,6 +36,17 @@ void CQuorinApplication::PrepareFonts(const wxString& root)
     file += "fonts.conf";
     if (wxFileExists(file))
         setenv("FONTCONFIG_FILE", file.fn_str(), 0);
+}
+
+bool CQuorinApplication::Init(const wchar_t* skinName)
+{
+    wxString root = m_strRoot;
+    if (root.empty())
+        root = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/Resources/";
+    if (!InitResources(root, skinName) || !m_Resource.Create())
+        return false;
+    WriteLog("Resource loaded.");
+    return true;
 }
 
 bool CQuorinApplication::InitResources(const wxString& root, const wchar_t* skinName)

@@ -2,6 +2,7 @@
 #include <wx/string.h>
 
 #include "BasicImageResource.h"
+#include "QuorinResource.h"
 #include "QuorinSkin.h"
 #include "StringTab.h"
 
@@ -10,6 +11,13 @@
 // and the log.
 class CQuorinApplication {
 public:
+    // The whole start-up, run by the render window while it is created: the
+    // resources (InitResources) at the resource root, then the built-in
+    // cursor from the main window. The root is the one set before
+    // (SetResourceRoot), or else the "Resources" folder beside the
+    // executable.
+    bool Init(const wchar_t* skinName);
+
     // Start-up of the resources at a root, in this order: skin folders and
     // colours, string table, log, toolkit pictures and text context. False
     // at the first step that fails; the string table then still answers
@@ -45,6 +53,7 @@ public:
     CStringTab m_StringTab;
     CQuorinSkin m_Skin;
     CBasicImageResource m_ImageResource;
+    CQuorinResource m_Resource;
 
 private:
     bool m_bLogOn = false;

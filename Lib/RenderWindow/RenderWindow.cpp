@@ -1,8 +1,10 @@
 #include "RenderWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "BlendTable.h"
+#include "GridCells.h"
 #include "MemIDList.h"
 #include "MessageSprite.h"
 #include "PopupSprite.h"
@@ -11,7 +13,17 @@
 CRenderWindow* g_pMainWindow = nullptr;
 
 namespace {
-constexpr int kTileSize = 64;
+constexpr int kTimerPeriodMs = 1000;
+// Client size in window pixels until the first frame measures it.
+constexpr int kStartClientSize = 100;
+
+// Window pixels per canvas pixel by the display's horizontal resolution:
+// the first row whose resolution the display exceeds.
+struct DisplayScale {
+    int ppiAbove;
+    double factor;
+};
+constexpr DisplayScale kDisplayScales[] = {{179, 2.0}, {139, 1.5}};
 } // namespace
 
 CRenderWindow::CRenderWindow()
@@ -51,6 +63,113 @@ bool CRenderWindow::Create()
     return PrepareBlendingTable();
 }
 
+bool CRenderWindow::AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner)
+{
+    wxASSERT(menu);
+    return menu && m_pHost && m_pHost->AppendToMenuBar(menu, title, owner);
+}
+
+void CRenderWindow::ClearMenuBar()
+{
+    if (m_pHost)
+        m_pHost->ClearMenuBar();
+}
+
+void CRenderWindow::HideMenuBar()
+{
+    if (m_pHost)
+        m_pHost->HideMenuBar();
+}
+
+void CRenderWindow::ShowMenuBar()
+{
+    if (m_pHost)
+        m_pHost->ShowMenuBar();
+}
+
+void CRenderWindow::BeginWaitCursor(wxRect r)
+{
+    if (r.width == 0) {
+        const int w = m_nCanvasWidth, h = m_nCanvasHeight;
+        r = wxRect(w / 2 - h / 10, h / 2 - h / 10, 2 * (h / 10), 2 * (h / 10));
+    }
+    m_progress.MoveSprite(r);
+    m_progress.ShowSprite(true);
+    if (m_pHost)
+        m_pHost->BeginBusyCursor();
+}
+
+void CRenderWindow::EndWaitCursor()
+{
+    m_progress.ShowSprite(false);
+    if (m_pHost)
+        m_pHost->EndBusyCursor();
+}
+
+void CRenderWindow::OnInitDialog()
+{
+    if (!StartRenderThread()) {
+        if (m_pHost)
+            m_pHost->RequestClose();
+        return;
+    }
+    if (m_pHost) {
+        m_pHost->StartTimer(kTimerPeriodMs);
+        m_pHost->RaiseWindow();
+    }
+}
+
+wxImage CRenderWindow::CursorImage(const char* const* xpm)
+{
+    if (!xpm || !xpm[0])
+        return wxImage();
+    wxImage image(xpm);
+    if (!image.IsOk())
+        return wxImage();
+    int w, h, colours, chars, x, y;
+    if (std::sscanf(xpm[0], "%d %d %d %d %d %d", &w, &h, &colours, &chars, &x, &y) == 6
+        && x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight()) {
+        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, x);
+        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, y);
+    }
+    return image;
+}
+
+wxCursor CRenderWindow::LoadCursor(const char* const* xpm)
+{
+    const wxImage image = CursorImage(xpm);
+    return image.IsOk() ? wxCursor(image) : wxCursor();
+}
+
+void CRenderWindow::SetDisplayResolution(int ppi)
+{
+    m_dScale = 1.0;
+    for (const DisplayScale& row : kDisplayScales) {
+        if (ppi > row.ppiAbove) {
+            m_dScale = row.factor;
+            break;
+        }
+    }
+    m_nClientWidth = kStartClientSize;
+    m_nClientHeight = kStartClientSize;
+    m_nCanvasWidth = int(kStartClientSize / m_dScale);
+    m_nCanvasHeight = int(kStartClientSize / m_dScale);
+}
+
+void CRenderWindow::OnTimer()
+{
+    VerifyMouseCapturesList();
+    if (!m_tip.IsVisible(true))
+        return;
+    // A tip the pointer has left far behind goes.
+    const wxPoint p = PointerOnCanvas();
+    const wxRect tip = m_tip.m_rect;
+    const int h = tip.width / 2;
+    const wxRect nearPointer(p.x - h - 100, p.y - 200, 2 * h + 200, 400);
+    if (!nearPointer.Contains(wxPoint(tip.x + h, tip.y + tip.height / 2)))
+        HideTip();
+}
+
 void CRenderWindow::OnClose()
 {
     if (!m_popups.empty())
@@ -77,16 +196,11 @@ void CRenderWindow::ResetUpdate()
 void CRenderWindow::UpdateRect(wxRect r)
 {
     wxASSERT(r.width > 0 && r.height > 0);
-    const int c1 = r.x < 0 ? 0 : r.x / kTileSize;
-    const int r1 = r.y < 0 ? 0 : r.y / kTileSize;
-    int c2 = (r.x + r.width + kTileSize - 1) / kTileSize;
-    int r2 = (r.y + r.height + kTileSize - 1) / kTileSize;
-    if (c2 < 0 || r2 < 0 || c1 >= kTiles || r1 >= kTiles)
+    GridCells cells;
+    if (!cells.Cover(r, kTileSize, kTiles, kTiles))
         return;
-    c2 = std::min(c2, kTiles);
-    r2 = std::min(r2, kTiles);
-    for (int row = r1; row < r2; ++row)
-        for (int col = c1; col < c2; ++col)
+    for (int row = cells.r1; row < cells.r2; ++row)
+        for (int col = cells.c1; col < cells.c2; ++col)
             m_tiles[row * kTiles + col].store(1, std::memory_order_relaxed);
 }
 

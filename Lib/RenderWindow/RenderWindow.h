@@ -4,20 +4,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/cursor.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/thread.h>
 
+#include "DialogBaseLayer.h"
+#include "Frame.h"
 #include "QuorinImage8.h"
 #include "RenderWindowHost.h"
+#include "SFocusIndicate.h"
+#include "SProgress.h"
+#include "STip.h"
 #include "SpriteMessage.h"
 
 class CSprite;
 class CMessageSprite;
 class CPopupSprite;
+class CSMenu;
 
 // One registered hotkey; two entries are the same hotkey when all five
 // fields are equal.
@@ -32,12 +41,12 @@ struct _REG_HOT_KEY_ {
 // The program's one window, without the platform frame: it holds the
 // top-level sprites and the popups, composes them into the back canvas, keeps
 // the posted sprite messages, routes input to the sprites and owns the
-// registered worker threads. The platform frame (an IRenderWindowHost) shows
-// the canvas and feeds events in: its message event calls OnHelpPostMessage,
-// its pointer, key, wheel, pinch, cursor, menu, drop, activation and paint
-// events call the handlers below, its initialisation calls
-// StartRenderThread, and its close stops its timer, calls OnClose and
-// destroys the frame. Tests run the window without a frame.
+// registered worker threads. The platform frame (CRenderFrame, an
+// IRenderWindowHost) owns it, shows the canvas and feeds events in: its
+// message event calls OnHelpPostMessage, its pointer, key, wheel, pinch,
+// cursor, menu, drop, activation and timer events call the handlers below,
+// and its close stops its timer, calls OnClose and destroys itself with the
+// window. Tests run the window without a frame.
 class CRenderWindow {
 public:
     CRenderWindow();
@@ -48,8 +57,27 @@ public:
     void SetHost(IRenderWindowHost* host) { m_pHost = host; }
     IRenderWindowHost* GetHost() const { return m_pHost; }
 
-    // Makes the window the main window and prepares the blend tables.
+    // Makes the window the main window, makes room for the registered threads
+    // and prepares the blend tables.
     virtual bool Create();
+    // After a successful start-up: starts the render thread, then the
+    // one-second tick, and raises the window. A window whose render thread
+    // cannot start asks to be closed.
+    virtual void OnInitDialog();
+    // A cursor built from an XPM picture; a hot spot written after the four
+    // usual header numbers is used. Invalid when the picture cannot be read.
+    // Needs the GUI toolkit with a display.
+    virtual wxCursor LoadCursor(const char* const* xpm);
+    // The picture of such a cursor with its hot spot set as image options;
+    // invalid when the XPM cannot be read.
+    static wxImage CursorImage(const char* const* xpm);
+    // The skin handed to the resources at start-up; empty for the standard
+    // skin. The main window sets it before the frame is created.
+    void SetSkinName(const wchar_t* name) { m_strSkinName = name ? name : L""; }
+    const wchar_t* GetSkinName() const { return m_strSkinName.c_str(); }
+    // The scale factor from the display's horizontal resolution (dots per
+    // inch); client and canvas sizes return to their start values.
+    void SetDisplayResolution(int ppi);
     // Takes the first popup down, deletes the registered threads last
     // registered first, and ends message delivery (g_pMainWindow := null).
     void OnClose();
@@ -122,6 +150,22 @@ public:
     // Timer tick: releases captures whose sprite is gone, hidden or more than
     // 32 pixels away from the pointer.
     void VerifyMouseCapturesList();
+    // The one-second tick of the platform frame: the captures are verified,
+    // and the tip is hidden once the pointer is far from it.
+    void OnTimer();
+
+    // The platform's menu bar, through the frame (see IRenderWindowHost);
+    // without a frame there is none.
+    bool AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner);
+    void ClearMenuBar();
+    void HideMenuBar();
+    void ShowMenuBar();
+
+    // Shows the busy indicator in r (canvas coordinates; an empty r is a
+    // square centred on the canvas) with the platform's busy cursor.
+    void BeginWaitCursor(wxRect r);
+    void EndWaitCursor();
+
 
     // Canvas coordinates of a position in client pixels.
     wxPoint MapToCanvas(wxPoint client) const;
@@ -208,8 +252,11 @@ protected:
     std::vector<wxThread*> m_threads;
 
     static constexpr int kTiles = 200;
-    // One byte per 64 x 64 tile of the back canvas; 1 = compose again. Set
-    // from every thread.
+    static constexpr int kTileSize = 64;
+    // The tile grid covers 12800 x 12800 canvas pixels.
+    static constexpr int kMaxCanvas = kTiles * kTileSize;
+    // One byte per tile of the back canvas; 1 = compose again. Set from every
+    // thread.
     std::atomic<uint8_t> m_tiles[kTiles * kTiles];
 
     // Window pixels per canvas pixel: 1, 1.5 or 2.
@@ -240,6 +287,7 @@ protected:
     std::chrono::steady_clock::time_point m_lastKeyTime{};
     // Running sum of pinch magnifications until it is large enough to use.
     double m_dTrackZoomSum = 0.0;
+    std::wstring m_strSkinName;
 
 private:
     template <class Slot>
@@ -248,6 +296,48 @@ private:
     // Whether key input may go to s: visible and, while a popup is shown,
     // the top popup or inside it.
     bool TakesKeys(CMessageSprite* s) const;
+
+public:
+    // --- The window's own sprites and its effects (RenderWindowSprites.cpp) ---
+    // Creation steps of the frame, busy indicator, tip, focus marker and
+    // dialog base layer (all but the frame hidden), each appended to the
+    // top-level list; false at the first that fails (a missing skin image).
+    bool CreateOwnSprites();
+    // The tip with a text at (x, y), canvas coordinates: with a pointer, the
+    // pointer stands at x; leftOf puts it left of x; pulled back inside the
+    // canvas at the right and bottom.
+    void ShowTipAt(int x, int y, const wchar_t* text, bool withPointer, bool opaque, bool leftOf);
+    // The tip showing a copy of image at (x, y), pulled back inside alike.
+    void ShowTipAt(int x, int y, const CQuorinImage8* image);
+    void HideTip();
+    // A click wave centred on the pointer.
+    void AddClickWave();
+    // A fade of r (canvas coordinates): of image when it has r's size, else
+    // of what the back canvas shows there.
+    void AddFadeEffect(wxRect r, const CQuorinImage8* image);
+    // Copies r, clipped to the back canvas (r is changed to the clipped
+    // rectangle), out of the back canvas; false without back canvas or for
+    // an empty result.
+    bool CropFromCavas(wxRect* r, CQuorinImage8* out);
+
+    // Under the frame lock: the window fills the display's client area (on)
+    // or takes 1010 x 690 (off), centred on the screen.
+    void Maximize(bool on);
+    bool IsMaximized() const { return m_bMaximized; }
+    // Switches the platform's full-screen mode when on differs from it.
+    void SetFullScreen(bool on);
+    bool IsFullScreen() const { return m_bFullScreen; }
+
+    bool m_bMaximized = false;
+    bool m_bFullScreen = false;
+    // Created by Create; they live as long as the window. Declared last, so
+    // that they leave before the lists they unregister from.
+    CFrame m_frame;
+    CSProgress m_progress;
+    CSTip m_tip;
+    CSFocusIndicate m_focusIndicate;
+    CDialogBaseLayer m_baseLayer;
+    // --- end of the window's own sprites ---
 };
 
 // The main window from Create until it closes.

@@ -11,11 +11,8 @@
 #include "Sprite.h"
 
 namespace {
-constexpr int kTileSize = 64;
 // Every this many frames the whole canvas is composed again.
 constexpr int kFullResetFrames = 200;
-// The tile grid covers 12800 x 12800 canvas pixels.
-constexpr int kMaxCanvas = 200 * kTileSize;
 } // namespace
 
 bool CRenderWindow::StartRenderThread()

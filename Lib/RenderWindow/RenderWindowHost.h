@@ -1,9 +1,12 @@
 #pragma once
 #include <wx/gdicmn.h>
+#include <wx/string.h>
 
 #include "SpriteMessage.h"
 
+class CMessageSprite;
 class CQuorinImage8;
+class CSMenu;
 
 // What the render window needs of the platform window that shows it. The GUI
 // frame implements it; without a host the window runs headless (tests), and
@@ -30,4 +33,44 @@ public:
     virtual void SetArrowCursor() = 0;
     // Processes a help request (Alt+H) at once.
     virtual void ProcessHelp() = 0;
+
+    // What the window frame sprite needs to move, size and switch the
+    // window (GUI thread).
+    // The window's rectangle in screen pixels, and giving it a new one.
+    virtual wxRect GetWindowRect() const = 0;
+    virtual void SetWindowRect(const wxRect& r) = 0;
+    virtual wxSize GetMinimumSize() const = 0;
+    virtual wxPoint GetPointerScreenPosition() const = 0;
+    // Sets a stock cursor (sizing arrows, hand, arrow) on the window.
+    virtual void SetStockCursor(wxStockCursor cursor) = 0;
+    // On: the client area of the display showing the window; off: 1010 x
+    // 690. Centred on the screen either way.
+    virtual void MaximizeWindow(bool on) = 0;
+    // The platform's full-screen mode, all decorations hidden.
+    virtual void ShowFullScreen(bool on) = 0;
+    virtual void Iconize() = 0;
+    // Asks the window to close; the main window may refuse.
+    virtual void CloseWindow() = 0;
+
+    // What the window's start-up and wait cursor need (GUI thread).
+    // The periodic tick that calls the window's OnTimer.
+    virtual void StartTimer(int periodMs) = 0;
+    // Brings the window to the front with the keyboard focus.
+    virtual void RaiseWindow() = 0;
+    // Queues a close request; the window closes from the event loop.
+    virtual void RequestClose() = 0;
+    // The platform's busy cursor; calls nest.
+    virtual void BeginBusyCursor() = 0;
+    virtual void EndBusyCursor() = 0;
+
+    // The platform's menu bar mirroring sprite menus (GUI thread); its
+    // commands reach the sprite menu's owner as message 11.
+    // Appends the menu under the title unless the bar has that title (true
+    // then); false for a menu that is not a live, registered sprite.
+    virtual bool AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner) = 0;
+    virtual void ClearMenuBar() = 0;
+    // Takes every menu off the bar while a modal dialog runs, and puts them
+    // back in their order.
+    virtual void HideMenuBar() = 0;
+    virtual void ShowMenuBar() = 0;
 };

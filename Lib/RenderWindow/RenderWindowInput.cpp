@@ -375,17 +375,31 @@ CMessageSprite* CRenderWindow::Focus(CMessageSprite* s, bool showRect)
     return old;
 }
 
-void CRenderWindow::MoveFocusRect(bool)
+void CRenderWindow::MoveFocusRect(bool showRect)
 {
-    if (!m_pFocus)
+    if (!m_pFocus) {
+        m_focusIndicate.ShowSprite(false);
+        m_focusIndicate.m_pOwner = nullptr;
         return;
+    }
     wxRect r = m_pFocus->GetFocusRectangle();
     if (r.width == 0)
         r = m_pFocus->ClientToTop(wxRect(0, 0, m_pFocus->m_rect.width, m_pFocus->m_rect.height));
+    m_focusIndicate.MoveSprite(r.x, r.y, r.width, r.height);
     int bottom = r.y + r.height;
     if (bottom >= int(m_backCanvas.m_nHeight) - 30)
         bottom -= 40;
     MoveFocusPos(wxPoint(r.x, bottom));
+    if (m_pFocus->ShowFocus()) {
+        // Full strength after keyboard navigation; after a click faint, and
+        // nothing over a popup.
+        m_focusIndicate.m_nAlpha = showRect ? 255 : (m_pFocus->m_nClassID & SPRITE_POPUP) ? 0 : 32;
+        if (!m_focusIndicate.m_bVisible)
+            m_focusIndicate.ShowSprite(true);
+    } else {
+        m_focusIndicate.ShowSprite(false);
+    }
+    m_focusIndicate.m_pOwner = m_pFocus;
 }
 
 void CRenderWindow::NextFocus(bool backward)
@@ -514,6 +528,12 @@ void CRenderWindow::SortChildByZOrder()
     }
 }
 
-void CRenderWindow::ResizeChild(int, int) { MoveFocusRect(false); }
+void CRenderWindow::ResizeChild(int w, int h)
+{
+    wxMutexLocker lock(m_frameLock);
+    m_frame.MoveSprite(0, 0, w, h);
+    m_baseLayer.MoveSprite(0, 0, w, h);
+    MoveFocusRect(false);
+}
 
 void CRenderWindow::MoveFocusPos(wxPoint) {}

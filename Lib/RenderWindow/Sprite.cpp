@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "BlendTable.h"
+#include "GridCells.h"
 #include "MemIDList.h"
 #include "MessageSprite.h"
 #include "RenderWindow.h"
@@ -134,19 +135,14 @@ void CSprite::UpdateRectangle(wxRect r, bool mark)
             r = wxRect(0, 0, s->m_rect.width, s->m_rect.height);
         const int columns = int(s->m_dirty.m_nWidth);
         const int rows = int(s->m_dirty.m_nHeight);
-        // Division truncates toward zero, so a rectangle ending up to 126
-        // pixels left of or above the sprite marks no cell here but still
-        // climbs; one ending further away stops everything.
-        const int c1 = r.x < 0 ? 0 : r.x / kBlock;
-        const int r1 = r.y < 0 ? 0 : r.y / kBlock;
-        int c2 = (r.x + r.width + kBlock - 1) / kBlock;
-        int r2 = (r.y + r.height + kBlock - 1) / kBlock;
-        if (c2 < 0 || r2 < 0 || c1 >= columns || r1 >= rows)
+        // A rectangle ending up to 126 pixels left of or above the sprite
+        // marks no cell here but still climbs; one ending further away, or
+        // starting past the sprite's right or bottom edge, stops everything.
+        GridCells covered;
+        if (!covered.Cover(r, kBlock, columns, rows))
             return;
-        c2 = std::min(c2, columns);
-        r2 = std::min(r2, rows);
-        for (int row = r1; row < r2; ++row)
-            for (int col = c1; col < c2; ++col)
+        for (int row = covered.r1; row < covered.r2; ++row)
+            for (int col = covered.c1; col < covered.c2; ++col)
                 cells[size_t(row) * columns + col] = value;
         r.x += s->m_rect.x;
         r.y += s->m_rect.y;

@@ -19,6 +19,7 @@ enum : uint32_t {
     SPRITE_POPUP = 0x8,      // popup
     SPRITE_MENU = 0x10,      // sprite menu
     SPRITE_MODAL = 0x20,     // modal dialog
+    SPRITE_PAGE_BUTTON = 0x100, // tab page and button
 };
 
 // Everything shown inside the window: a rectangle with its own straight-alpha

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "Channel16.h"
@@ -135,4 +136,7 @@ TEST(ChannelFastResample, InterpolatesRampAndRefusesBadRectangle)
     EXPECT_EQ(row[2], (255 * 100 * 255) >> 16);
     EXPECT_EQ(row[4], (255 * 200 * 255) >> 16);
     EXPECT_FALSE(ChannelFastResample(&src, &dst, 5, 2, 2, 0, 3, 2));
+    // A far edge past the int range is outside too, not wrapped to inside.
+    EXPECT_FALSE(ChannelFastResample(&src, &dst, 5, 2, 1, 0, INT_MAX, 2));
+    EXPECT_FALSE(ChannelFastResample(&src, &dst, 5, 2, 0, INT_MAX, 3, 2));
 }

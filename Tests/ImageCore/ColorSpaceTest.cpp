@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ColorSpace.h"
+#include "ImageFill.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
 
@@ -15,16 +16,6 @@ class ColorSpaceTest : public ::testing::Test {
 protected:
     void SetUp() override { InitImageCore(); }
 };
-
-void FillRandom(CQuorinImage8& image, unsigned w, unsigned h, unsigned seed)
-{
-    ASSERT_TRUE(image.Create(w, h));
-    std::mt19937 rng(seed);
-    for (uint32_t i = 0; i < image.m_nTotalPixel; ++i) {
-        const uint32_t v = rng();
-        image.GetBuffer()[i] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    }
-}
 
 } // namespace
 

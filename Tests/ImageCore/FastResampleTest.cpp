@@ -1,26 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 
 #include "Channel8.h"
 #include "ColorSpace.h"
 #include "FastResample.h"
 #include "GaussBlurFlat.h"
+#include "ImageFill.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
 
 namespace {
-
-void FillRandom(CQuorinImage8& image, unsigned w, unsigned h, unsigned seed)
-{
-    ASSERT_TRUE(image.Create(w, h));
-    std::mt19937 rng(seed);
-    for (uint32_t i = 0; i < image.m_nTotalPixel; ++i) {
-        const uint32_t v = rng();
-        image.GetBuffer()[i] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    }
-}
 
 void FillFlat(CQuorinImage8& image, unsigned w, unsigned h, uint8_t value)
 {

@@ -12,6 +12,7 @@
 #include "AtomicFile.h"
 #include "KitImage.h"
 #include "QuorinImage8.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +20,6 @@ namespace {
 
 class QuorinImage8FileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-            ("dorvex-img8file-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     wxString Path(const char* name) const { return wxString((m_dir / name).c_str()); }
     std::vector<uint8_t> Read(const char* name) const
     {
@@ -40,7 +31,8 @@ protected:
         ASSERT_TRUE(AtomicWriteFile((m_dir / name).c_str(), bytes.data(), bytes.size()));
     }
 
-    fs::path m_dir;
+    TempFolder m_temp;
+    const fs::path& m_dir = m_temp.Dir();
 };
 
 void Fill(CQuorinImage8& img, unsigned w, unsigned h)

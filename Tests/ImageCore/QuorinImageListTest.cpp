@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QuorinImageList.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,11 +16,6 @@ class QuorinImageListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-            ("dorvex-imglist-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         // A 100 x 20 strip whose red byte is the column, green the row.
         CQuorinImage8 strip;
         ASSERT_TRUE(strip.Create(100, 20));
@@ -29,9 +25,9 @@ protected:
         m_strip = (m_dir / "strip.png").wstring();
         ASSERT_TRUE(strip.SaveToFile(wxString(m_strip), false));
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
-    fs::path m_dir;
+    TempFolder m_temp;
+    const fs::path& m_dir = m_temp.Dir();
     std::wstring m_strip;
 };
 

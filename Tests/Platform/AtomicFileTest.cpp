@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,16 +16,6 @@ namespace {
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-            ("dorvex-atomic-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     static std::string Read(const fs::path& p)
     {
         std::ifstream in(p, std::ios::binary);
@@ -32,7 +23,8 @@ protected:
     }
     size_t FileCount() const { return size_t(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator())); }
 
-    fs::path m_dir;
+    TempFolder m_temp;
+    const fs::path& m_dir = m_temp.Dir();
 };
 
 } // namespace

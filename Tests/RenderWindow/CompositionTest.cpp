@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "BlendTable.h"
 #include "CanvasScaler.h"
@@ -411,13 +410,5 @@ TEST_F(CompositionTest, RenderThreadDrawsUntilTheWindowCloses)
     Top(bg, wxRect(0, 0, 200, 150), 0);
     ASSERT_TRUE(window.StartRenderThread());
     window.SetReady(true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (host.draws == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GT(host.draws, 0);
-    // Closing asks the thread to stop and waits for it.
-    window.OnClose();
-    const int draws = host.draws;
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    EXPECT_EQ(host.draws, draws);
+    ExpectDrawsUntilClose(host, window, std::chrono::seconds(20));
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <wx/init.h>
@@ -47,6 +49,32 @@ public:
     bool HasPointerCapture() const override { return captured; }
     void SetArrowCursor() override { ++arrowCursors; }
     void ProcessHelp() override { ++helps; }
+    wxRect GetWindowRect() const override { return windowRect; }
+    void SetWindowRect(const wxRect& r) override
+    {
+        windowRect = r;
+        ++windowMoves;
+    }
+    wxSize GetMinimumSize() const override { return minimumSize; }
+    wxPoint GetPointerScreenPosition() const override { return screenPointer; }
+    void SetStockCursor(wxStockCursor c) override { cursor = c; }
+    void MaximizeWindow(bool on) override { maximizeCalls.push_back(on); }
+    void ShowFullScreen(bool on) override { fullScreenCalls.push_back(on); }
+    void Iconize() override { ++iconized; }
+    void CloseWindow() override { ++closeRequests; }
+    void StartTimer(int periodMs) override { timerPeriod = periodMs; }
+    void RaiseWindow() override { ++raises; }
+    void RequestClose() override { ++closesQueued; }
+    void BeginBusyCursor() override { ++busy; }
+    void EndBusyCursor() override { --busy; }
+    bool AppendToMenuBar(CSMenu*, const wxString& title, CMessageSprite*) override
+    {
+        menuTitles.push_back(title);
+        return true;
+    }
+    void ClearMenuBar() override { menuTitles.clear(); }
+    void HideMenuBar() override { ++menuBarHides; }
+    void ShowMenuBar() override { --menuBarHides; }
 
     // Hands the events queued so far to the window, as the GUI thread does;
     // events queued meanwhile wait for the next call.
@@ -75,11 +103,41 @@ public:
     bool captured = false;
     int arrowCursors = 0;
     int helps = 0;
+    wxRect windowRect{100, 50, 1010, 690};
+    int windowMoves = 0;
+    wxSize minimumSize{1010, 690};
+    wxPoint screenPointer;
+    wxStockCursor cursor = wxCURSOR_NONE;
+    std::vector<bool> maximizeCalls;
+    std::vector<bool> fullScreenCalls;
+    int iconized = 0;
+    int closeRequests = 0;
+    int timerPeriod = 0;
+    int raises = 0;
+    int closesQueued = 0;
+    int busy = 0;
+    std::vector<wxString> menuTitles;
+    int menuBarHides = 0;
     CQuorinImage8 drawn;
     wxRect drawnFrom;
     wxPoint drawnTo;
     std::atomic<int> draws{0};
 };
+
+// Waits up to `wait` for the render thread's first picture, then closes the
+// window: closing asks the thread to stop and waits for it, so no picture
+// follows.
+inline void ExpectDrawsUntilClose(FakeHost& host, CRenderWindow& window, std::chrono::seconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (host.draws == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(host.draws, 0);
+    window.OnClose();
+    const int draws = host.draws;
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(host.draws, draws);
+}
 
 // The window with its protected state opened for tests.
 class TestWindow : public CRenderWindow {

@@ -7,30 +7,9 @@
 #include <string>
 #include <thread>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
-#include "BlendTable.h"
-#include "QuorinApplication.h"
+#include "GuiTestEnvironment.h"
 
 namespace {
-
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        CQuorinApplication::PrepareFonts(wxString::FromUTF8(DORVEX_RESOURCES));
-        wxApp::SetInstance(new wxApp());
-        int argc = 1;
-        char name[] = "TextWindowTest";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(PrepareBlendingTable());
-        ASSERT_TRUE(g_App.InitResources(wxString::FromUTF8(DORVEX_RESOURCES), L""));
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-const auto* const g_Environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 CBasicImageResource& Res() { return g_App.m_ImageResource; }
 

@@ -1,25 +1,37 @@
 #pragma once
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 
-// A private folder for one test, removed with everything in it.
+// A private folder for one test under the system's temporary folder, removed
+// with everything in it. A folder that cannot be made fails the test.
 class TempFolder {
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/dorvex-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_path = wxString::FromUTF8(made ? made : "/tmp") + "/";
+        std::string pattern = (std::filesystem::temp_directory_path() / "dorvex-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder");
+        m_dir = pattern;
+        m_path = wxString::FromUTF8(pattern.c_str()) + "/";
     }
-    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    const std::filesystem::path& Dir() const { return m_dir; }
+    // The folder as a program path, ending in "/".
     const wxString& Path() const { return m_path; }
 
     // Writes raw bytes to a file inside the folder (sub-folders are made).
@@ -36,5 +48,6 @@ public:
     }
 
 private:
+    std::filesystem::path m_dir;
     wxString m_path;
 };
