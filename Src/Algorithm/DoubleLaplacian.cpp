@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "LaplacianWindowSum.h"
+
 bool CDoubleLaplacian::DoProcess(ALGORITHM_TASK*)
 {
     return false;
@@ -16,44 +18,13 @@ void CDoubleLaplacian::BlurOneTime(const double* prev, double* cur) const
     const L_MAT* weights = m_pWeights.get();
     for (int y = 0; y < height; ++y) {
         const uint8_t* u = unknown->GetRow(y);
-        const bool innerRow = y >= 2 && y < height - 2;
         for (int x = 0; x < width; ++x) {
             if (u[x] == 255)
                 continue;
             const int16_t* w = (weights++)->w;
             int a = 0, s = 0;
             double t = 0;
-            // Same neighbour order on both paths, so the sums round alike.
-            if (innerRow && x >= 2 && x < width - 2) {
-                const double* base = prev + size_t(y - 2) * width + (x - 2);
-                for (int j = 0; j < 5; ++j) {
-                    const double* r = base + size_t(j) * width;
-                    for (int i = 0; i < 5; ++i) {
-                        if (j == 2 && i == 2)
-                            continue;
-                        const int wq = w[j * 5 + i];
-                        a += std::abs(wq);
-                        s += wq;
-                        t += wq * r[i];
-                    }
-                }
-            } else {
-                for (int j = 0; j < 5; ++j) {
-                    const int qy = y + j - 2;
-                    if (qy < 0 || qy >= height)
-                        continue;
-                    const double* r = prev + size_t(qy) * width;
-                    for (int i = 0; i < 5; ++i) {
-                        const int qx = x + i - 2;
-                        if ((j == 2 && i == 2) || qx < 0 || qx >= width)
-                            continue;
-                        const int wq = w[j * 5 + i];
-                        a += std::abs(wq);
-                        s += wq;
-                        t += wq * r[qx];
-                    }
-                }
-            }
+            LaplacianWindowSum(prev, width, height, x, y, w, a, s, t);
             *cur++ = std::abs(s) > a / 10 ? t / s : prev[size_t(y) * width + x];
         }
     }

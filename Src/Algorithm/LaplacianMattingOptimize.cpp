@@ -7,6 +7,7 @@
 #include <new>
 
 #include "AlgorithmThread.h"
+#include "LaplacianWindowSum.h"
 
 namespace {
 
@@ -194,42 +195,12 @@ void CLaplasianMattingOptimize::RelaxRows(int from, int to)
             continue;
         const uint8_t* u = unknown->GetRow(y);
         uint16_t* alpha = alphaCh->GetRow(y);
-        const bool innerRow = y >= 2 && y < height - 2;
         for (int x = 0; x < width; ++x) {
             if (u[x] == 255)
                 continue;
             const int16_t* w = (weights++)->w;
             int64_t a = 0, s = 0, t = 0;
-            if (innerRow && x >= 2 && x < width - 2) {
-                const uint16_t* base = prev + size_t(y - 2) * width + (x - 2);
-                for (int j = 0; j < 5; ++j) {
-                    const uint16_t* r = base + size_t(j) * width;
-                    for (int i = 0; i < 5; ++i) {
-                        if (j == 2 && i == 2)
-                            continue;
-                        const int wq = w[j * 5 + i];
-                        a += std::abs(wq);
-                        s += wq;
-                        t += int64_t(wq) * r[i];
-                    }
-                }
-            } else {
-                for (int j = 0; j < 5; ++j) {
-                    const int qy = y + j - 2;
-                    if (qy < 0 || qy >= height)
-                        continue;
-                    const uint16_t* r = prev + size_t(qy) * width;
-                    for (int i = 0; i < 5; ++i) {
-                        const int qx = x + i - 2;
-                        if ((j == 2 && i == 2) || qx < 0 || qx >= width)
-                            continue;
-                        const int wq = w[j * 5 + i];
-                        a += std::abs(wq);
-                        s += wq;
-                        t += int64_t(wq) * r[qx];
-                    }
-                }
-            }
+            LaplacianWindowSum(prev, width, height, x, y, w, a, s, t);
             if (a / 10 < std::llabs(s)) {
                 const int64_t v = (t + s / 2) / s;
                 alpha[x] = uint16_t(v < 1 ? 0 : (v >= 65535 ? 65535 : v));
