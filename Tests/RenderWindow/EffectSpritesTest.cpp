@@ -29,6 +29,15 @@ protected:
     }
     // One frame of the window; the back canvas exists afterwards.
     void Frame(unsigned now) { window.RenderOneTime(now); }
+    // One drawing of a single sprite, under the frame lock as the render
+    // thread draws it: a leaving effect takes that lock again to leave.
+    bool Render(CSprite* s, unsigned now)
+    {
+        window.Lock(true);
+        const bool drawn = s->OnRender(now);
+        window.Lock(false);
+        return drawn;
+    }
     bool InWindow(const CSprite* s) const
     {
         return std::find(window.m_sprites.begin(), window.m_sprites.end(), s) != window.m_sprites.end();
@@ -92,7 +101,7 @@ TEST_F(EffectSpritesTest, ClickWaveRingGrowsFadesAndLeaves)
         int alpha;
     } cases[] = {{1000, -10, 10, 63}, {1250, 35, 55, 31}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(wave->OnRender(c.now));
+        ASSERT_TRUE(Render(wave, c.now));
         for (int y = 0; y < 200; y += 3) {
             for (int x = 0; x < 200; x += 3) {
                 const double d = std::hypot(x - 100.0, y - 100.0);
@@ -108,7 +117,7 @@ TEST_F(EffectSpritesTest, ClickWaveRingGrowsFadesAndLeaves)
     }
     EXPECT_FALSE(wave->m_bDeleteMe);
     // At the end the ring is invisible and the wave leaves with that frame.
-    ASSERT_TRUE(wave->OnRender(1500));
+    ASSERT_TRUE(Render(wave, 1500));
     EXPECT_TRUE(wave->m_bDeleteMe);
     for (unsigned i = 0; i < wave->m_canvas.m_nTotalPixel; ++i)
         ASSERT_EQ(wave->m_canvas.GetBuffer()[i].a, 0);
@@ -148,7 +157,7 @@ TEST_F(EffectSpritesTest, FadeRunsElevenDrawnFramesThenLeaves)
     const int alphas[] = {254, 230, 206, 182, 158, 134, 110, 86, 62, 38, 14};
     int lastCentre = 0;
     for (int i = 0; i < 11; ++i) {
-        ASSERT_TRUE(fade->OnRender(100 + i));
+        ASSERT_TRUE(Render(fade, 100 + i));
         ASSERT_EQ(int(fade->m_nAlpha), alphas[i]) << i;
         ASSERT_EQ(fade->m_nStep, i + 1);
         ASSERT_FALSE(fade->m_bDeleteMe);
@@ -158,7 +167,7 @@ TEST_F(EffectSpritesTest, FadeRunsElevenDrawnFramesThenLeaves)
         lastCentre = centre;
     }
     EXPECT_GE(lastCentre, 250); // white, as the bilinear enlargement gives it
-    ASSERT_TRUE(fade->OnRender(200));
+    ASSERT_TRUE(Render(fade, 200));
     EXPECT_EQ(int(fade->m_nAlpha), 0);
     EXPECT_TRUE(fade->m_bDeleteMe);
 }
