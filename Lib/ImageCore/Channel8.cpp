@@ -87,6 +87,14 @@ bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int he
     const int srcH = int(src->m_nHeight);
     if (!ResolveBilinearRect(srcW, srcH, x, y, rectWidth, rectHeight))
         return false;
+    // Recreating the destination would release a source that is the same
+    // plane, and writing into it would feed results back as samples.
+    CChannel8 copy;
+    if (src == dst) {
+        if (!copy.DuplicateFrom(src))
+            return false;
+        src = &copy;
+    }
     if (!dst->GetBuffer() || int(dst->m_nWidth) != width || int(dst->m_nHeight) != height) {
         if (!dst->Create(unsigned(width), unsigned(height)))
             return false;

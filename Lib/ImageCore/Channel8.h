@@ -46,6 +46,7 @@ public:
 // Bilinear resampling of the rectangle (x, y, rectWidth, rectHeight) of the
 // source into a destination of width x height; -1 for the rectangle size
 // means up to the source's edge. A target side of 1 reads the first source
-// sample; a rectangle outside the source gives false.
+// sample; a rectangle outside the source gives false. The source may be the
+// destination.
 bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int height, int x, int y,
                          int rectWidth, int rectHeight);

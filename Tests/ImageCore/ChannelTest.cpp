@@ -140,3 +140,23 @@ TEST(ChannelFastResample, InterpolatesRampAndRefusesBadRectangle)
     EXPECT_FALSE(ChannelFastResample(&src, &dst, 5, 2, 1, 0, INT_MAX, 2));
     EXPECT_FALSE(ChannelFastResample(&src, &dst, 5, 2, 0, INT_MAX, 3, 2));
 }
+
+TEST(ChannelFastResample, InPlaceGivesTheSameSamplesAsFromACopy)
+{
+    CChannel8 plane, copy, expected;
+    ASSERT_TRUE(plane.Create(7, 5));
+    for (uint32_t i = 0; i < plane.m_nbyteSize; ++i)
+        plane.GetBuffer()[i] = uint8_t(i * 37);
+    ASSERT_TRUE(copy.DuplicateFrom(&plane));
+    // Larger (the plane is recreated) and same-sized (samples would feed back).
+    const int sizes[][2] = {{13, 11}, {7, 5}};
+    for (const auto& size : sizes) {
+        CChannel8 inPlace;
+        ASSERT_TRUE(inPlace.DuplicateFrom(&copy));
+        ASSERT_TRUE(ChannelFastResample(&copy, &expected, size[0], size[1], 0, 0, -1, -1));
+        ASSERT_TRUE(ChannelFastResample(&inPlace, &inPlace, size[0], size[1], 0, 0, -1, -1));
+        ASSERT_EQ(inPlace.m_nWidth, unsigned(size[0]));
+        ASSERT_EQ(inPlace.m_nHeight, unsigned(size[1]));
+        EXPECT_EQ(std::memcmp(inPlace.GetBuffer(), expected.GetBuffer(), expected.m_nbyteSize), 0) << size[0];
+    }
+}
