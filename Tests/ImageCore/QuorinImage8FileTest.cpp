@@ -72,6 +72,8 @@ TEST(QuorinImage8File, GetFileTypeTable)
         {L"d.Tif", 5},        {L"d.tiff", 5},     {L"e.tga", 6},         {L"f.pcx", 7},      {L"g.ico", -1},
         {L"noextension", -1}, {L"a.jpg.txt", -1}, {L"dir.jpg\\name", -1}, {L"", -1},         {nullptr, -1},
         {L"trailing.", -1},
+        // A dot in a folder name is found, but the text after it is no extension.
+        {L"dir.jpg/photo", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CQuorinImage8::GetFileType(c.path), c.type) << (c.path ? c.path : L"(null)");
