@@ -510,6 +510,9 @@ void CRenderWindow::RemovePopup(CPopupSprite* p)
     Focus(GetTopPopup(), false);
     m_captures.clear();
     p->m_bClosing = true;
+    // The dimmed picture only ever lies under a popup.
+    if (m_popups.empty() && m_baseLayer.m_bVisible)
+        m_baseLayer.ShowSprite(false);
 }
 
 void CRenderWindow::SortChildByZOrder()
