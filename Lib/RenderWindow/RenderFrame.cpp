@@ -13,6 +13,7 @@
 #include "QuorinApplication.h"
 #include "RWDropTarget.h"
 #include "RenderWindow.h"
+#include "SButton.h"
 #include "SMenu.h"
 
 wxDEFINE_EVENT(HELP_POST_EVENT, wxCommandEvent);
@@ -324,6 +325,13 @@ void CRenderFrame::Iconize()
 }
 
 void CRenderFrame::CloseWindow() { Close(false); }
+
+void CRenderFrame::QueueButtonClick(int id)
+{
+    auto* event = new wxCommandEvent(WM_SPM_BTNCLICKED, 0);
+    event->SetInt(id);
+    QueueEvent(event);
+}
 
 bool CRenderFrame::AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner)
 {

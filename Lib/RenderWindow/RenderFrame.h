@@ -70,6 +70,7 @@ public:
     bool HasPointerCapture() const override;
     void SetArrowCursor() override;
     void ProcessHelp() override;
+    void QueueButtonClick(int id) override;
     wxRect GetWindowRect() const override;
     void SetWindowRect(const wxRect& r) override;
     wxSize GetMinimumSize() const override;
