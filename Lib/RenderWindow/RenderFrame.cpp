@@ -394,7 +394,11 @@ void CRenderFrame::OnHelpMenuProcess(wxCommandEvent& event)
 {
     const auto it = m_menuSources.find(event.GetId());
     if (it == m_menuSources.end()) {
-        event.Skip();
+        // The platform's Quit item asks to close; the main window may refuse.
+        if (event.GetId() == wxID_EXIT)
+            Close(false);
+        else
+            event.Skip();
         return;
     }
     const MenuSource source = it->second;

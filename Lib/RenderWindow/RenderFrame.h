@@ -94,7 +94,8 @@ public:
     void ShowMenuBar() override;
 
     // A command of the menu bar: the sprite menu it came from, when that is
-    // still alive, clicks the item with the command's id.
+    // still alive, clicks the item with the command's id; the platform's
+    // Quit item (wxID_EXIT) asks the window to close.
     void OnHelpMenuProcess(wxCommandEvent& event);
 
 private:
