@@ -324,6 +324,9 @@ TEST_F(EffectSpritesTest, ProgressRingTurnsAndShowsScaledDigits)
     ASSERT_TRUE(ring.OnRender(123456 + 50 * 20));
     EXPECT_NE(std::memcmp(first.GetBuffer(), ring.m_canvas.GetBuffer(), first.m_nbyteSize), 0);
 
+    ring.Free(true); // keeps its canvas
+    EXPECT_TRUE(ring.m_canvas.GetBuffer());
+
     ring.SetProgress(5);
     EXPECT_TRUE(ring.m_bBusy);
     ASSERT_TRUE(ring.m_digits.GetBuffer());
