@@ -137,6 +137,8 @@ void CSMenu::Free(bool all)
             item->subMenu->Free(false);
     }
     m_items.clear();
+    // The menu is still; a refilled menu opens afresh.
+    m_nAnimFlags = 0;
     if (all)
         CPopupSprite::Free(true);
 }

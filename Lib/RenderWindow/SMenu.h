@@ -70,8 +70,8 @@ public:
     // Posts the menu command (11: the item's id, the item) to the owner.
     virtual void OnClick(int index);
 
-    // Empties the menu: the sub-menus are emptied too (not deleted); with
-    // `all` the sprite is freed as well.
+    // Empties the menu and stops its animation: the sub-menus are emptied
+    // too (not deleted); with `all` the sprite is freed as well.
     void Free(bool all) override;
 
     // A native menu mirroring the items (sub-menus included); every native

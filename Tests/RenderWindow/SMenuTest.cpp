@@ -120,8 +120,10 @@ TEST_F(SMenuTest, FreeEmptiesSubMenusAndDeadSubMenusAreForgotten)
     CSMenu sub;
     sub.AddMenuItemI(nullptr, 5, L"Five", nullptr, nullptr, nullptr, wxITEM_NORMAL);
     menu.AddMenuItemI(L"S", 0, L"More", nullptr, nullptr, &sub, wxITEM_NORMAL);
+    menu.m_nAnimFlags = 2; // closing after a choice
     menu.Free(false);
     EXPECT_EQ(menu.GetItemCount(), 0u);
+    EXPECT_EQ(menu.m_nAnimFlags, 0u);
     EXPECT_EQ(sub.GetItemCount(), 0u);
 
     auto gone = std::make_unique<CSMenu>();
