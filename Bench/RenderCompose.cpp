@@ -31,6 +31,7 @@ public:
     bool HasPointerCapture() const override { return false; }
     void SetArrowCursor() override {}
     void ProcessHelp() override {}
+    void QueueButtonClick(int) override {}
     wxRect GetWindowRect() const override { return wxRect(0, 0, kWidth, kHeight); }
     void SetWindowRect(const wxRect&) override {}
     wxSize GetMinimumSize() const override { return wxSize(kWidth, kHeight); }

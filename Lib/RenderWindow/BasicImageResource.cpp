@@ -129,6 +129,11 @@ wxString CBasicImageResource::GetSchemePath(const wxString& name)
     return g_App.GetResourceRoot() + "Schemes/" + name;
 }
 
+bool CBasicImageResource::LoadSkinImage(const wxString& name, CQuorinImage8& out)
+{
+    return out.LoadFile(GetSkinPath(name)) || out.LoadFile(GetResourcePath(name));
+}
+
 bool CBasicImageResource::AdjustRectSize(const CQuorinImage8* base, const CQuorinImage8* layer, int x, int y,
                                          const wxRect* clip, wxRect* out)
 {

@@ -47,6 +47,9 @@ public:
     static wxString GetResourcePath(const wxString& name);
     static wxString GetSkinPath(const wxString& name);
     static wxString GetSchemePath(const wxString& name);
+    // Loads a named picture from the skin folder, else from the basic folder
+    // (buttons' and menu items' icons).
+    static bool LoadSkinImage(const wxString& name, CQuorinImage8& out);
 
     // Compositing. alpha 0..256 scales the layer's own alpha (256 = as is);
     // an empty clip (width 0) means the whole base.

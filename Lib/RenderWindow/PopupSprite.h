@@ -7,6 +7,7 @@ class CPopupSprite : public CMessageSprite {
 public:
     CPopupSprite() { m_nClassID |= SPRITE_POPUP; }
 
-    // Called by the window's Popup: shows the sprite.
-    virtual void ShowMe() { ShowSprite(true); }
+    // Called by the window's Popup: hides the window's tip, which would
+    // otherwise stay over the popup, then shows the sprite.
+    virtual void ShowMe();
 };

@@ -13,6 +13,7 @@
 #include "QuorinApplication.h"
 #include "RWDropTarget.h"
 #include "RenderWindow.h"
+#include "SButton.h"
 #include "SMenu.h"
 
 wxDEFINE_EVENT(HELP_POST_EVENT, wxCommandEvent);
@@ -325,6 +326,13 @@ void CRenderFrame::Iconize()
 
 void CRenderFrame::CloseWindow() { Close(false); }
 
+void CRenderFrame::QueueButtonClick(int id)
+{
+    auto* event = new wxCommandEvent(WM_SPM_BTNCLICKED, 0);
+    event->SetInt(id);
+    QueueEvent(event);
+}
+
 bool CRenderFrame::AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner)
 {
     wxASSERT(menu);
@@ -386,7 +394,11 @@ void CRenderFrame::OnHelpMenuProcess(wxCommandEvent& event)
 {
     const auto it = m_menuSources.find(event.GetId());
     if (it == m_menuSources.end()) {
-        event.Skip();
+        // The platform's Quit item asks to close; the main window may refuse.
+        if (event.GetId() == wxID_EXIT)
+            Close(false);
+        else
+            event.Skip();
         return;
     }
     const MenuSource source = it->second;

@@ -70,6 +70,7 @@ public:
     bool HasPointerCapture() const override;
     void SetArrowCursor() override;
     void ProcessHelp() override;
+    void QueueButtonClick(int id) override;
     wxRect GetWindowRect() const override;
     void SetWindowRect(const wxRect& r) override;
     wxSize GetMinimumSize() const override;
@@ -93,7 +94,8 @@ public:
     void ShowMenuBar() override;
 
     // A command of the menu bar: the sprite menu it came from, when that is
-    // still alive, clicks the item with the command's id.
+    // still alive, clicks the item with the command's id; the platform's
+    // Quit item (wxID_EXIT) asks the window to close.
     void OnHelpMenuProcess(wxCommandEvent& event);
 
 private:

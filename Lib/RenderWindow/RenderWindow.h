@@ -199,6 +199,9 @@ public:
 
     // The z-sorted list := the top-level list in ascending z-order.
     void SortChildByZOrder();
+    // -1, 0 or 1 as a's z-order is below, equal to or above b's, both taken
+    // as unsigned 32-bit numbers (a negative z lies above every positive one).
+    static int CompareZOrder(const CSprite* a, const CSprite* b);
 
     // Starts the render thread (joinable; it registers itself, so closing
     // the window stops it). False when it cannot start.

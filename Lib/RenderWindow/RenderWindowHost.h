@@ -33,6 +33,9 @@ public:
     virtual void SetArrowCursor() = 0;
     // Processes a help request (Alt+H) at once.
     virtual void ProcessHelp() = 0;
+    // Queues the click of a button placed directly on the window to the
+    // window's own handler (WM_SPM_BTNCLICKED with the id). GUI thread.
+    virtual void QueueButtonClick(int id) = 0;
 
     // What the window frame sprite needs to move, size and switch the
     // window (GUI thread).

@@ -510,6 +510,9 @@ void CRenderWindow::RemovePopup(CPopupSprite* p)
     Focus(GetTopPopup(), false);
     m_captures.clear();
     p->m_bClosing = true;
+    // The dimmed picture only ever lies under a popup.
+    if (m_popups.empty() && m_baseLayer.m_bVisible)
+        m_baseLayer.ShowSprite(false);
 }
 
 void CRenderWindow::SortChildByZOrder()
@@ -522,10 +525,15 @@ void CRenderWindow::SortChildByZOrder()
     std::copy_if(m_sprites.begin(), m_sprites.end(), std::back_inserter(m_zSorted),
                  [](const CSprite* s) { return IsRegistered(s); });
     if (m_zSorted.size() >= 2) {
-        std::sort(m_zSorted.begin(), m_zSorted.end(), [](const CSprite* a, const CSprite* b) {
-            return uint32_t(a->m_nZOrder) < uint32_t(b->m_nZOrder);
-        });
+        std::sort(m_zSorted.begin(), m_zSorted.end(),
+                  [](const CSprite* a, const CSprite* b) { return CompareZOrder(a, b) < 0; });
     }
+}
+
+int CRenderWindow::CompareZOrder(const CSprite* a, const CSprite* b)
+{
+    const uint32_t za = uint32_t(a->m_nZOrder), zb = uint32_t(b->m_nZOrder);
+    return za < zb ? -1 : za > zb ? 1 : 0;
 }
 
 void CRenderWindow::ResizeChild(int w, int h)

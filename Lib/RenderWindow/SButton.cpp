@@ -8,6 +8,8 @@
 #include "QuorinMemory.h"
 #include "RenderWindow.h"
 
+wxDEFINE_EVENT(WM_SPM_BTNCLICKED, wxCommandEvent);
+
 namespace {
 constexpr int kCaptionGap = 4;
 constexpr int kCreateCaptionMargin = 20;
@@ -17,9 +19,7 @@ constexpr int kDropDownCell = 5;
 
 bool LoadIconFile(const wchar_t* name, CQuorinImage8& out)
 {
-    const wxString file(name ? name : L"");
-    return out.LoadFile(CBasicImageResource::GetSkinPath(file))
-           || out.LoadFile(CBasicImageResource::GetResourcePath(file));
+    return CBasicImageResource::LoadSkinImage(wxString(name ? name : L""), out);
 }
 } // namespace
 
@@ -139,6 +139,8 @@ void CSButton::Click()
     }
     if (m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT))
         static_cast<CMessageSprite*>(m_pParent)->PostMessage(SMES_BUTTON, m_nID, 0, this);
+    else if (m_pTopWnd && g_pMainWindow && g_pMainWindow->GetHost())
+        g_pMainWindow->GetHost()->QueueButtonClick(int(m_nID));
 }
 
 void CSButton::Free(bool all)

@@ -1,7 +1,13 @@
 #pragma once
 #include <atomic>
 
+#include <wx/event.h>
+
 #include "DialogControl.h"
+
+// A click of a button whose parent takes no messages, queued to the main
+// window; the event's integer is the button's id.
+wxDECLARE_EVENT(WM_SPM_BTNCLICKED, wxCommandEvent);
 
 // A push button: a caption and/or an icon on a face stretched from the skin's
 // button image. It brightens while the pointer is over it, shows its full
@@ -45,7 +51,8 @@ public:
     // Drops the face: the button is drawn without a face shape.
     void SetTransparent();
     // The click: toggles a check-style button, then posts 1 with the
-    // button's id to a message-sprite parent.
+    // button's id to a message-sprite parent, or else, for a button with a
+    // window, queues WM_SPM_BTNCLICKED to the main window.
     void Click();
 
     int GetLevel() const { return m_nLevel; }

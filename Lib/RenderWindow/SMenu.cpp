@@ -2,6 +2,9 @@
 
 #include <wx/menu.h>
 
+#include "BasicImageResource.h"
+#include "QuorinApplication.h"
+
 namespace {
 constexpr size_t kLetterChars = 31;
 constexpr size_t kTextChars = 63;
@@ -29,6 +32,22 @@ CSMenu::~CSMenu()
                 item->subMenu = nullptr;
         }
     }
+}
+
+void CSMenu::AddMenuItem(const wchar_t* letter, unsigned id, const wchar_t* text, const wchar_t* iconFile,
+                         const wchar_t* shortcut, CSMenu* subMenu, wxItemKind kind)
+{
+    CQuorinImage8 icon;
+    if (iconFile && *iconFile && !CBasicImageResource::LoadSkinImage(wxString(iconFile), icon))
+        return;
+    AddMenuItemI(letter, id, text, &icon, shortcut, subMenu, kind);
+}
+
+wxString CSMenu::GetTempEndString(const wxString& key, wchar_t ch)
+{
+    const wchar_t* text = g_App.m_StringTab.Str(key);
+    const wxString label(text ? text : L"");
+    return ch == L' ' ? label : wxString::Format("%s+%c", label, ch);
 }
 
 void CSMenu::AddMenuItemI(const wchar_t* letter, unsigned id, const wchar_t* text, const CQuorinImage8* icon,
@@ -118,6 +137,8 @@ void CSMenu::Free(bool all)
             item->subMenu->Free(false);
     }
     m_items.clear();
+    // The menu is still; a refilled menu opens afresh.
+    m_nAnimFlags = 0;
     if (all)
         CPopupSprite::Free(true);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/defs.h>
+#include <wx/string.h>
 
 #include "PopupSprite.h"
 #include "QuorinImage8.h"
@@ -44,6 +45,11 @@ public:
     CSMenu() { m_nClassID |= SPRITE_MENU; }
     ~CSMenu() override;
 
+    // Appends an item whose icon, when a file name is given, is loaded from
+    // the skin folder, else the basic folder; an icon found in neither drops
+    // the item.
+    void AddMenuItem(const wchar_t* letter, unsigned id, const wchar_t* text, const wchar_t* iconFile,
+                     const wchar_t* shortcut, CSMenu* subMenu, wxItemKind kind);
     // Appends an item (all null and 0 gives a separator). An item with an id
     // or a letter that FindItem already finds is not added.
     void AddMenuItemI(const wchar_t* letter, unsigned id, const wchar_t* text, const CQuorinImage8* icon,
@@ -57,11 +63,15 @@ public:
     // The first item with the id gets the tip, or none for null.
     void SetItemTip(int id, const wchar_t* tip);
 
+    // A shortcut label: the text of key, followed by "+" and ch unless ch is
+    // a blank.
+    static wxString GetTempEndString(const wxString& key, wchar_t ch);
+
     // Posts the menu command (11: the item's id, the item) to the owner.
     virtual void OnClick(int index);
 
-    // Empties the menu: the sub-menus are emptied too (not deleted); with
-    // `all` the sprite is freed as well.
+    // Empties the menu and stops its animation: the sub-menus are emptied
+    // too (not deleted); with `all` the sprite is freed as well.
     void Free(bool all) override;
 
     // A native menu mirroring the items (sub-menus included); every native

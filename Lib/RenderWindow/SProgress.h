@@ -14,6 +14,9 @@ public:
     void SetProgress(int percent);
     // Hiding also drops the digits and clears busy.
     void ShowSprite(bool show);
+    // Keeps canvas and children: the ring lets them go only when it is
+    // hidden or destroyed.
+    void Free(bool) override {}
 
     // The last percentage set was below 100.
     std::atomic<bool> m_bBusy{false};

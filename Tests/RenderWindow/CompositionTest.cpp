@@ -412,3 +412,16 @@ TEST_F(CompositionTest, RenderThreadDrawsUntilTheWindowCloses)
     window.SetReady(true);
     ExpectDrawsUntilClose(host, window, std::chrono::seconds(20));
 }
+
+TEST(ZOrderTest, ComparedAsUnsignedNumbers)
+{
+    CSprite a, b;
+    const struct {
+        int za, zb, expected;
+    } cases[] = {{1, 2, -1}, {2, 1, 1}, {7, 7, 0}, {-1, 5, 1}, {5, -1, -1}, {-2, -1, -1}};
+    for (const auto& c : cases) {
+        a.m_nZOrder = c.za;
+        b.m_nZOrder = c.zb;
+        EXPECT_EQ(CRenderWindow::CompareZOrder(&a, &b), c.expected) << c.za << " " << c.zb;
+    }
+}

@@ -12,6 +12,7 @@
 #include "CursorSprite.h"
 #include "MemIDList.h"
 #include "OverlayDraw.h"
+#include "PopupSprite.h"
 #include "QuorinApplication.h"
 #include "SFadeEffect.h"
 #include "SkinnedWindowTest.h"
@@ -323,6 +324,9 @@ TEST_F(EffectSpritesTest, ProgressRingTurnsAndShowsScaledDigits)
     ASSERT_TRUE(ring.OnRender(123456 + 50 * 20));
     EXPECT_NE(std::memcmp(first.GetBuffer(), ring.m_canvas.GetBuffer(), first.m_nbyteSize), 0);
 
+    ring.Free(true); // keeps its canvas
+    EXPECT_TRUE(ring.m_canvas.GetBuffer());
+
     ring.SetProgress(5);
     EXPECT_TRUE(ring.m_bBusy);
     ASSERT_TRUE(ring.m_digits.GetBuffer());
@@ -373,6 +377,28 @@ TEST_F(EffectSpritesTest, ImageTipIsPulledInsideTheCanvas)
     EXPECT_EQ(window.m_tip.m_canvas.GetRow(29)[39].g, 2);
     window.HideTip();
     EXPECT_FALSE(window.m_tip.m_bVisible);
+}
+
+TEST_F(EffectSpritesTest, PopupHidesTheTipAndTheLastPopupTheBaseLayer)
+{
+    Frame(1);
+    ASSERT_TRUE(window.CreateOwnSprites());
+    CQuorinImage8 img;
+    Fill(img, 40, 30, CPixel8{1, 2, 3, 255});
+    window.ShowTipAt(10, 10, &img);
+    ASSERT_TRUE(window.m_tip.m_bVisible);
+    window.m_baseLayer.ShowSprite(true);
+
+    CPopupSprite first, second;
+    ASSERT_TRUE(first.Create(nullptr, &window, 1, wxRect(0, 0, 50, 50), 160));
+    ASSERT_TRUE(second.Create(nullptr, &window, 2, wxRect(0, 0, 50, 50), 161));
+    window.Popup(&first);
+    EXPECT_FALSE(window.m_tip.m_bVisible);
+    window.Popup(&second);
+    window.RemovePopup(&second);
+    EXPECT_TRUE(window.m_baseLayer.m_bVisible); // a popup is still up
+    window.RemovePopup(&first);
+    EXPECT_FALSE(window.m_baseLayer.m_bVisible);
 }
 
 TEST_F(EffectSpritesTest, WindowCreatesItsOwnSprites)

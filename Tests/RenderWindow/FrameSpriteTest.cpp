@@ -317,6 +317,20 @@ TEST_F(ButtonTest, ClickPostsOnlyForPressAndReleaseInside)
     EXPECT_EQ(Delivered(), 2u);
 }
 
+TEST_F(ButtonTest, ButtonWithoutMessageParentReportsToTheMainWindow)
+{
+    // A button placed directly on the window queues its id to the window.
+    CSButton top;
+    ASSERT_TRUE(top.Create(nullptr, &window, 101, wxRect(0, 0, 20, 20), 2, nullptr, nullptr, false));
+    top.Click();
+    ASSERT_EQ(host.buttonClicks.size(), 1u);
+    EXPECT_EQ(host.buttonClicks[0], 101);
+    // A button under a message sprite posts to it instead.
+    button.Click();
+    EXPECT_EQ(host.buttonClicks.size(), 1u);
+    EXPECT_EQ(Delivered(), 1u);
+}
+
 TEST_F(ButtonTest, CheckStyleTogglesBeforePosting)
 {
     button.m_bCheckStyle = true;

@@ -293,7 +293,10 @@ TEST(RenderFrameWindow, ComposesDeliversAcceptsDropsAndClosesInOrder)
     ASSERT_EQ(record.zooms.size(), 1u);
     EXPECT_NEAR(record.zooms[0], 0.2, 1e-6);
 
-    frame->Close(false);
+    // The platform's Quit item closes the window.
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    quit.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(quit);
     EXPECT_EQ(g_pMainWindow, nullptr);
     // Last registered first: the second worker, the render thread, the first.
     EXPECT_EQ(record.stopOrder, (std::vector<int>{2, 1}));

@@ -49,6 +49,7 @@ public:
     bool HasPointerCapture() const override { return captured; }
     void SetArrowCursor() override { ++arrowCursors; }
     void ProcessHelp() override { ++helps; }
+    void QueueButtonClick(int id) override { buttonClicks.push_back(id); }
     wxRect GetWindowRect() const override { return windowRect; }
     void SetWindowRect(const wxRect& r) override
     {
@@ -103,6 +104,7 @@ public:
     bool captured = false;
     int arrowCursors = 0;
     int helps = 0;
+    std::vector<int> buttonClicks;
     wxRect windowRect{100, 50, 1010, 690};
     int windowMoves = 0;
     wxSize minimumSize{1010, 690};

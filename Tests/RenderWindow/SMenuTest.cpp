@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "QuorinApplication.h"
 #include "RenderTestSupport.h"
 #include "SMenu.h"
 
@@ -119,8 +120,10 @@ TEST_F(SMenuTest, FreeEmptiesSubMenusAndDeadSubMenusAreForgotten)
     CSMenu sub;
     sub.AddMenuItemI(nullptr, 5, L"Five", nullptr, nullptr, nullptr, wxITEM_NORMAL);
     menu.AddMenuItemI(L"S", 0, L"More", nullptr, nullptr, &sub, wxITEM_NORMAL);
+    menu.m_nAnimFlags = 2; // closing after a choice
     menu.Free(false);
     EXPECT_EQ(menu.GetItemCount(), 0u);
+    EXPECT_EQ(menu.m_nAnimFlags, 0u);
     EXPECT_EQ(sub.GetItemCount(), 0u);
 
     auto gone = std::make_unique<CSMenu>();
@@ -128,4 +131,28 @@ TEST_F(SMenuTest, FreeEmptiesSubMenusAndDeadSubMenusAreForgotten)
     gone.reset();
     EXPECT_EQ(menu.GetItem(0)->subMenu, nullptr);
     menu.Free(false);
+}
+
+TEST_F(SMenuTest, IconFilesComeFromTheSkinOrBasicFolderAndShortcutLabels)
+{
+    g_App.SetResourceRoot(wxString::FromUTF8(DORVEX_RESOURCES));
+    g_App.m_Skin.Init(g_App.GetResourceRoot(), L"");
+    ASSERT_TRUE(g_App.InitString());
+
+    menu.AddMenuItem(nullptr, 1, L"Copy", L"menucopy.png", nullptr, nullptr, wxITEM_NORMAL); // basic folder
+    menu.AddMenuItem(nullptr, 2, L"Exif", L"exif.png", nullptr, nullptr, wxITEM_NORMAL);     // skin folder
+    menu.AddMenuItem(nullptr, 3, L"Lost", L"missing.png", nullptr, nullptr, wxITEM_NORMAL);  // dropped
+    menu.AddMenuItem(nullptr, 4, L"Plain", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    menu.AddMenuItem(nullptr, 5, L"Empty", L"", nullptr, nullptr, wxITEM_NORMAL);
+    ASSERT_EQ(menu.GetItemCount(), 4u);
+    EXPECT_EQ(menu.GetItem(0)->id, 1u);
+    EXPECT_TRUE(menu.GetItem(0)->icon.GetBuffer());
+    EXPECT_TRUE(menu.GetItem(1)->icon.GetBuffer());
+    EXPECT_EQ(menu.GetItem(2)->id, 4u);
+    EXPECT_FALSE(menu.GetItem(2)->icon.GetBuffer());
+    EXPECT_EQ(menu.GetItem(3)->id, 5u);
+
+    const wxString copy(g_App.m_StringTab.Str("Copy"));
+    EXPECT_EQ(CSMenu::GetTempEndString("Copy", L' '), copy);
+    EXPECT_EQ(CSMenu::GetTempEndString("Copy", L'C'), copy + "+C");
 }
