@@ -191,13 +191,9 @@ bool CAlgorithmThread::ProcessAllTasks(CAlgorithm* pAlgorithm)
         pAlgorithm->m_bSuccess = false;
     } else if (single) {
         pAlgorithm->EndTask(single, pAlgorithm->DoProcess(single));
-    } else if (!HaveMultiCore()) {
-        // Nobody would take the tasks: fail the run instead of waiting.
-        std::lock_guard<std::recursive_mutex> lock(pAlgorithm->m_mutexTasks);
-        for (ALGORITHM_TASK& t : pAlgorithm->m_rgTasks)
-            t.nState = TASK_FAILED;
-        pAlgorithm->m_bSuccess = false;
     } else {
+        // The calling thread works on the tasks too, so a run whose helpers
+        // could not be started still gets done (by that thread alone).
         CAlgorithmTaskJob job(pAlgorithm);
         RunJob(job);
     }

@@ -53,8 +53,8 @@ public:
 
     // Processes the tasks that SplitToTasks prepared and returns when all are
     // finished, with the algorithm's m_bSuccess. The calling thread works on
-    // tasks too, so runs may nest inside tasks. A run without any task, or
-    // with several and no helper, fails.
+    // tasks too, so runs may nest inside tasks and a run without helpers is
+    // worked by that thread alone. A run without any task fails.
     bool ProcessAllTasks(CAlgorithm* pAlgorithm);
     // Calls fn(from, to) on disjoint row ranges covering [0, nRows), on the
     // helpers of g_AThread when there are any and the work (nSamples) is

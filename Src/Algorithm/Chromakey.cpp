@@ -247,11 +247,30 @@ bool CChromakey::RefineBorder(ALGORITHM_TASK* task)
         for (int x = 0; x < width; ++x)
             out[x] = uint8_t(e[x] >> 8);
     }
-    CChannelOP op;
-    if (!op.Shrink(&m, &shrunk, 1, true))
+    // The object weights: those high bytes shrunk by one pixel as over the
+    // whole picture. The shrink reads a row beyond the block on each side, so
+    // a block's edge rows weigh as in a run in one piece.
+    const int stripFrom = std::max(task->nSrcFrom - 1, 0);
+    const int stripTo = std::min(task->nSrcTo + 1, height);
+    CChannel8 strip;
+    if (stripTo <= stripFrom || !strip.Create(width, stripTo - stripFrom))
         return false;
-    // An emptied shrink weighs every object sample 0.
+    for (int y = stripFrom; y < stripTo; ++y) {
+        const uint16_t* e = m_chEstimate.GetRow(y);
+        uint8_t* out = strip.GetRow(y - stripFrom);
+        for (int x = 0; x < width; ++x)
+            out[x] = uint8_t(e[x] >> 8);
+    }
+    CChannelOP op;
+    if (!op.Shrink(&strip, &shrunk, 1, true))
+        return false;
+    // An emptied shrink weighs every object sample 0; so do block rows
+    // beyond the picture, which no refined window reaches.
     const uint8_t* weightBuf = shrunk.GetBuffer();
+    const auto weightRow = [&](int j) -> const uint8_t* {
+        const int y = task->nSrcFrom + j;
+        return weightBuf && y >= 0 && y < height ? weightBuf + size_t(y - stripFrom) * width : nullptr;
+    };
     const bool large = std::max(width, rows) + radius > 2000;
 
     // Per column over the current (2r+1) rows: backdrop B, G, R sums and count,
@@ -260,7 +279,7 @@ bool CChromakey::RefineBorder(ALGORITHM_TASK* task)
     std::vector<int64_t> column(size_t(width) * kSums, 0);
     const auto addRow = [&](int j, int sign) {
         const uint8_t* mr = m.GetRow(j);
-        const uint8_t* wr = weightBuf ? weightBuf + size_t(j) * width : nullptr;
+        const uint8_t* wr = weightRow(j);
         const CPixel16* p = task->pSrcBlock->GetRow(j);
         for (int x = 0; x < width; ++x) {
             int64_t* c = &column[size_t(x) * kSums];
@@ -282,10 +301,17 @@ bool CChromakey::RefineBorder(ALGORITHM_TASK* task)
         addRow(j, 1);
     const int64_t startCount = large ? 1 : 0;
     int64_t window[kSums];
+    // Picture rows closer than the radius to its top or bottom are left as
+    // they are, also where a row task's block reaches beyond the picture, so
+    // a split run refines the same rows as a run in one piece.
+    const int jFrom = std::max(radius, radius - task->nSrcFrom);
+    const int jTo = std::min(rows - radius - 1, height - radius - 1 - task->nSrcFrom);
     for (int j = radius; j <= rows - radius - 1; ++j) {
         addRow(j + radius, 1);
         if (j - radius - 1 >= 0)
             addRow(j - radius - 1, -1);
+        if (j < jFrom || j > jTo)
+            continue;
         std::fill(window, window + kSums, 0);
         for (int x = 0; x < 2 * radius; ++x)
             for (int k = 0; k < kSums; ++k)

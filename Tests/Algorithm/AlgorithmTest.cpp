@@ -268,15 +268,32 @@ TEST(AlgorithmTasks, FailuresEndTheRun)
         EXPECT_FALSE(g_AThread->ProcessAllTasks(&alg));
         EXPECT_EQ(alg.processed, 0);
     }
-    {
-        // Several tasks and no helper: a failure, not a wait.
-        ScopedHelpers helpers(0);
+}
+
+TEST(AlgorithmTasks, WithoutHelpersTheCallerWorksEveryTask)
+{
+    // An explicit band height splits even when no helper could be started;
+    // the calling thread works every task, with the same bytes as helpers give.
+    CQuorinImage16 src;
+    FillRandom(src, 50, 400, 3);
+    CQuorinImage16 expected;
+    for (int count : {2, 0}) {
+        ScopedHelpers helpers(count);
+        CQuorinImage16 out;
         CInvert alg;
         alg.m_pSrcImage = &src;
-        alg.m_pDstImage = &dst;
-        ASSERT_TRUE(alg.SplitToTasks(0, 100));
-        EXPECT_FALSE(g_AThread->ProcessAllTasks(&alg));
-        EXPECT_EQ(alg.processed, 0);
+        alg.m_pDstImage = &out;
+        ASSERT_TRUE(alg.SplitToTasks(3, 100));
+        ASSERT_EQ(alg.GetTaskCount(), 5);  // 94 destination rows a band
+        EXPECT_TRUE(g_AThread->ProcessAllTasks(&alg));
+        EXPECT_EQ(alg.processed, 5);
+        EXPECT_EQ(alg.GetTaskCount(), 0);
+        if (count == 0) {
+            EXPECT_EQ(alg.lastThread, std::this_thread::get_id());
+            EXPECT_TRUE(SameBytes(expected, out));
+        } else {
+            expected.DuplicateFrom(&out);
+        }
     }
 }
 

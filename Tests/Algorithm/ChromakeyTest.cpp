@@ -224,6 +224,39 @@ TEST(ChromakeyTest, SameResultWithOneAndEightHelpers)
     EXPECT_TRUE(SameBytes(results[0], results[1]));
 }
 
+TEST(ChromakeyTest, SplitRunRefinesTheSameRowsAsOneTask)
+{
+    // The subject's edge runs through the top and bottom rows, where the
+    // first and last row tasks reach beyond the picture. Without helpers the
+    // picture is keyed as one task.
+    InitImageCore();
+    CQuorinImage16 photo;
+    photo.Create(1200, 800);
+    std::mt19937 rng(5);
+    for (unsigned y = 0; y < 800; ++y)
+        for (unsigned x = 0; x < 1200; ++x) {
+            const double a = std::min(1.0, std::max(0.0, (600.0 + 40 * std::sin(y / 9.0) - x) / 6));
+            const auto mix = [&](uint16_t f, uint16_t b) {
+                const int n = int(rng() % 400) - 200;
+                return uint16_t(std::min(65535.0, std::max(0.0, a * f + (1 - a) * b + n)));
+            };
+            photo.GetRow(y)[x] =
+                CPixel16{mix(kSkin.b, kGreen.b), mix(kSkin.g, kGreen.g), mix(kSkin.r, kGreen.r), 65535};
+        }
+    CHROMAKEY_PARAM param;
+    param.rgSamples[0] = photo.GetRow(400)[1150];
+    param.nSampleCount = 1;
+    param.nEdgeRefine = 4;
+    CQuorinImage16 results[2];
+    const int helpers[2] = {0, 2};
+    for (int k = 0; k < 2; ++k) {
+        ScopedHelpers scoped(helpers[k]);
+        CChromakey key;
+        ASSERT_TRUE(Key(photo, results[k], param, key));
+    }
+    EXPECT_TRUE(SameBytes(results[0], results[1]));
+}
+
 namespace {
 
 class ChromakeyProbe : public CChromakey {

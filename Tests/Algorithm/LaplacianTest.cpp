@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -279,4 +281,105 @@ TEST(LaplacianTest, SameResultWithAnyNumberOfHelpers)
     EXPECT_NE(results[0], std::vector<uint16_t>(start.GetBuffer(), start.GetBuffer() + w * h));
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[1], results[2]);
+}
+
+namespace {
+
+// The colour weights as the plain rule reads: statistics of every window
+// (edges clamped), then for each neighbour the terms of every window that
+// holds both pixels, in the windows' row order.
+void PlainWeights(const CQuorinImage16& ref, int x, int y, bool small, int16_t out[25])
+{
+    const int w = int(ref.m_nWidth), h = int(ref.m_nHeight);
+    const auto comp = [](const CPixel16& p, int c) { return c == 0 ? p.b : (c == 1 ? p.g : p.r); };
+    const auto stats = [&](int kx, int ky, int& c, int& m, int64_t& s) {
+        int v[3][9], n = 0;
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i, ++n) {
+                const CPixel16& p = ref.GetRow(std::clamp(ky + j, 0, h - 1))[std::clamp(kx + i, 0, w - 1)];
+                for (int cc = 0; cc < 3; ++cc)
+                    v[cc][n] = comp(p, cc);
+            }
+        int range[3], sum[3];
+        for (int cc = 0; cc < 3; ++cc) {
+            range[cc] = *std::max_element(v[cc], v[cc] + 9) - *std::min_element(v[cc], v[cc] + 9);
+            sum[cc] = 0;
+            for (int k = 0; k < 9; ++k)
+                sum[cc] += v[cc][k];
+        }
+        c = range[2] >= range[1] && range[2] >= range[0] ? 2 : (range[1] > range[0] ? 1 : 0);
+        m = sum[c] / 9;
+        double sq = 0;
+        for (int k = 0; k < 9; ++k)
+            sq += double(v[c][k] - m) * (v[c][k] - m);
+        const int dev = (int(std::sqrt(sq / 9)) / 4) & 0x3FFF;
+        s = 4 * int64_t(dev);
+    };
+    const CPixel16& p = ref.GetRow(y)[x];
+    const int reach = small ? 1 : 2;
+    int centre = 0;
+    for (int i = 0; i < 25; ++i)
+        out[i] = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int qx = x + dx, qy = y + dy;
+            if ((!dx && !dy) || qx < 0 || qy < 0 || qx >= w || qy >= h)
+                continue;
+            const CPixel16& q = ref.GetRow(qy)[qx];
+            double sum = 0;
+            const int ky0 = small ? y : std::max(y, qy) - 1, ky1 = small ? y : std::min(y, qy) + 1;
+            const int kx0 = small ? x : std::max(x, qx) - 1, kx1 = small ? x : std::min(x, qx) + 1;
+            for (int ky = std::max(ky0, 0); ky <= std::min(ky1, h - 1); ++ky)
+                for (int kx = std::max(kx0, 0); kx <= std::min(kx1, w - 1); ++kx) {
+                    int c, m;
+                    int64_t s;
+                    stats(kx, ky, c, m, s);
+                    const int64_t prod = int64_t(comp(p, c) - m) * (comp(q, c) - m);
+                    sum += -(double(prod) / double(s * s + 1000) + 1) / 9;
+                }
+            const int16_t v = int16_t(int(sum * 1000 + 0.5));
+            out[(dy + 2) * 5 + dx + 2] = v;
+            centre -= v;
+        }
+    out[12] = int16_t(centre);
+}
+
+}  // namespace
+
+TEST(LaplacianTest, ColourWeightsFollowTheWindowStatistics)
+{
+    for (int small = 0; small < 2; ++small) {
+        Fixture f(9, 7);
+        f.param.bSmallWindow = uint8_t(small);
+        // Smooth ramps with noise, so that every channel can dominate and
+        // deviations run from 0 to large.
+        std::mt19937 rng(7 + small);
+        for (unsigned y = 0; y < 7; ++y)
+            for (unsigned x = 0; x < 9; ++x) {
+                CPixel16& p = f.ref.GetRow(y)[x];
+                const bool quiet = x < 3 && y < 3;  // deviations near 0: the 1000 counts
+                p.b = uint16_t(quiet ? 100 + rng() % 30 : x * 7000 + rng() % 300);
+                p.g = uint16_t(quiet ? 200 + rng() % 50 : y * 9000 + rng() % 2000);
+                p.r = uint16_t(x >= 5 ? rng() % 65536 : 300 + rng() % (x * 10 + 1));
+                if (x == 8)
+                    p = CPixel16{5000, 5000, 5000, 65535};
+            }
+        const int freeAt[][2] = {{0, 0}, {1, 1}, {4, 3}, {8, 6}, {1, 5}, {7, 1}, {8, 3}};
+        for (const auto& at : freeAt)
+            f.Free(at[0], at[1]);
+        LaplacianProbe probe;
+        ASSERT_TRUE(probe.Build(&f.param));
+        // Weights are stored in row order of the free pixels.
+        int64_t index = 0;
+        for (unsigned y = 0; y < 7; ++y)
+            for (unsigned x = 0; x < 9; ++x) {
+                if (f.unknown.GetRow(y)[x] == 255)
+                    continue;
+                int16_t expected[25];
+                PlainWeights(f.ref, int(x), int(y), small != 0, expected);
+                const L_MAT& w = probe.Weights(index++);
+                for (int i = 0; i < 25; ++i)
+                    EXPECT_EQ(w.w[i], expected[i]) << small << " " << x << "," << y << " " << i;
+            }
+    }
 }
