@@ -4,12 +4,10 @@
 #include <atomic>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "Channel8.h"
 #include "ColorSpace.h"
+#include "ParallelRanges.h"
 #include "QuorinImage8.h"
 
 bool CQuorinImage16::From8Bit(const CQuorinImage8* source, int space)
@@ -173,23 +171,12 @@ bool CQuorinImage16::To8BitWithDither(CQuorinImage8* destination, int space) con
         return false;
     if (!destination->Create(m_nWidth, m_nHeight))
         return false;
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned workers =
-        std::min({hardware, 8u, m_nHeight, std::max(1u, m_nTotalPixel / kDitherPixelsPerWorker)});
+    const unsigned workers = unsigned(std::min<size_t>(m_nHeight, WorkerCount(m_nTotalPixel, kDitherPixelsPerWorker)));
     CDitherRun run(this, destination, space == COLORSPACE_SRGB, workers);
     if (!run.Allocate())
         return false;
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < workers; ++i) {
-        try {
-            helpers.emplace_back([&run] { run.Work(); });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    run.Work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    // Every worker takes the next free row until none is left.
+    RunOnWorkers(workers, [&run](size_t) { run.Work(); });
     return true;
 }
 
