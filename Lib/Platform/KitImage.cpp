@@ -1,11 +1,6 @@
 #include "KitImage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -13,6 +8,7 @@
 
 #include "AtomicFile.h"
 #include "KitCodecs.h"
+#include "WholeFile.h"
 
 namespace {
 using DecodeFn = bool (*)(CKitImage&, const uint8_t*, size_t);
@@ -269,37 +265,20 @@ bool CKitImage::Load(const char* path, int format)
         return Fail(KitError::Format, "unsupported file format " + std::to_string(format));
     if (!path || !*path)
         return Fail(KitError::Open, "empty path");
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(KitError::Open, std::string("cannot open ") + path + ": " + std::strerror(errno));
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Fail(KitError::Open, std::string("not a readable file: ") + path);
-    }
-    if (uint64_t(st.st_size) > UINT32_MAX) {
-        ::close(fd);
+    std::string bytes;
+    switch (ReadWholeFile(path, UINT32_MAX, bytes)) {
+    case WholeFileResult::Ok:
+        break;
+    case WholeFileResult::Open:
+        return Fail(KitError::Open, std::string("cannot open ") + path);
+    case WholeFileResult::TooLarge:
         return Fail(KitError::Memory, std::string("file exceeds 32-bit size: ") + path);
-    }
-    const size_t size = size_t(st.st_size);
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size ? size : 1]);
-    if (!bytes) {
-        ::close(fd);
+    case WholeFileResult::Memory:
         return Fail(KitError::Memory, "out of memory");
-    }
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, bytes.get() + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    ::close(fd);
-    if (done != size)
+    case WholeFileResult::Read:
         return Fail(KitError::Open, std::string("cannot read ") + path);
-    return Decode(bytes.get(), size, format);
+    }
+    return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format);
 }
 
 bool CKitImage::Encode(std::vector<uint8_t>& out, int format)

@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "TextDecoder.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void CQuorinSkin::Init(const wxString& root, const wchar_t* skinName)
 bool CQuorinSkin::ReadConfigFile(const wxString& path)
 {
     std::string bytes;
-    return ReadFileBytes(path, bytes, 1u << 20) && ParseConfigText(DecodeText(bytes));
+    return ReadWholeFile(path.fn_str(), 1u << 20, bytes) == WholeFileResult::Ok && ParseConfigText(DecodeText(bytes));
 }
 
 bool CQuorinSkin::ParseConfigText(std::wstring text)

@@ -6,6 +6,7 @@
 #include <wx/debug.h>
 
 #include "TextDecoder.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -92,7 +93,9 @@ void CStringTab::Sort()
 bool CStringTab::LoadResFile(const wxString& path)
 {
     std::string bytes;
-    return ReadFileBytes(path, bytes) && LoadResData(bytes);
+    // A string table or language file is never this large; the cap keeps a
+    // wrong path from filling memory.
+    return ReadWholeFile(path.fn_str(), 64u << 20, bytes) == WholeFileResult::Ok && LoadResData(bytes);
 }
 
 bool CStringTab::LoadResData(const std::string& bytes)

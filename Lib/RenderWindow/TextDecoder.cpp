@@ -1,8 +1,5 @@
 #include "TextDecoder.h"
 
-#include <cstdio>
-#include <memory>
-
 namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
@@ -120,22 +117,6 @@ std::wstring DecodeText(const std::string& bytes)
     if (starts({0xFE, 0xFF}))
         return DecodeUtf16(p + 2, n - 2, true);
     return DecodeUtf8Latin1(p, n);
-}
-
-bool ReadFileBytes(const wxString& path, std::string& bytes, size_t maxBytes)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.fn_str(), "rb"), std::fclose);
-    if (!f)
-        return false;
-    bytes.clear();
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
-        if (bytes.size() + got > maxBytes)
-            return false;
-        bytes.append(chunk, got);
-    }
-    return !std::ferror(f.get());
 }
 
 std::vector<std::wstring> SplitTextLines(const std::wstring& text)

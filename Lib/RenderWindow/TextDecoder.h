@@ -12,10 +12,6 @@
 // decodes to something.
 std::wstring DecodeText(const std::string& bytes);
 
-// Reads a whole file; false when it cannot be opened or read or is larger
-// than maxBytes.
-bool ReadFileBytes(const wxString& path, std::string& bytes, size_t maxBytes = 64u << 20);
-
 // Splits at CR, LF and CR LF. A terminator at the very end starts no further
 // line, so "a\n" is one line and "a\n\n" two.
 std::vector<std::wstring> SplitTextLines(const std::wstring& text);
