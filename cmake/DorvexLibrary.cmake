@@ -1,27 +1,36 @@
-# One static library per source folder: every .cpp of the folder belongs to it,
-# so adding a file needs no edit here.
+# One static library per source folder: every .cpp below the folder belongs to
+# it, so adding a file needs no edit here. A folder that grows is grouped by
+# area in subfolders; each folder holding headers is on the include path, so
+# includes name the header alone.
 function(dorvex_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(h ${headers})
+    get_filename_component(d ${h} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${dirs})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${dirs})
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
   endif()
 endfunction()
 
-# One test program per test folder, every .cpp of the folder in it; the
+# One test program per test folder, every .cpp below the folder in it; the
 # helpers in Tests/Common are on every program's include path.
 # Files named *Window*Test.cpp need a display; they go into a second program
 # labelled "window", which the test command runs under Xvfb.
 function(dorvex_test_folder name folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
-  file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(headless)
   set(window)
   foreach(f ${all})
