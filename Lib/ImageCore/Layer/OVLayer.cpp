@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CoveredBox.h"
 #include "LosslessCodec.h"
 #include "RecordFile.h"
 
@@ -201,25 +202,11 @@ wxRect COVLayer::GetBoundingBox() const
     if (!m_Bmp.GetBuffer())
         return wxRect(0, 0, -1, -1);
     const int w = int(m_Bmp.m_nWidth), h = int(m_Bmp.m_nHeight);
-    int left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-        const CPixel16* row = m_Bmp.GetRow(unsigned(y));
-        int first = 0;
-        while (first < w && row[first].a == 0)
-            ++first;
-        if (first == w)
-            continue;
-        int last = w - 1;
-        while (row[last].a == 0)
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (right < 0)
+    wxRect box;
+    if (!CoveredBox(
+            w, h, [this](int y) { return m_Bmp.GetRow(unsigned(y)); }, [](const CPixel16& p) { return p.a != 0; }, box))
         return wxRect(0, 0, -w, -h);
-    return wxRect(left, top, right - left + 1, bottom - top + 1);
+    return box;
 }
 
 bool COVLayer::OptimizeFloat()

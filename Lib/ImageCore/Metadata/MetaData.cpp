@@ -139,8 +139,14 @@ void CMetaData::Free()
     m_pExifData = nullptr;
 }
 
-void CMetaData::CollectItems(ExifData* data)
+void CMetaData::SetExifData(ExifData* data)
 {
+    if (!data)
+        return;
+    if (m_pExifData)
+        exif_data_unref(m_pExifData);
+    m_pExifData = data;
+    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
     exif_data_foreach_content(data, enum_exif_content, &m_Items);
 }
 

@@ -83,6 +83,9 @@ public:
     bool GetFileInfo(const wchar_t* path);
     bool SaveExifFromImg(const wxString& path);
 
+    // Takes over an EXIF block read from a file (its reference): the block
+    // turns little-endian, its entries become items, and it is kept.
+    void SetExifData(ExifData* data);
     // Refreshes the record from the items (sorted by tag first).
     void UpdateExifFromMeta();
     // Takes an ISO speed from the maker notes of a few cameras, unless the
@@ -121,8 +124,6 @@ public:
     uint32_t m_nEstimateSize = 0;
     uint16_t m_nOrientation = 0;
 
-private:
-    void CollectItems(ExifData* data);
 };
 
 // Orders items by ascending tag.

@@ -186,11 +186,7 @@ bool CMetaData::FromFile(const wchar_t* path)
         return false;
     if (kind == IMAGE_TYPE_TGA)
         return true;
-    if (ExifData* data = ExifDataFromFile(wxString(path).fn_str())) {
-        exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
-        CollectItems(data);
-        m_pExifData = data;
-    }
+    SetExifData(ExifDataFromFile(wxString(path).fn_str()));
     UpdateExifFromMeta();
     if (m_Info.nColorSpace == -2 && !m_Info.make.IsEmpty())
         m_Info.nColorSpace = 2;
@@ -218,15 +214,8 @@ bool CMetaData::SaveExifFromImg(const wxString& path)
     struct tm local;
     const time_t seconds = st.st_mtim.tv_sec;
     if (localtime_r(&seconds, &local)) {
-        _SYSTEMTIME& t = m_Info.fileTime;
-        t.wYear = uint16_t(local.tm_year + 1900);
-        t.wMonth = uint16_t(local.tm_mon + 1);
-        t.wDayOfWeek = uint16_t(local.tm_wday);
-        t.wDay = uint16_t(local.tm_mday);
-        t.wHour = uint16_t(local.tm_hour);
-        t.wMinute = uint16_t(local.tm_min);
-        t.wSecond = uint16_t(local.tm_sec);
-        t.wMilliseconds = uint16_t(st.st_mtim.tv_nsec / 1000000);
+        m_Info.fileTime = SystemTimeFromTm(local);
+        m_Info.fileTime.wMilliseconds = uint16_t(st.st_mtim.tv_nsec / 1000000);
     }
     const std::wstring whole = path.ToStdWstring();
     const size_t slash = whole.find_last_of(L"/\\");

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 // A broken-down date and time; a year of 0 means that there is none.
 struct _SYSTEMTIME {
@@ -12,3 +13,17 @@ struct _SYSTEMTIME {
     uint16_t wSecond = 0;
     uint16_t wMilliseconds = 0;
 };
+
+// A broken-down C time; milliseconds 0.
+inline _SYSTEMTIME SystemTimeFromTm(const struct tm& t)
+{
+    _SYSTEMTIME s;
+    s.wYear = uint16_t(t.tm_year + 1900);
+    s.wMonth = uint16_t(t.tm_mon + 1);
+    s.wDayOfWeek = uint16_t(t.tm_wday);
+    s.wDay = uint16_t(t.tm_mday);
+    s.wHour = uint16_t(t.tm_hour);
+    s.wMinute = uint16_t(t.tm_min);
+    s.wSecond = uint16_t(t.tm_sec);
+    return s;
+}

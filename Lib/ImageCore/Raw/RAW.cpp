@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -87,16 +87,7 @@ _SYSTEMTIME BrokenDown(time_t stamp)
     // local time; broken down the same way, it gives the camera's fields
     // back.
     struct tm t;
-    _SYSTEMTIME s;
-    if (!localtime_r(&stamp, &t))
-        return s;
-    s.wYear = uint16_t(t.tm_year + 1900);
-    s.wMonth = uint16_t(t.tm_mon + 1);
-    s.wDay = uint16_t(t.tm_mday);
-    s.wHour = uint16_t(t.tm_hour);
-    s.wMinute = uint16_t(t.tm_min);
-    s.wSecond = uint16_t(t.tm_sec);
-    return s;
+    return localtime_r(&stamp, &t) ? SystemTimeFromTm(t) : _SYSTEMTIME();
 }
 
 void SetTimeKeeping(_SYSTEMTIME& field, const _SYSTEMTIME& value)
