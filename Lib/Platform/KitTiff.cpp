@@ -292,6 +292,7 @@ void PutRun(CKitImage& img, const SampleLayout& l, const SampleRun<T>& run, unsi
             // precision, straight into 8 bits.
             c[k] = l.associated && a ? uint8_t((std::min(v, a) * 255 + a / 2) / a) : To8Bits<T>(v);
         }
+        // Blue, green, red; a grey sample fills all three.
         uint8_t* px = bits + spot.px;
         px[0] = c[l.colours - 1];
         px[1] = c[l.colours / 2];

@@ -141,6 +141,26 @@ TEST(KitImage, PaletteRoundTripsWithTransparentIndex)
         }
 }
 
+TEST(KitImage, PalettePictureWithAlphaPlaneKeepsItsAlpha)
+{
+    // The plane wins over the transparent index; every format that can hold
+    // alpha writes the picture as colour plus alpha.
+    for (int format : {KIT_FORMAT_BMP, KIT_FORMAT_PNG, KIT_FORMAT_TIF, KIT_FORMAT_TGA, KIT_FORMAT_PCX}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        CKitImage src, back;
+        FillPalette(src, 5, 4);
+        ASSERT_TRUE(src.AlphaCreate());
+        for (unsigned y = 0; y < 4; ++y)
+            for (unsigned x = 0; x < 5; ++x)
+                src.AlphaGetPointer(y)[x] = uint8_t(40 * x + 7 * y);
+        const std::vector<uint8_t> bytes = Encode(src, format);
+        ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), format)) << back.GetLastError();
+        EXPECT_EQ(back.GetBpp(), 24u);
+        ASSERT_TRUE(back.AlphaIsValid());
+        ExpectSamePixels(src, back, true);
+    }
+}
+
 TEST(KitImage, GifWritesTrueColourThroughAPalette)
 {
     CKitImage src, back;
