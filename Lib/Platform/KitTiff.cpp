@@ -264,7 +264,10 @@ template <typename T>
 uint8_t To8Bits(unsigned v)
 {
     constexpr unsigned kMax = std::numeric_limits<T>::max();
-    return uint8_t((v * 255 + kMax / 2) / kMax);
+    if constexpr (kMax == 255)
+        return uint8_t(v);
+    else
+        return uint8_t((v * 255 + kMax / 2) / kMax);
 }
 
 // Samples of a run of stored pixels: sample k of pixel i is at[k][i * step].
