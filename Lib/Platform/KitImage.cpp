@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AtomicFile.h"
+#include "HueChannel.h"
 #include "KitCodecs.h"
 #include "KitMemory.h"
 #include "WholeFile.h"
@@ -384,17 +385,7 @@ void CKitImage::HSLtoRGB(Hsl hsl, uint8_t* r, uint8_t* g, uint8_t* b)
     const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
     const double p = 2 * l - q;
     auto channel = [p, q](double t) {
-        t -= std::floor(t);
-        double v;
-        if (t < 1.0 / 6)
-            v = p + (q - p) * 6 * t;
-        else if (t < 0.5)
-            v = q;
-        else if (t < 2.0 / 3)
-            v = p + (q - p) * (2.0 / 3 - t) * 6;
-        else
-            v = p;
-        return uint8_t(std::clamp(std::lround(v * 255), 0L, 255L));
+        return uint8_t(std::clamp(std::lround(HueToChannel(p, q, t) * 255), 0L, 255L));
     };
     const double h = hsl.h / 256.0;
     *r = channel(h + 1.0 / 3);
