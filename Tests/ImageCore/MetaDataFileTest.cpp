@@ -183,7 +183,10 @@ TEST_F(MetaDataFileTest, TiffAgreesWithExifTool)
         ASSERT_TRUE(meta.FromFile(path.wc_str()));
         SCOPED_TRACE(order == EXIF_BYTE_ORDER_INTEL ? "II" : "MM");
         ExpectAgreement(meta, ExifToolTags(path.ToStdString()));
-        EXPECT_EQ(meta.m_Info.nWidth, 20);
+        // The picture is 20 x 10; its orientation 6 shows it a quarter
+        // turned, and that is the size it is read at.
+        EXPECT_EQ(meta.m_Info.nWidth, 10);
+        EXPECT_EQ(meta.m_Info.nHeight, 20);
         EXPECT_EQ(meta.m_Info.nColorSpace, 2);
     }
     const wxString big = m_temp.Path() + "big.tif";

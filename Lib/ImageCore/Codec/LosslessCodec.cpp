@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Channel8.h"
-#include "ColorSpace.h"
 #include "QuorinImage16.h"
 #include "RecordFile.h"
+#include "SampleClamp.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ inline CPixel16 UnpackPixel(uint32_t word)
     const int u = int((word >> 4) & 0xFFC0) - 32768;
     const int v = int((word << 6) & 0xFFFF) - 32768;
     CPixel16 p;
-    p.r = CColorSpace::ClampWord(y + ((v * 1437) >> 10));
-    p.g = CColorSpace::ClampWord(y - ((v * 731 + u * 352) >> 10));
-    p.b = CColorSpace::ClampWord(y + ((u * 1812) >> 10));
+    p.r = ClampWord(y + ((v * 1437) >> 10));
+    p.g = ClampWord(y - ((v * 731 + u * 352) >> 10));
+    p.b = ClampWord(y + ((u * 1812) >> 10));
     p.a = 65535;
     return p;
 }
