@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <random>
 #include <set>
 
@@ -30,8 +32,59 @@ public:
         std::memset(m_chEdge.GetBuffer(), 0, m_chEdge.m_nbyteSize);
         BlockOptimize();
     }
+    // Grows map over edge.
+    void Grow(CChannel16* map, const CChannel8& edge)
+    {
+        m_nThreshold = kThreshold;
+        m_pMap = map;
+        m_chEdge.DuplicateFrom(&edge);
+        GroupGrows();
+    }
     int Count() const { return m_nCount; }
 };
+
+// The growth as plainly stated: each round queues, in row order, every
+// unlabelled pixel with an edge up to t that touches a region, then floods.
+void PlainGroupGrows(CChannel16& map, const CChannel8& edge, int threshold)
+{
+    const int w = int(map.m_nWidth), h = int(map.m_nHeight);
+    uint16_t* m = map.GetBuffer();
+    const uint8_t* e = edge.GetBuffer();
+    auto region = [](uint16_t v) { return v != 0 && v != 65535; };
+    for (int t = threshold + 1; t <= 255; ++t) {
+        std::deque<int> queue;
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x) {
+                const int i = y * w + x;
+                if (m[i] == 0 && e[i] <= t &&
+                    (region(m[i - 1]) || region(m[i + 1]) || region(m[i - w]) || region(m[i + w])))
+                    queue.push_back(i);
+            }
+        while (!queue.empty()) {
+            const int i = queue.front();
+            queue.pop_front();
+            if (m[i] != 0)
+                continue;
+            const int around[4] = {i - 1, i + 1, i - w, i + w};
+            uint16_t label = 0;
+            for (int n : around)
+                if (region(m[n])) {
+                    if (label == 0) {
+                        label = m[n];
+                    } else if (m[n] != label) {
+                        label = 65535;
+                        break;
+                    }
+                }
+            m[i] = label;
+            if (label == 65535)
+                continue;
+            for (int n : around)
+                if (m[n] == 0 && e[n] <= t)
+                    queue.push_back(n);
+        }
+    }
+}
 
 void Fill(CQuorinImage8& img, unsigned w, unsigned h, CPixel8 (*colour)(unsigned x, unsigned y))
 {
@@ -130,6 +183,35 @@ TEST(ImageSegmentTest, TexturedPhotoEndsWithSeparatedRegions)
     EXPECT_TRUE(RegionsSeparated(map));
     for (uint16_t r : Regions(map))
         EXPECT_LE(r, count);
+}
+
+TEST(ImageSegmentTest, GrowthByEdgeListsMatchesThePlainRounds)
+{
+    // Seeds of a textured picture, grown once by the segmenter (which starts
+    // rounds after the first only from the pixels of that round's edge value)
+    // and once by the plain rounds: the same map.
+    CQuorinImage8 img;
+    Fill(img, 160, 120, [](unsigned x, unsigned y) {
+        // Flat tiles of 24 pixels with soft seams, plus a gentle wave.
+        const int tile = int((x / 24) * 37 + (y / 24) * 71) % 160;
+        const int v = int(40 + tile + 6 * std::sin(x * 0.3) * std::sin(y * 0.2));
+        return CPixel8{uint8_t(v), uint8_t(200 - v), uint8_t(v / 2 + 60), 255};
+    });
+    CChannel8 edge;
+    ASSERT_TRUE(CImageSegment::BuildEdge(&img, &edge));
+    SegmentProbe probe;
+    CChannel16 fast, plain;
+    ASSERT_TRUE(probe.Seed(edge, &fast));
+    ASSERT_GT(probe.Count(), 3);
+    // Flat pixels left unlabelled beside labelled ones, as after dissolving
+    // small regions: the seeds of a band of columns are cleared.
+    for (unsigned y = 1; y + 1 < fast.m_nHeight; ++y)
+        std::fill(fast.GetRow(y) + 60, fast.GetRow(y) + 90, uint16_t(0));
+    ASSERT_TRUE(plain.DuplicateFrom(&fast));
+    probe.Grow(&fast, edge);
+    PlainGroupGrows(plain, edge, CImageSegment::kThreshold);
+    EXPECT_TRUE(std::equal(fast.GetBuffer(), fast.GetBuffer() + fast.m_nTotalPixel, plain.GetBuffer()));
+    EXPECT_TRUE(RegionsSeparated(fast));
 }
 
 TEST(ImageSegmentTest, SeedingMergesRunsThatMeet)

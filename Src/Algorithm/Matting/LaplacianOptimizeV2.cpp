@@ -158,32 +158,57 @@ bool CLaplacianOptimizeV2::InitCGVectors()
     return true;
 }
 
-double CLaplacianOptimizeV2::MultiplyRows(const double* v, double* out, int from, int to) const
+namespace {
+
+// (A v)_i of pixel x of a row over offsets -reach..reach; edge pixels pass
+// their cut ranges, inner ones the whole square (same order, same sums).
+template <int reach>
+inline double RowProduct(const double* w, const double* v, int width, int x, int j0, int j1, int i0, int i1)
 {
-    const int width = m_nWidth, height = m_nHeight;
-    // With the window centred on the pixel only the inner 3 x 3 carries
-    // weights; the outer ring is zero and skipped.
-    const int reach = m_smallparam.bSmallWindow ? 1 : 2;
+    double sum = 0;
+    for (int j = j0; j <= j1; ++j) {
+        const double* vr = v + ptrdiff_t(j) * width + x;
+        const double* wr = w + (j + 2) * 5 + 2;
+        for (int i = i0; i <= i1; ++i)
+            sum += wr[i] * vr[i];
+    }
+    return sum;
+}
+
+template <int reach>
+double MultiplyRowsOf(const CLaplacianOptimizeV2::L_MAT* matrix, const double* v, double* out, int width,
+                      int height, int from, int to)
+{
     double vAv = 0;
     for (int y = from; y < to; ++y) {
         const int j0 = std::max(-reach, -y), j1 = std::min(reach, height - 1 - y);
-        const L_MAT* row = m_pMatrix.get() + size_t(y) * size_t(width);
         const size_t base = size_t(y) * size_t(width);
+        const CLaplacianOptimizeV2::L_MAT* row = matrix + base;
+        const double* vy = v + base;
+        const bool innerRow = j0 == -reach && j1 == reach;
         for (int x = 0; x < width; ++x) {
-            const int i0 = std::max(-reach, -x), i1 = std::min(reach, width - 1 - x);
-            const double* w = row[x].w;
-            double sum = 0;
-            for (int j = j0; j <= j1; ++j) {
-                const double* vr = v + ptrdiff_t(base) + ptrdiff_t(j) * width + x;
-                const double* wr = w + (j + 2) * 5 + 2;
-                for (int i = i0; i <= i1; ++i)
-                    sum += wr[i] * vr[i];
-            }
+            double sum;
+            if (innerRow && x >= reach && x < width - reach)
+                sum = RowProduct<reach>(row[x].w, vy, width, x, -reach, reach, -reach, reach);
+            else
+                sum = RowProduct<reach>(row[x].w, vy, width, x, j0, j1, std::max(-reach, -x),
+                                        std::min(reach, width - 1 - x));
             out[base + size_t(x)] = sum;
-            vAv += v[base + size_t(x)] * sum;
+            vAv += vy[x] * sum;
         }
     }
     return vAv;
+}
+
+}  // namespace
+
+double CLaplacianOptimizeV2::MultiplyRows(const double* v, double* out, int from, int to) const
+{
+    // With the window centred on the pixel only the inner 3 x 3 carries
+    // weights; the outer ring is zero and skipped.
+    if (m_smallparam.bSmallWindow)
+        return MultiplyRowsOf<1>(m_pMatrix.get(), v, out, m_nWidth, m_nHeight, from, to);
+    return MultiplyRowsOf<2>(m_pMatrix.get(), v, out, m_nWidth, m_nHeight, from, to);
 }
 
 template <class Sum, class RowFn>
