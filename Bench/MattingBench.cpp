@@ -452,6 +452,21 @@ Figures RunInChild(const std::function<void(Figures&)>& method, int limit)
 
 // ---------------------------------------------------------------- methods
 
+// Runs one of our calls between the reset of the resident-set high-water
+// mark and its reading; a failed call marks the figures failed.
+bool TimedCall(Figures& fig, const std::function<bool()>& call)
+{
+    const long base = ResetPeak();
+    const auto t0 = Clock::now();
+    const bool ok = call();
+    fig.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    fig.peakMB = (ReadStatusKB("VmHWM") - base) / 1024.0;
+    if (!ok)
+        fig.status = 1;
+    return ok;
+}
+
+
 void RunPeer(const Sample& s, Figures& fig)
 {
     const rlimit cap{kPeerMemoryLimit, kPeerMemoryLimit};
@@ -549,15 +564,8 @@ void RunInOut(const Sample& s, Figures& fig)
     matting.m_pDstImage = &work;
     matting.m_pParam = &param;
 
-    const long base = ResetPeak();
-    const auto t0 = Clock::now();
-    const bool ok = matting.DoAlgorithm();
-    fig.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    fig.peakMB = (ReadStatusKB("VmHWM") - base) / 1024.0;
-    if (!ok) {
-        fig.status = 1;
+    if (!TimedCall(fig, [&] { return matting.DoAlgorithm(); }))
         return;
-    }
     Measure(s, AlphaOf(work), fig);
 }
 
@@ -579,15 +587,8 @@ void RunChromakey(const Sample& s, Figures& fig)
     key.m_pDstImage = &result;
     key.m_pParam = &param;
 
-    const long base = ResetPeak();
-    const auto t0 = Clock::now();
-    const bool ok = key.DoAlgorithm();
-    fig.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    fig.peakMB = (ReadStatusKB("VmHWM") - base) / 1024.0;
-    if (!ok) {
-        fig.status = 1;
+    if (!TimedCall(fig, [&] { return key.DoAlgorithm(); }))
         return;
-    }
     Measure(s, AlphaOf(result), fig);
 }
 
@@ -622,15 +623,8 @@ void RunOptimizer(const Sample& s, Figures& fig)
     CLaplacianOptimizeV2 solver;
     solver.m_pParam = &param;
 
-    const long base = ResetPeak();
-    const auto t0 = Clock::now();
-    const bool ok = solver.DoAlgorithm();
-    fig.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    fig.peakMB = (ReadStatusKB("VmHWM") - base) / 1024.0;
-    if (!ok) {
-        fig.status = 1;
+    if (!TimedCall(fig, [&] { return solver.DoAlgorithm(); }))
         return;
-    }
     fig.iterations = solver.GetIterations();
     fig.converged = solver.IsConverged();
     cv::Mat estimate(s.height, s.width, CV_32F);
@@ -678,16 +672,9 @@ void RunStrokes(const Sample& s, Figures& fig)
     matting.m_pDstImage = &work;
     matting.m_pParam = &param;
 
-    const long base = ResetPeak();
-    const auto t0 = Clock::now();
     CStrokeGrow grow;
-    const bool ok = grow.GrowStroke(strokes, inner, outer, &photo) && matting.DoAlgorithm();
-    fig.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    fig.peakMB = (ReadStatusKB("VmHWM") - base) / 1024.0;
-    if (!ok) {
-        fig.status = 1;
+    if (!TimedCall(fig, [&] { return grow.GrowStroke(strokes, inner, outer, &photo) && matting.DoAlgorithm(); }))
         return;
-    }
     Measure(s, AlphaOf(work), fig);
 }
 
