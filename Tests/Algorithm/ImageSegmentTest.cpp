@@ -6,6 +6,7 @@
 #include <deque>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "Channel16.h"
 #include "EngineFixture.h"
@@ -176,13 +177,23 @@ TEST(ImageSegmentTest, TexturedPhotoEndsWithSeparatedRegions)
         const int v = int(128 + 90 * std::sin(x * 0.11) * std::cos(y * 0.07));
         return CPixel8{uint8_t(v), uint8_t(255 - v), uint8_t((x * 3 + y) % 256 / 4 + 60), 255};
     });
-    CImageSegment seg;
-    CChannel16 map;
-    const int count = seg.Segment(&img, &map, CImageSegment::kThreshold);
-    ASSERT_GT(count, 1);
-    EXPECT_TRUE(RegionsSeparated(map));
-    for (uint16_t r : Regions(map))
-        EXPECT_LE(r, count);
+    std::vector<uint16_t> first;
+    for (int helpers : {0, 8}) {
+        ScopedHelpers scope(helpers);
+        CImageSegment seg;
+        CChannel16 map;
+        const int count = seg.Segment(&img, &map, CImageSegment::kThreshold);
+        ASSERT_GT(count, 1);
+        EXPECT_TRUE(RegionsSeparated(map));
+        for (uint16_t r : Regions(map))
+            EXPECT_LE(r, count);
+        // The same map whatever the number of helpers.
+        std::vector<uint16_t> out(map.GetBuffer(), map.GetBuffer() + map.m_nTotalPixel);
+        if (first.empty())
+            first = out;
+        else
+            EXPECT_TRUE(out == first);
+    }
 }
 
 TEST(ImageSegmentTest, GrowthByEdgeListsMatchesThePlainRounds)

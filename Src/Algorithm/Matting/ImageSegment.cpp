@@ -7,6 +7,7 @@
 #include "Channel16.h"
 #include "FastResample.h"
 #include "GaussBlur.h"
+#include "HelpPool.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
 
@@ -38,19 +39,24 @@ bool CImageSegment::BuildEdge(CQuorinImage8* image8, CChannel8* edge)
     image8->BuildGrayChannel();
     const int width = int(image8->m_nWidth), height = int(image8->m_nHeight);
     std::fill(edge->GetBuffer(), edge->GetBuffer() + edge->m_nbyteSize, uint8_t(255));
-    for (int y = 1; y < height - 1; ++y) {
-        const CPixel8* up = image8->GetRow(unsigned(y - 1));
-        const CPixel8* mid = image8->GetRow(unsigned(y));
-        const CPixel8* down = image8->GetRow(unsigned(y + 1));
-        uint8_t* out = edge->GetRow(unsigned(y));
-        for (int x = 1; x < width - 1; ++x) {
-            const int h = PxDistance_Normal(GetAveragePx(up[x - 1], mid[x - 1], down[x - 1]),
-                                            GetAveragePx(up[x + 1], mid[x + 1], down[x + 1]));
-            const int v = PxDistance_Normal(GetAveragePx(up[x - 1], up[x], up[x + 1]),
-                                            GetAveragePx(down[x - 1], down[x], down[x + 1]));
-            out[x] = uint8_t(std::min(255, std::max(h, v)));
+    if (height < 3)
+        return true;
+    CHelpPool::RunRowBands(height - 2, size_t(width) * size_t(height) * 4, [&](int from, int to) {
+        for (int y = from + 1; y < to + 1; ++y) {
+            const CPixel8* up = image8->GetRow(unsigned(y - 1));
+            const CPixel8* mid = image8->GetRow(unsigned(y));
+            const CPixel8* down = image8->GetRow(unsigned(y + 1));
+            uint8_t* out = edge->GetRow(unsigned(y));
+            for (int x = 1; x < width - 1; ++x) {
+                const int h = PxDistance_Normal(GetAveragePx(up[x - 1], mid[x - 1], down[x - 1]),
+                                                GetAveragePx(up[x + 1], mid[x + 1], down[x + 1]));
+                const int v = PxDistance_Normal(GetAveragePx(up[x - 1], up[x], up[x + 1]),
+                                                GetAveragePx(down[x - 1], down[x], down[x + 1]));
+                out[x] = uint8_t(std::min(255, std::max(h, v)));
+            }
         }
-    }
+        return true;
+    });
     return true;
 }
 

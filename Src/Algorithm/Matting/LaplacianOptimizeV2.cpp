@@ -295,8 +295,12 @@ void CLaplacianOptimizeV2::PerformCGIteractive()
             m_dStep = double(rho) / pAp;
             if (!std::isfinite(m_dStep))
                 return;
-            for (uint32_t i = 0; i < m_dwVecSize; ++i)
-                x[i] += m_dStep * p[i];
+            const double step = m_dStep;
+            CHelpPool::RunRowBands(m_nHeight, m_dwVecSize, [&](int from, int to) {
+                for (size_t i = size_t(from) * size_t(width), e = size_t(to) * size_t(width); i < e; ++i)
+                    x[i] += step * p[i];
+                return true;
+            });
             const float rr = Residual();
             const float e = std::sqrt(rr / float(m_dwFree));
             m_dResidual = e;
@@ -305,8 +309,11 @@ void CLaplacianOptimizeV2::PerformCGIteractive()
                 break;
             }
             const float beta = rr / rho;
-            for (uint32_t i = 0; i < m_dwVecSize; ++i)
-                p[i] = beta * p[i] + r[i];
+            CHelpPool::RunRowBands(m_nHeight, m_dwVecSize, [&](int from, int to) {
+                for (size_t i = size_t(from) * size_t(width), e = size_t(to) * size_t(width); i < e; ++i)
+                    p[i] = beta * p[i] + r[i];
+                return true;
+            });
         }
     }
 }
