@@ -20,6 +20,9 @@ public:
     bool DuplicateFrom(const CChannel8* other);
     // Byte number `component` (0 blue .. 3 alpha) of every pixel.
     bool DuplicateFrom(const CQuorinImage8* image, int component);
+    // Exchanges samples and sizes with another plane, so that a finished
+    // result replaces a mask without a copy.
+    void Swap(CChannel8& other);
 
     // Union and difference of masks; an empty or differently sized left side
     // becomes a copy of the right side.
