@@ -10,9 +10,23 @@
 // Message codes used across the program (wparam and lparam as posted).
 enum : uint32_t {
     SMES_BUTTON = 1,              // control id
+    SMES_TREE_EXPAND = 2,         // row, node
+    SMES_TREE_SELECT = 3,         // row (-1 none), node or null
+    SMES_TREE_BACK = 4,           // Backspace in a tree; no sender
+    SMES_SCROLL_UP = 6,           // scroll arrow held toward the start
+    SMES_SCROLL_DOWN = 7,         // scroll arrow held toward the end
+    SMES_SCROLL_POS = 8,          // scroll position changed
     SMES_MENU_COMMAND = 11,       // command id, menu item
     SMES_PAGE_CHANGED = 12,       // page index, frame entry
     SMES_SLIDER = 14,             // value, scale
+    SMES_TAG_CHOSEN = 91,         // 0, node to go to
+    SMES_TAG_HOVERED = 92,        // tag index, node; to the tag bar itself
+    SMES_PANEL_CLICK = 96,        // item id, ((y - item y) << 16) + (x - item x)
+    SMES_PANEL_PRESS = 97,        // item id, item; 0 when the capture was lost
+    SMES_VIEW_STATUS = 98,        // 0 ratio or part, 1 click, 10 pan ended; click point
+    SMES_TREE_DBLCLICK = 99,      // row, node
+    SMES_RANGE_CHANGED = 102,     // control id
+    SMES_PANEL_DBLCLICK = 103,    // id of the last pressed item
     SMES_FOCUS = 300,             // 0 lost, 1 got; sender = the new focus
     SMES_THUMBNAIL = 2369,        // requester's registry id, loader thread
     SMES_SCAN_ENDED = 10011,      // 2 finished, 1 failed
@@ -74,6 +88,10 @@ public:
     // sprite has not been created.
     void PostMessage(unsigned code, unsigned long long wparam, long long lparam,
                      CMessageSprite* sender);
+    // Posts to the parent when the parent takes messages; widgets report to
+    // their owner this way and stay silent under a plain sprite.
+    void PostToParent(unsigned code, unsigned long long wparam, long long lparam,
+                      CMessageSprite* sender);
 
     bool m_bFocus = false;
     int32_t m_nFocusChild = -1;
