@@ -59,6 +59,11 @@ public:
     wxSize GetMinimumSize() const override { return minimumSize; }
     wxPoint GetPointerScreenPosition() const override { return screenPointer; }
     void SetStockCursor(wxStockCursor c) override { cursor = c; }
+    void SetCustomCursor(const wxCursor&) override
+    {
+        cursor = wxCURSOR_NONE;
+        ++customCursors;
+    }
     void MaximizeWindow(bool on) override { maximizeCalls.push_back(on); }
     void ShowFullScreen(bool on) override { fullScreenCalls.push_back(on); }
     void Iconize() override { ++iconized; }
@@ -110,6 +115,7 @@ public:
     wxSize minimumSize{1010, 690};
     wxPoint screenPointer;
     wxStockCursor cursor = wxCURSOR_NONE;
+    int customCursors = 0;
     std::vector<bool> maximizeCalls;
     std::vector<bool> fullScreenCalls;
     int iconized = 0;

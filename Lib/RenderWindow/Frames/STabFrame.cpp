@@ -177,6 +177,18 @@ int CSTabFrame::AddPage(CSTabPage* page)
 
 bool CSTabFrame::RenderPageToBmp(CQuorinImage8* image, CSTabPage* page)
 {
+    // The window's frame lock first, as the render thread takes it: the
+    // page's widgets may reach for it while they draw (a button's tip).
+    if (m_pTopWnd)
+        m_pTopWnd->Lock(true);
+    struct Unlock {
+        CRenderWindow* window;
+        ~Unlock()
+        {
+            if (window)
+                window->Lock(false);
+        }
+    } unlock{m_pTopWnd};
     wxMutexLocker lock(m_mutex);
     const wxRect area = m_pageArea;
     if (area.width <= 0 || area.height <= 0 || !image->Create(unsigned(area.width), unsigned(area.height)))

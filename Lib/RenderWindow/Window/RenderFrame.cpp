@@ -308,6 +308,8 @@ wxPoint CRenderFrame::GetPointerScreenPosition() const { return wxGetMousePositi
 
 void CRenderFrame::SetStockCursor(wxStockCursor cursor) { SetCursor(wxCursor(cursor)); }
 
+void CRenderFrame::SetCustomCursor(const wxCursor& cursor) { SetCursor(cursor); }
+
 void CRenderFrame::MaximizeWindow(bool on)
 {
     const int index = wxDisplay::GetFromWindow(this);

@@ -76,6 +76,7 @@ public:
     wxSize GetMinimumSize() const override;
     wxPoint GetPointerScreenPosition() const override;
     void SetStockCursor(wxStockCursor cursor) override;
+    void SetCustomCursor(const wxCursor& cursor) override;
     void MaximizeWindow(bool on) override;
     // The platform's full-screen mode (wxFrame's own is reached as
     // wxFrame::ShowFullScreen).

@@ -1,4 +1,5 @@
 #pragma once
+#include <wx/cursor.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -46,6 +47,8 @@ public:
     virtual wxPoint GetPointerScreenPosition() const = 0;
     // Sets a stock cursor (sizing arrows, hand, arrow) on the window.
     virtual void SetStockCursor(wxStockCursor cursor) = 0;
+    // Sets a cursor of the program's own (the grabbing hand, a tool's).
+    virtual void SetCustomCursor(const wxCursor& cursor) = 0;
     // On: the client area of the display showing the window; off: 1010 x
     // 690. Centred on the screen either way.
     virtual void MaximizeWindow(bool on) = 0;
