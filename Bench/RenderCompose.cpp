@@ -38,6 +38,7 @@ public:
     wxPoint GetPointerScreenPosition() const override { return wxPoint(); }
     void SetStockCursor(wxStockCursor) override {}
     void SetCustomCursor(const wxCursor&) override {}
+    void PaintDeliveredPicture() override {}
     void MaximizeWindow(bool) override {}
     void ShowFullScreen(bool) override {}
     void Iconize() override {}

@@ -43,6 +43,7 @@ public:
         ++draws;
         return true;
     }
+    void PaintDeliveredPicture() override { ++paints; }
     wxPoint GetPointerPosition() const override { return pointer; }
     void CapturePointer() override { captured = true; }
     void ReleasePointer() override { captured = false; }
@@ -130,6 +131,7 @@ public:
     wxRect drawnFrom;
     wxPoint drawnTo;
     std::atomic<int> draws{0};
+    int paints = 0;
 };
 
 // Waits up to `wait` for the render thread's first picture, then closes the

@@ -20,6 +20,8 @@ constexpr int kHighlightTop = 4;
 constexpr int kHighlightHeight = 24;
 // The page area lies this far below the top of a frame whose strip is on top.
 constexpr int kPageTop = 34;
+// How often a waiting switch puts the delivered frames on the screen.
+constexpr long long kPaintSliceMs = 10;
 // Where the background colour of a page picture is taken from the frame image.
 constexpr int kBackgroundSample = 5;
 
@@ -223,7 +225,8 @@ void CSTabFrame::UpdateTabArea()
 void CSTabFrame::WaitForSwitch()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSwitchWaitMs);
-    wxMutexLocker lock(m_animMutex);
+    IRenderWindowHost* host = m_pTopWnd ? m_pTopWnd->GetHost() : nullptr;
+    m_animMutex.Lock();
     while (m_nAnimFlags != 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -233,8 +236,16 @@ void CSTabFrame::WaitForSwitch()
             m_nAnimFlags = 0;
             break;
         }
-        m_animCondition.WaitTimeout(static_cast<unsigned long>(left.count()));
+        m_animCondition.WaitTimeout(static_cast<unsigned long>(std::min<long long>(left.count(), kPaintSliceMs)));
+        // The screen is painted by this thread, which waits here: the frames
+        // of the cross-fade are put up as they come.
+        if (host) {
+            m_animMutex.Unlock();
+            host->PaintDeliveredPicture();
+            m_animMutex.Lock();
+        }
     }
+    m_animMutex.Unlock();
 }
 
 bool CSTabFrame::SetCurPage(CSTabPage* page, bool force)

@@ -195,6 +195,19 @@ void CRenderFrame::RefreshPicture()
         RefreshRect(dirty, false);
 }
 
+void CRenderFrame::PaintDeliveredPicture()
+{
+    wxClientDC dc(this);
+    wxMutexLocker lock(m_pictureLock);
+    if (!m_picture.IsOk())
+        return;
+    // A refresh still queued finds nothing left to do.
+    const wxRect r = m_dirty.Intersect(wxRect(m_picture.GetSize()));
+    m_dirty = wxRect();
+    if (!r.IsEmpty())
+        dc.DrawBitmap(wxBitmap(m_picture.GetSubImage(r)), r.GetPosition());
+}
+
 void CRenderFrame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);

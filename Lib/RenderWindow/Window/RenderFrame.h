@@ -64,6 +64,7 @@ public:
     void QueueMessageEvent(const SPRITE_MES* identity) override;
     wxSize GetClientAreaSize() const override;
     bool DrawImage(const CQuorinImage8& image, const wxRect& from, wxPoint to) override;
+    void PaintDeliveredPicture() override;
     wxPoint GetPointerPosition() const override;
     void CapturePointer() override;
     void ReleasePointer() override;

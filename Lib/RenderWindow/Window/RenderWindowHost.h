@@ -24,6 +24,10 @@ public:
     // Draws the rectangle `from` of the image at `to` in the window, ignoring
     // alpha (render thread and repaints); false when the platform could not.
     virtual bool DrawImage(const CQuorinImage8& image, const wxRect& from, wxPoint to) = 0;
+    // Puts what the render thread delivered on the screen at once (GUI
+    // thread), for code that holds the GUI thread while the render thread
+    // animates, such as an animated page switch.
+    virtual void PaintDeliveredPicture() = 0;
     // Pointer position in client pixels.
     virtual wxPoint GetPointerPosition() const = 0;
     // The platform's mouse capture of the window.
