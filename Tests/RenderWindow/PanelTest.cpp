@@ -17,13 +17,9 @@ class PanelTest : public SkinnedWindowTest {
 protected:
     void SetUp() override
     {
-        window.SetHost(&host);
-        ASSERT_TRUE(window.Create());
-        window.SetCanvasSize(800, 600);
-        ASSERT_TRUE(owner.Create(nullptr, &window, 1, wxRect(0, 0, 800, 600), 1));
-        window.AddSprite(&owner);
-        ASSERT_TRUE(panel.Create(&owner, nullptr, 9, wxRect(0, 0, 300, 60), 1));
-        owner.m_children.push_back(&panel);
+        ASSERT_TRUE(OpenWindowWithOwner(host, window, owner, wxSize(800, 600)));
+        ASSERT_TRUE(CreateChild(owner, panel, 9));
+        panel.MoveSprite(0, 0, 300, 60);
         ASSERT_TRUE(icon.Create(16, 16));
         std::fill_n(icon.GetBuffer(), icon.m_nTotalPixel, CPixel8{0, 0, 255, 255});
         ASSERT_TRUE(panel.AddItem(kA, wxRect(0, 0, 60, 59), 1, nullptr, nullptr, &icon));
@@ -34,11 +30,8 @@ protected:
     }
     std::vector<SPRITE_MES> Take()
     {
-        for (int round = 0; round < 10 && host.DispatchEvents(window) > 0; ++round) {
-        }
-        std::vector<SPRITE_MES> out = owner.received;
-        owner.received.clear();
-        return out;
+        DeliverAll(host, window);
+        return TakeReceived(owner);
     }
     static std::vector<std::pair<unsigned, unsigned>> Codes(const std::vector<SPRITE_MES>& messages)
     {

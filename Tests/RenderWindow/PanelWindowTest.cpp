@@ -15,15 +15,10 @@ class PanelWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window.SetHost(&host);
-        ASSERT_TRUE(window.Create());
-        window.SetCanvasSize(800, 600);
-        ASSERT_TRUE(window.m_tip.Create(nullptr, &window, 0xfffffd, wxRect(0, 0, 64, 16), 171));
-        window.m_tip.ShowSprite(false);
-        ASSERT_TRUE(owner.Create(nullptr, &window, 1, wxRect(0, 0, 800, 600), 1));
-        window.AddSprite(&owner);
-        ASSERT_TRUE(panel.Create(&owner, nullptr, 9, wxRect(0, 0, 400, 200), 1));
-        owner.m_children.push_back(&panel);
+        ASSERT_TRUE(OpenWindowWithOwner(host, window, owner, wxSize(800, 600)));
+        ASSERT_TRUE(CreateWindowTip(window));
+        ASSERT_TRUE(CreateChild(owner, panel, 9));
+        panel.MoveSprite(0, 0, 400, 200);
         ASSERT_TRUE(icon.Create(16, 16));
         std::fill_n(icon.GetBuffer(), icon.m_nTotalPixel, CPixel8{0, 0, 255, 255});
     }

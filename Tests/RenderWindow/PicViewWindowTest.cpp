@@ -34,32 +34,17 @@ class PicViewWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window.SetHost(&host);
-        ASSERT_TRUE(window.Create());
-        window.SetCanvasSize(1200, 900);
-        ASSERT_TRUE(owner.Create(nullptr, &window, 1, wxRect(0, 0, 1200, 900), 1));
-        window.AddSprite(&owner);
-        ASSERT_TRUE(view.Create(&owner, nullptr, 7, wxRect(0, 0, 100, 100), 1));
-        owner.m_children.push_back(&view);
+        ASSERT_TRUE(OpenWindowWithOwner(host, window, owner, wxSize(1200, 900)));
+        ASSERT_TRUE(CreateChild(owner, view, 7));
         // The client area becomes (4, 35, 600, 600).
         view.MoveSprite(0, 0, 608, 639);
     }
-    // Delivers what was posted, including what that posts.
-    void Deliver()
-    {
-        for (int round = 0; round < 10 && host.DispatchEvents(window) > 0; ++round) {
-        }
-    }
+    void Deliver() { DeliverAll(host, window); }
     // The state reports (98) the owner received since the last call.
     std::vector<SPRITE_MES> Reports()
     {
         Deliver();
-        std::vector<SPRITE_MES> out;
-        for (const SPRITE_MES& m : owner.received)
-            if (m.code == SMES_VIEW_STATUS)
-                out.push_back(m);
-        owner.received.clear();
-        return out;
+        return TakeReceived(owner, SMES_VIEW_STATUS);
     }
     static std::vector<unsigned> Kinds(const std::vector<SPRITE_MES>& reports)
     {
@@ -336,8 +321,7 @@ TEST_F(PicViewWindowTest, SecondViewFollowsTheFirstAndShowsSixteenBitPictures)
 {
     InitImageCore();
     CSPicView other;
-    ASSERT_TRUE(other.Create(&owner, nullptr, 8, wxRect(0, 0, 100, 100), 1));
-    owner.m_children.push_back(&other);
+    ASSERT_TRUE(CreateChild(owner, other, 8));
     other.MoveSprite(620, 0, 408, 439);
     CQuorinImage16 deep;
     ASSERT_TRUE(deep.Create(4000, 1000));

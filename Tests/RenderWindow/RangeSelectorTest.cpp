@@ -15,14 +15,10 @@ protected:
     void SetUp() override
     {
         InitImageCore();
-        window.SetHost(&host);
-        ASSERT_TRUE(window.Create());
-        window.SetCanvasSize(800, 600);
-        ASSERT_TRUE(owner.Create(nullptr, &window, 1, wxRect(0, 0, 800, 600), 1));
-        window.AddSprite(&owner);
+        ASSERT_TRUE(OpenWindowWithOwner(host, window, owner, wxSize(800, 600)));
+        ASSERT_TRUE(CreateChild(owner, selector, 42));
         // The ramp: (8, 8, 300, 24).
-        ASSERT_TRUE(selector.Create(&owner, nullptr, 42, wxRect(0, 0, 316, 40), 1));
-        owner.m_children.push_back(&selector);
+        selector.MoveSprite(0, 0, 316, 40);
         selector.OnRender(1);
     }
     // A whole drag as the pointer would do it, with frames in between.
@@ -42,11 +38,8 @@ protected:
     wxPoint BandPoint() const { return wxPoint(8 + 300 * ((selector.m_nPos[1] + selector.m_nPos[2]) / 2) / 65535, 15); }
     std::vector<SPRITE_MES> Reports()
     {
-        for (int round = 0; round < 10 && host.DispatchEvents(window) > 0; ++round) {
-        }
-        std::vector<SPRITE_MES> out = owner.received;
-        owner.received.clear();
-        return out;
+        DeliverAll(host, window);
+        return TakeReceived(owner);
     }
     std::vector<int> Positions() const
     {

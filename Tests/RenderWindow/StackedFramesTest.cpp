@@ -17,13 +17,8 @@ class StackedFramesTest : public SkinnedWindowTest {
 protected:
     void SetUp() override
     {
-        window.SetHost(&host);
-        ASSERT_TRUE(window.Create());
-        window.SetCanvasSize(800, 600);
-        ASSERT_TRUE(owner.Create(nullptr, &window, 1, wxRect(0, 0, 800, 600), 1));
-        window.AddSprite(&owner);
-        ASSERT_TRUE(stack.Create(&owner, nullptr, 6, wxRect(0, 0, 100, 100), 1));
-        owner.m_children.push_back(&stack);
+        ASSERT_TRUE(OpenWindowWithOwner(host, window, owner, wxSize(800, 600)));
+        ASSERT_TRUE(CreateChild(owner, stack, 6));
         stack.MoveSprite(0, 0, 200, 300);
     }
     ColourPage* Add(int priority, int height)

@@ -36,13 +36,8 @@ protected:
     void SetUp() override
     {
         g_bAnimation = false;
-        window.SetHost(&host);
-        ASSERT_TRUE(window.Create());
-        window.SetCanvasSize(800, 600);
-        ASSERT_TRUE(owner.Create(nullptr, &window, 1, wxRect(0, 0, 800, 600), 1));
-        window.AddSprite(&owner);
-        ASSERT_TRUE(frame.Create(&owner, nullptr, 5, wxRect(0, 0, 100, 100), 1));
-        owner.m_children.push_back(&frame);
+        ASSERT_TRUE(OpenWindowWithOwner(host, window, owner, wxSize(800, 600)));
+        ASSERT_TRUE(CreateChild(owner, frame, 5));
         frame.MoveSprite(0, 0, 200, 300);
     }
     void TearDown() override { g_bAnimation = true; }
@@ -58,12 +53,7 @@ protected:
         EXPECT_GE(frame.AddPage(page), 0) << tag;
         return page;
     }
-    // Delivers every posted message, including those posted on the way.
-    void Deliver()
-    {
-        for (int round = 0; round < 10 && host.DispatchEvents(window) > 0; ++round) {
-        }
-    }
+    void Deliver() { DeliverAll(host, window); }
     std::vector<SPRITE_MES> OwnerMessages(unsigned code) const
     {
         std::vector<SPRITE_MES> out;

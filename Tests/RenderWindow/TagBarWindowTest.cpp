@@ -16,13 +16,8 @@ class TagBarWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window.SetHost(&host);
-        ASSERT_TRUE(window.Create());
-        window.SetCanvasSize(1000, 600);
-        ASSERT_TRUE(owner.Create(nullptr, &window, 1, wxRect(0, 0, 1000, 600), 1));
-        window.AddSprite(&owner);
-        ASSERT_TRUE(bar.Create(&owner, nullptr, 5, wxRect(0, 0, 100, 30), 1));
-        owner.m_children.push_back(&bar);
+        ASSERT_TRUE(OpenWindowWithOwner(host, window, owner, wxSize(1000, 600)));
+        ASSERT_TRUE(CreateChild(owner, bar, 5));
         bar.MoveSprite(0, 0, 600, 30);
         // Root / Photos / (2022, 2023, 2024) / Summer.
         photos = root.AddChild(new CTreeNode(L"Photos"));
@@ -34,14 +29,8 @@ protected:
     }
     std::vector<SPRITE_MES> Chosen()
     {
-        for (int round = 0; round < 10 && host.DispatchEvents(window) > 0; ++round) {
-        }
-        std::vector<SPRITE_MES> out;
-        for (const SPRITE_MES& m : owner.received)
-            if (m.code == SMES_TAG_CHOSEN)
-                out.push_back(m);
-        owner.received.clear();
-        return out;
+        DeliverAll(host, window);
+        return TakeReceived(owner, SMES_TAG_CHOSEN);
     }
     wxPoint OnTag(int i) const
     {

@@ -34,15 +34,9 @@ class TreeWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window.SetHost(&host);
-        ASSERT_TRUE(window.Create());
-        window.SetCanvasSize(1000, 800);
-        ASSERT_TRUE(window.m_tip.Create(nullptr, &window, 0xfffffd, wxRect(0, 0, 64, 16), 171));
-        window.m_tip.ShowSprite(false);
-        ASSERT_TRUE(owner.Create(nullptr, &window, 1, wxRect(0, 0, 1000, 800), 1));
-        window.AddSprite(&owner);
-        ASSERT_TRUE(tree.Create(&owner, nullptr, 3, wxRect(0, 0, 100, 100), 1));
-        owner.m_children.push_back(&tree);
+        ASSERT_TRUE(OpenWindowWithOwner(host, window, owner, wxSize(1000, 800)));
+        ASSERT_TRUE(CreateWindowTip(window));
+        ASSERT_TRUE(CreateChild(owner, tree, 3));
         tree.MoveSprite(0, 0, 300, 200);
         // Alpha (Alpha one, Alpha two), Beta (Beta one), Gamma.
         alpha = root.AddChild(new CTreeNode(L"Alpha"));
@@ -56,14 +50,8 @@ protected:
     void TearDown() override { g_bAnimation = true; }
     std::vector<SPRITE_MES> Take(unsigned code)
     {
-        for (int round = 0; round < 10 && host.DispatchEvents(window) > 0; ++round) {
-        }
-        std::vector<SPRITE_MES> out;
-        for (const SPRITE_MES& m : owner.received)
-            if (m.code == code)
-                out.push_back(m);
-        owner.received.clear();
-        return out;
+        DeliverAll(host, window);
+        return TakeReceived(owner, code);
     }
     void Click(wxPoint p)
     {
@@ -348,8 +336,7 @@ TEST_F(TreeWindowTest, CutNamesShowTheirTextAsATip)
 TEST_F(TreeWindowTest, FlatListRowsHaveNoIndent)
 {
     CFlatSimpleList list;
-    ASSERT_TRUE(list.Create(&owner, nullptr, 4, wxRect(0, 0, 100, 100), 1));
-    owner.m_children.push_back(&list);
+    ASSERT_TRUE(CreateChild(owner, list, 4));
     list.MoveSprite(400, 0, 200, 120);
     EXPECT_EQ(list.AddItem(L"First", nullptr), 0);
     EXPECT_EQ(list.AddItem(L"Second", nullptr), 1);

@@ -71,46 +71,47 @@ void CSPicView::SetBitmap(CQuorinImage8* image, const wchar_t* name, bool bestFi
 {
     {
         wxMutexLocker lock(m_mutex);
-        if (image && image->GetBuffer()) {
-            m_pImage8 = image;
+        const bool shown = image && image->GetBuffer();
+        m_pImage8 = shown ? image : nullptr;
+        if (shown) {
             m_pImage16 = nullptr;
-            m_nSrcWidth = int(image->m_nWidth);
-            m_nSrcHeight = int(image->m_nHeight);
-            if (bestFit) {
-                FindBestFit();
-            } else {
-                // The visible part must lie inside the new picture.
-                m_dRatio = 1.0;
-                CaculateRect(m_rcVisible.GetPosition());
-            }
-        } else {
-            m_pImage8 = nullptr;
+            TakeSourceSize(image->m_nWidth, image->m_nHeight, bestFit);
         }
-        sscpy(m_szName, kNameCapacity, name ? name : L"");
-        m_nameImage.Free();
     }
-    m_bRatioTextDirty = true;
-    m_bRedrawAll = true;
+    SetName(name);
 }
 
 void CSPicView::SetBitmap(CQuorinImage16* image, const wchar_t* name, bool bestFit)
 {
     {
         wxMutexLocker lock(m_mutex);
-        if (image && image->GetBuffer()) {
-            m_pImage16 = image;
+        const bool shown = image && image->GetBuffer();
+        m_pImage16 = shown ? image : nullptr;
+        if (shown) {
             m_pImage8 = nullptr;
-            m_nSrcWidth = int(image->m_nWidth);
-            m_nSrcHeight = int(image->m_nHeight);
-            if (bestFit) {
-                FindBestFit();
-            } else {
-                m_dRatio = 1.0;
-                CaculateRect(m_rcVisible.GetPosition());
-            }
-        } else {
-            m_pImage16 = nullptr;
+            TakeSourceSize(image->m_nWidth, image->m_nHeight, bestFit);
         }
+    }
+    SetName(name);
+}
+
+void CSPicView::TakeSourceSize(unsigned w, unsigned h, bool bestFit)
+{
+    m_nSrcWidth = int(w);
+    m_nSrcHeight = int(h);
+    if (bestFit) {
+        FindBestFit();
+    } else {
+        // The visible part must lie inside the new picture.
+        m_dRatio = 1.0;
+        CaculateRect(m_rcVisible.GetPosition());
+    }
+}
+
+void CSPicView::SetName(const wchar_t* name)
+{
+    {
+        wxMutexLocker lock(m_mutex);
         sscpy(m_szName, kNameCapacity, name ? name : L"");
         m_nameImage.Free();
     }

@@ -91,6 +91,10 @@ private:
         wxRect picture, navigator, bubble;
     };
     DRAWN GetDrawn() const;
+    // The shown image's size, at best fit or at 1.0 (under the mutex).
+    void TakeSourceSize(unsigned w, unsigned h, bool bestFit);
+    // The name shown in the band; the ratio and the band are drawn again.
+    void SetName(const wchar_t* name);
     void NotifyStatusChanged();
     void PostStatus(unsigned what, long long point);
     void DrawName();
