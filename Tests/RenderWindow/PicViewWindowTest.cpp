@@ -44,7 +44,7 @@ protected:
     std::vector<SPRITE_MES> Reports()
     {
         Deliver();
-        return TakeReceived(owner, SMES_VIEW_STATUS);
+        return TakeReceived(owner, SMES_PICTURE_VIEW);
     }
     static std::vector<unsigned> Kinds(const std::vector<SPRITE_MES>& reports)
     {

@@ -61,7 +61,7 @@ TEST_F(RangeSelectorTest, HandlesStopAtTheirNeighboursAndTheRampEnds)
     EXPECT_EQ(Positions(), (std::vector<int>{35000, 43000, 43000, 46000}));
     const auto reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].code, SMES_RANGE_CHANGED);
+    EXPECT_EQ(reports[0].code, SMES_RANGE);
     EXPECT_EQ(reports[0].wparam, 42u);
     // Handle 0 dragged left of the ramp: 0.
     Drag(HandleCentre(0), -40);

@@ -210,7 +210,7 @@ TEST_F(TreeWindowTest, KeysMoveTheSelectionAroundTheRows)
     }
     Take(SMES_TREE_SELECT);
     Key(WXK_BACK);
-    const auto back = Take(SMES_TREE_BACK);
+    const auto back = Take(SMES_TREE_BACKSPACE);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].sender, nullptr);
 

@@ -175,7 +175,7 @@ void CRangeSelector::OnLButtonUp(wxPoint p, wxMouseEvent&)
         return;
     if (m_nDragMode != kNone) {
         AdjustDrag(p.x);
-        PostToParent(SMES_RANGE_CHANGED, m_nID, 0, this);
+        PostToParent(SMES_RANGE, m_nID, 0, this);
     }
     m_nDragMode = m_nHoverMode = kNone;
     ReleaseMouseCapture();

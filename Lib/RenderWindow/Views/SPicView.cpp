@@ -152,7 +152,7 @@ void CSPicView::NotifyStatusChanged()
         PostStatus(kStatusChanged, 0);
 }
 
-void CSPicView::PostStatus(unsigned what, long long point) { PostToParent(SMES_VIEW_STATUS, what, point, this); }
+void CSPicView::PostStatus(unsigned what, long long point) { PostToParent(SMES_PICTURE_VIEW, what, point, this); }
 
 bool CSPicView::Zoom(bool in, wxPoint sourcePoint)
 {

@@ -508,7 +508,7 @@ void CSTree::OnKeyDown(wxKeyEvent& event)
     int target;
     switch (event.GetKeyCode()) {
     case WXK_BACK:
-        PostToParent(SMES_TREE_BACK, 0, 0, nullptr);
+        PostToParent(SMES_TREE_BACKSPACE, 0, 0, nullptr);
         return;
     case WXK_END:
         target = n - 1;

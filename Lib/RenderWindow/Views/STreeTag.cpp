@@ -124,7 +124,7 @@ void CSTreeTag::UpdateAlphaOfTag()
                 if (a < kHoverAlpha) {
                     a = std::min(a + kAlphaStep, kHoverAlpha);
                     if (a == kHoverAlpha)
-                        PostMessage(SMES_TAG_HOVERED, unsigned(i), reinterpret_cast<long long>(tag.node), this);
+                        PostMessage(SMES_TAG_FADED, unsigned(i), reinterpret_cast<long long>(tag.node), this);
                 }
             } else {
                 a = std::max(a - kAlphaStep, 0);
@@ -292,7 +292,7 @@ bool CSTreeTag::PrepareSiblingMenu(int index)
 
 bool CSTreeTag::ProcessMessage(SpriteMesPtr mes)
 {
-    if (mes->code == SMES_TAG_HOVERED) {
+    if (mes->code == SMES_TAG_FADED) {
         PrepareSiblingMenu(int(mes->wparam));
     } else if (mes->code == SMES_MENU_COMMAND && m_pMenuNode) {
         const uint64_t k = mes->wparam;
