@@ -2,14 +2,6 @@
 
 #include "PixelPass.h"
 #include "QuorinImage16.h"
-#include "SampleClamp.h"
-
-uint16_t CColorMixer::Mix(const int32_t* row, const CPixel16& p)
-{
-    using P = COLOR_MIXER_PARAM;
-    const int32_t sum = row[P::SHARE_RED] * p.r + row[P::SHARE_GREEN] * p.g + row[P::SHARE_BLUE] * p.b;
-    return ClampWord(sum / 100 + row[P::CONSTANT] * 65535 / 100);
-}
 
 bool CColorMixer::DoAlgorithm()
 {

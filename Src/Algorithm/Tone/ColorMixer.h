@@ -5,6 +5,7 @@
 #include "Algorithm.h"
 #include "ParamRecord.h"
 #include "Pixel.h"
+#include "SampleClamp.h"
 
 // Parameter record of the channel mixer, 72 bytes, stored in history steps and
 // schemes. Each output row holds the shares of input red, green and blue in
@@ -44,7 +45,12 @@ public:
     bool DoAlgorithm() override;
 
     // One output value of a row for a pixel, limited to 0..65535.
-    static uint16_t Mix(const int32_t* row, const CPixel16& p);
+    static uint16_t Mix(const int32_t* row, const CPixel16& p)
+    {
+        using P = COLOR_MIXER_PARAM;
+        const int32_t sum = row[P::SHARE_RED] * p.r + row[P::SHARE_GREEN] * p.g + row[P::SHARE_BLUE] * p.b;
+        return ClampWord(sum / 100 + row[P::CONSTANT] * 65535 / 100);
+    }
 
     COLOR_MIXER_PARAM m_param;
 };

@@ -189,34 +189,37 @@ bool CAFilmAdjust::Sharpen(CQuorinImage16* block, int from, int to)
     const int width = int(block->m_nWidth);
     const int height = int(block->m_nHeight);
     const int amount = m_param.nSharpness;
-    // Columns and rows beyond the block read its edge.
-    std::vector<int> column[5];
-    for (int d = -2; d <= 2; ++d) {
-        column[d + 2].resize(size_t(width));
-        for (int x = 0; x < width; ++x)
-            column[d + 2][size_t(x)] = std::clamp(x + d, 0, width - 1);
-    }
+    const auto sharp = [amount](int c, int sum) {
+        return ClampWord(c + amount * (c - sum / kBlurDivisor) / kSharpenScale);
+    };
     return CHelpPool::RunRowBands(to - from, size_t(to - from) * size_t(width), [&](int r0, int r1) {
         for (int y = from + r0; y < from + r1; ++y) {
+            // Rows beyond the block read its edge rows, columns beyond it its
+            // edge columns.
             const CPixel16* rows[5];
             for (int d = -2; d <= 2; ++d)
                 rows[d + 2] = copy.GetRow(unsigned(std::clamp(y + d, 0, height - 1)));
             CPixel16* out = block->GetRow(unsigned(y));
-            const CPixel16* here = rows[2];
-            for (int x = 0; x < width; ++x) {
-                int sum[3] = {0, 0, 0};
+            const auto pixel = [&](int x, auto column) {
+                int b = 0, g = 0, r = 0;
                 for (const CTap& t : kBlurTaps) {
-                    const CPixel16& s = rows[t.dy + 2][column[t.dx + 2][size_t(x)]];
-                    sum[0] += t.w * s.b;
-                    sum[1] += t.w * s.g;
-                    sum[2] += t.w * s.r;
+                    const CPixel16& s = rows[t.dy + 2][column(x + t.dx)];
+                    b += t.w * s.b;
+                    g += t.w * s.g;
+                    r += t.w * s.r;
                 }
-                const auto sharp = [amount](int c, int blurred) {
-                    return ClampWord(c + amount * (c - blurred / kBlurDivisor) / kSharpenScale);
-                };
-                out[x].b = sharp(here[x].b, sum[0]);
-                out[x].g = sharp(here[x].g, sum[1]);
-                out[x].r = sharp(here[x].r, sum[2]);
+                const CPixel16& c = rows[2][x];
+                out[x].b = sharp(c.b, b);
+                out[x].g = sharp(c.g, g);
+                out[x].r = sharp(c.r, r);
+            };
+            const auto clamped = [width](int x) { return std::clamp(x, 0, width - 1); };
+            const auto inside = [](int x) { return x; };
+            for (int x = 0; x < width; ++x) {
+                if (x < 2 || x >= width - 2)
+                    pixel(x, clamped);
+                else
+                    pixel(x, inside);
             }
         }
         return true;

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "AutoLevel.h"
 #include "Channel8.h"
 #include "ColorSpace.h"
 #include "CurveFactory.h"
+#include "HelpPool.h"
 #include "QuorinImage16.h"
 
 namespace {
@@ -38,6 +40,13 @@ struct CSums {
         g += p.g;
         r += p.r;
         ++n;
+    }
+    void Add(const CSums& o)
+    {
+        b += o.b;
+        g += o.g;
+        r += o.r;
+        n += o.n;
     }
     CPixel16 Mean(uint16_t mode) const
     {
@@ -108,17 +117,32 @@ bool CWhiteBalance::AutoChooseColor()
         return false;
     const CPixel16* p = image->GetBuffer();
     uint8_t* g = grey.GetBuffer();
+    const size_t width = image->m_nWidth;
+    // Bands count into their own sums, added up under the lock: integer sums
+    // do not depend on the order.
+    std::mutex lock;
     uint32_t hist[256] = {};
     uint32_t inside = 0;
     CSums all;
-    for (uint32_t i = 0; i < image->m_nTotalPixel; ++i) {
-        g[i] = Greyness(p[i]);
-        if (InWindow(p[i])) {
-            ++hist[g[i]];
-            ++inside;
+    CHelpPool::RunRowBands(int(image->m_nHeight), image->m_nTotalPixel, [&](int from, int to) {
+        uint32_t bandHist[256] = {};
+        uint32_t bandInside = 0;
+        CSums bandAll;
+        for (size_t i = size_t(from) * width; i < size_t(to) * width; ++i) {
+            g[i] = Greyness(p[i]);
+            if (InWindow(p[i])) {
+                ++bandHist[g[i]];
+                ++bandInside;
+            }
+            bandAll.Add(p[i]);
         }
-        all.Add(p[i]);
-    }
+        std::lock_guard<std::mutex> guard(lock);
+        for (int k = 0; k < 256; ++k)
+            hist[k] += bandHist[k];
+        inside += bandInside;
+        all.Add(bandAll);
+        return true;
+    });
     const uint16_t mode = m_param.a;
     m_param = all.Mean(mode);
     if (inside <= kFewPixels)
@@ -135,10 +159,16 @@ bool CWhiteBalance::AutoChooseColor()
             break;
     }
     CSums nearGrey;
-    for (uint32_t i = 0; i < image->m_nTotalPixel; ++i) {
-        if (g[i] <= k + 1)
-            nearGrey.Add(p[i]);
-    }
+    CHelpPool::RunRowBands(int(image->m_nHeight), image->m_nTotalPixel, [&](int from, int to) {
+        CSums band;
+        for (size_t i = size_t(from) * width; i < size_t(to) * width; ++i) {
+            if (g[i] <= k + 1)
+                band.Add(p[i]);
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        nearGrey.Add(band);
+        return true;
+    });
     if (nearGrey.n)
         m_param = nearGrey.Mean(mode);
     return true;
