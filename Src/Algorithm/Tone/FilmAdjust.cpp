@@ -1,18 +1,19 @@
 #include "FilmAdjust.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "AlgorithmThread.h"
+#include "BandRandom.h"
 #include "CurveFactory.h"
 #include "EnhanceDynamic.h"
 #include "HelpPool.h"
 #include "PixelPass.h"
 #include "QuorinImage16.h"
-#include "RunRandom.h"
 #include "SampleClamp.h"
 
 namespace {
@@ -40,10 +41,9 @@ constexpr int kSharpenScale = 30;
 // or minus the root of a random number below 2 g, for every column.
 void NoiseRow(uint64_t seed, int64_t y, int grain, const std::vector<uint8_t>& roots, uint8_t* out, int width)
 {
-    CRunRandom random(seed, uint64_t(y));
-    const uint32_t span = uint32_t(2 * grain);
+    CBandRandom random = CBandRandom::ForRow(seed, y);
     for (int x = 0; x < width; ++x) {
-        const int root = roots[random.Next() % span];
+        const int root = roots[size_t(random.NextBelow(2 * grain))];
         out[x] = uint8_t((random.Next() & 1) ? 128 - root : 128 + root);
     }
 }
@@ -121,7 +121,7 @@ bool CAFilmAdjust::DoAlgorithm()
     if (!PrepareCurve())
         return false;
     if (!m_bFixedSeed)
-        m_nRunSeed = CRunRandom::ClockSeed();
+        m_nRunSeed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     // The lift looks at the whole image: one task over all of it.
     const bool split = p.nContrast > 0 ? SplitToTasks(0, int(m_pSrcImage->m_nHeight)) : SplitToTasks(2, 0);
     const bool ok = g_AThread && split && g_AThread->ProcessAllTasks(this);

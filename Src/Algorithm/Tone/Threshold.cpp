@@ -1,12 +1,12 @@
 #include "Threshold.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Channel8.h"
 #include "ColorSpace.h"
 #include "HelpPool.h"
 #include "QuorinImage16.h"
-#include "RunRandom.h"
 #include "SampleClamp.h"
 
 namespace {
@@ -54,6 +54,11 @@ bool CThreshold::DoAlgorithm()
         return ShakeBW();
     case THRESHOLD_PARAM::METHOD_HALFTONE:
         return HalftoneBW();
+    case THRESHOLD_PARAM::METHOD_ADAPTIVE:
+        // Needs the image resizer's bicubic reduction and bilinear
+        // enlargement of 16-bit images, which the program does not have yet:
+        // the run fails rather than pass the copy off as a result.
+        return false;
     default:
         return true;
     }
@@ -93,7 +98,7 @@ bool CThreshold::NormalBW()
 
 void CThreshold::AddDif(CPixel16& pixel, int error, int percent)
 {
-    const int q = percent + int(m_random.Next() % 16) - 8;
+    const int q = percent + m_random.NextBelow(16) - 8;
     if (q <= 0)
         return;
     pixel.a = ClampWord(pixel.a + error * q / 100);
@@ -108,8 +113,9 @@ bool CThreshold::ShakeBW()
     for (uint32_t i = 0; i < dst->m_nTotalPixel; ++i)
         p[i].a = uint16_t(Luma(p[i]));
     if (!m_bFixedSeed)
-        m_nJitterSeed = CRunRandom::ClockSeed();
-    m_random = CRunRandom(m_nJitterSeed, 0);
+        m_nJitterSeed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    // One scan in order: one generator for the whole run.
+    m_random = CBandRandom::ForRow(m_nJitterSeed, 0);
     for (int y = 0; y < H; ++y) {
         CPixel16* row = dst->GetRow(unsigned(y));
         const bool down = y + 2 < H;

@@ -6,7 +6,7 @@
 #include "Algorithm.h"
 #include "ParamRecord.h"
 #include "Pixel.h"
-#include "RunRandom.h"
+#include "BandRandom.h"
 
 // Parameter record of black and white, 20 bytes, stored in history steps and
 // schemes.
@@ -64,5 +64,5 @@ private:
     uint64_t m_nJitterSeed = 0;
     bool m_bFixedSeed = false;
     // The jitter of a diffusion run, seeded as the run starts.
-    CRunRandom m_random{0, 0};
+    CBandRandom m_random{0};
 };
