@@ -21,6 +21,7 @@
 #include <wx/init.h>
 
 #include "AlgorithmThread.h"
+#include "BenchPicture.h"
 #include "AutoLevel.h"
 #include "BrightnessContrast.h"
 #include "ColorAdjust.h"
@@ -42,39 +43,6 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr double kMegapixels = kWidth * double(kHeight) / 1e6;
-constexpr int kRepeats = 3;
-// Runs slower than this are timed once: they dominate the whole run.
-constexpr double kSlowSeconds = 2.0;
-
-double BestSeconds(const std::function<void()>& f)
-{
-    double best = 1e30;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-        if (best > kSlowSeconds)
-            break;
-    }
-    return best;
-}
-
-// A photo-like test picture: smooth gradients with noise.
-void MakePicture(CQuorinImage16& image)
-{
-    image.Create(kWidth, kHeight);
-    std::mt19937 rng(42);
-    std::uniform_int_distribution<int> noise(-2000, 2000);
-    for (int y = 0; y < kHeight; ++y) {
-        CPixel16* row = image.GetRow(unsigned(y));
-        for (int x = 0; x < kWidth; ++x) {
-            auto v = [&](double f) { return uint16_t(std::clamp(int(f) + noise(rng), 0, 65535)); };
-            row[x] = {v(32000 + 30000 * std::sin(x * 0.003)), v(65535.0 * y / kHeight),
-                      v(32000 + 30000 * std::cos((x + y) * 0.002)), v(60000)};
-        }
-    }
-}
 
 template <class Algorithm>
 std::function<void()> Queued(CQuorinImage16& src, CQuorinImage16& dst, const void* param)
@@ -109,7 +77,7 @@ int main()
     cv::setNumThreads(threads);
 
     CQuorinImage16 src, dst;
-    MakePicture(src);
+    MakeBenchPicture(src, kWidth, kHeight);
     dst.Create(kWidth, kHeight);
 
     // The peers' images: the same pixels as OpenCV matrices.
@@ -132,7 +100,7 @@ int main()
     }
 
     std::printf("Tone and colour algorithms, %dx%d 16-bit RGBA (%.0f MP), %d threads, best of %d (once above %.0f s)\n",
-                kWidth, kHeight, kMegapixels, threads, kRepeats, kSlowSeconds);
+                kWidth, kHeight, kMegapixels, threads, kBenchRepeats, kBenchSlowSeconds);
     std::printf("%-34s %9s %9s   %-26s %9s %9s %7s\n", "algorithm", "ms", "MP/s", "peer", "ms", "MP/s", "ratio");
 
     CAutoLevel levels;
