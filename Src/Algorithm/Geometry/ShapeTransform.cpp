@@ -17,9 +17,28 @@ constexpr double kMinVanishAngle = 0.05;
 // Stands in for an angle of 0 or less in the centre's ratio.
 constexpr double kSmallAngle = 0.01;
 
+double Side(const CShapeTransform::LINE& l, double x, double y)
+{
+    return l.A * x + l.B * y + l.C;
+}
+
 double Distance(const CShapeTransform::LINE& l, double x, double y)
 {
-    return (l.A * x + l.B * y + l.C) / std::sqrt(l.A * l.A + l.B * l.B);
+    return Side(l, x, y) / l.N;
+}
+
+// The angle measure at v between p and q given |vp|^2 and 2 |vp|.
+double AngleFrom(double vx, double vy, double px, double py, double vp2, double twiceVp, double qx, double qy)
+{
+    const double vq2 = (qx - vx) * (qx - vx) + (qy - vy) * (qy - vy);
+    const double pq2 = (qx - px) * (qx - px) + (qy - py) * (qy - py);
+    const double den = twiceVp * std::sqrt(vq2);
+    if (!(den > 0))
+        return 0;
+    // Rounding can push the cosine a little past 1; an obtuse angle has no
+    // square root and counts as a right angle.
+    const double cosine = std::clamp((vp2 + vq2 - pq2) / den, 0.0, 1.0);
+    return std::acos(std::sqrt(cosine));
 }
 
 } // namespace
@@ -30,6 +49,7 @@ CShapeTransform::LINE CShapeTransform::LineThrough(double xa, double ya, double 
     l.A = yb - ya;
     l.B = xa - xb;
     l.C = -(l.A * xa + l.B * ya);
+    l.N = std::sqrt(l.A * l.A + l.B * l.B);
     return l;
 }
 
@@ -49,15 +69,7 @@ CShapeTransform::POINT_I CShapeTransform::GetInterPoint(const LINE& l1, const LI
 double CShapeTransform::Angle(double vx, double vy, double px, double py, double qx, double qy)
 {
     const double vp2 = (px - vx) * (px - vx) + (py - vy) * (py - vy);
-    const double vq2 = (qx - vx) * (qx - vx) + (qy - vy) * (qy - vy);
-    const double pq2 = (qx - px) * (qx - px) + (qy - py) * (qy - py);
-    const double den = 2 * std::sqrt(vp2) * std::sqrt(vq2);
-    if (!(den > 0))
-        return 0;
-    // Rounding can push the cosine a little past 1; an obtuse angle has no
-    // square root and counts as a right angle.
-    const double cosine = std::clamp((vp2 + vq2 - pq2) / den, 0.0, 1.0);
-    return std::acos(std::sqrt(cosine));
+    return AngleFrom(vx, vy, px, py, vp2, 2 * std::sqrt(vp2), qx, qy);
 }
 
 bool CShapeTransform::DoAlgorithm()
@@ -116,6 +128,9 @@ bool CShapeTransform::CaculateCenterPoint()
         if (!(v.x > kFarAway || v.y > kFarAway)) {
             m_dVanishAngle[d] = Angle(v.x, v.y, c[0].x, c[0].y, c[dir.corner].x, c[dir.corner].y);
             m_bVanish[d] = m_dVanishAngle[d] >= kMinVanishAngle;
+            const double vp2 = (double(c[0].x) - v.x) * (double(c[0].x) - v.x) +
+                               (double(c[0].y) - v.y) * (double(c[0].y) - v.y);
+            m_dTwiceToCorner[d] = 2 * std::sqrt(vp2);
         }
         double r;
         if (m_bVanish[d]) {
@@ -139,27 +154,29 @@ bool CShapeTransform::CaculateCenterPoint()
     return true;
 }
 
-double CShapeTransform::Fraction(double x, double y, bool horizontal) const
+double CShapeTransform::Fraction(double x, double y, int direction, double nearDist, double farDist) const
 {
-    const int d = horizontal ? 1 : 0;
-    if (m_bVanish[d]) {
-        const double a = Angle(m_ptVanish[d].x, m_ptVanish[d].y, m_param.rgCorners[0].x, m_param.rgCorners[0].y, x, y);
-        return a <= 0 ? 0 : a / m_dVanishAngle[d];
+    if (m_bVanish[direction]) {
+        const POINT_I& v = m_ptVanish[direction];
+        const double cx = m_param.rgCorners[0].x, cy = m_param.rgCorners[0].y;
+        const double vp2 = (cx - v.x) * (cx - v.x) + (cy - v.y) * (cy - v.y);
+        const double a = AngleFrom(v.x, v.y, cx, cy, vp2, m_dTwiceToCorner[direction], x, y);
+        return a <= 0 ? 0 : a / m_dVanishAngle[direction];
     }
-    const double d0 = Distance(m_rgLines[horizontal ? kLeft : kTop], x, y);
-    const double d1 = Distance(m_rgLines[horizontal ? kRight : kBottom], x, y);
-    const double sum = d1 + d0;
-    return sum == 0 ? 0 : d0 / sum;
+    const double sum = farDist + nearDist;
+    return sum == 0 ? 0 : nearDist / sum;
 }
 
 CPixel16 CShapeTransform::GetSinglePixel(double x, double y, const CQuorinImage16* src, bool nearest) const
 {
     const CPixel16 none{0, 0, 0, 0};
-    if (Distance(m_rgLines[kTop], x, y) * Distance(m_rgLines[kBottom], x, y) < 0 ||
-        Distance(m_rgLines[kLeft], x, y) * Distance(m_rgLines[kRight], x, y) < 0)
+    const double top = Side(m_rgLines[kTop], x, y), bottom = Side(m_rgLines[kBottom], x, y);
+    const double left = Side(m_rgLines[kLeft], x, y), right = Side(m_rgLines[kRight], x, y);
+    if (top * bottom < 0 || left * right < 0)
         return none;
-    const double u = std::pow(Fraction(x, y, true), m_dPower[1]);
-    const double v = std::pow(Fraction(x, y, false), m_dPower[0]);
+    auto bend = [](double f, double power) { return power == 1 ? f : std::pow(f, power); };
+    const double u = bend(Fraction(x, y, 1, left / m_rgLines[kLeft].N, right / m_rgLines[kRight].N), m_dPower[1]);
+    const double v = bend(Fraction(x, y, 0, top / m_rgLines[kTop].N, bottom / m_rgLines[kBottom].N), m_dPower[0]);
     const int Ws = int(src->m_nWidth);
     const int Hs = int(src->m_nHeight);
     const double sx = Ws * u;

@@ -54,9 +54,9 @@ static_assert(offsetof(SHAPETRANSFORM_PARAM, rgCorners) == 4 && offsetof(SHAPETR
 // m_pParam: a SHAPETRANSFORM_PARAM.
 class CShapeTransform : public CAlgorithm {
 public:
-    // A line A x + B y + C = 0.
+    // A line A x + B y + C = 0, with the length N of its normal (A, B).
     struct LINE {
-        double A, B, C;
+        double A, B, C, N;
     };
     struct POINT_I {
         int x, y;
@@ -88,8 +88,9 @@ private:
     // quadrilateral cannot be mapped.
     bool CaculateCenterPoint();
     void GetFinalResult(const CQuorinImage16* src, CQuorinImage16* dst);
-    // One direction's fraction of position (x, y) before its power.
-    double Fraction(double x, double y, bool horizontal) const;
+    // One direction's fraction of position (x, y) before its power; near
+    // and far are the signed distances from that direction's two edges.
+    double Fraction(double x, double y, int direction, double nearDist, double farDist) const;
 
     enum { kTop, kRight, kBottom, kLeft };
     LINE m_rgLines[4] = {};
@@ -98,5 +99,7 @@ private:
     POINT_I m_ptVanish[2] = {};
     bool m_bVanish[2] = {};
     double m_dVanishAngle[2] = {};
+    // Twice the distance from each vanishing point to corner 0.
+    double m_dTwiceToCorner[2] = {};
     double m_dPower[2] = {};
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "AlgorithmThread.h"
 #include "CurveFactory.h"
@@ -133,8 +134,16 @@ void CLensBlur::BuildSpans()
             if (first < 0)
                 continue;
             KERNEL_ROW kr{j, first, (last - first) / k.nStep + 1, m_rgValues.size()};
-            for (int q = first; q <= last; q += k.nStep)
+            for (int q = first; q <= last; q += k.nStep) {
                 m_rgValues.push_back(row[q]);
+                if (!row[q])
+                    continue;
+                KERNEL_RUN* run = k.runs.empty() ? nullptr : &k.runs.back();
+                if (run && run->nRow == j && run->nValue == row[q] && run->nFirst + run->nCount * k.nStep == q)
+                    ++run->nCount;
+                else
+                    k.runs.push_back(KERNEL_RUN{j, q, 1, row[q]});
+            }
             k.rows.push_back(kr);
         }
     }
@@ -181,6 +190,74 @@ bool CLensBlur::Compute(const KERNEL& k, int x, int y, CPixel16& out) const
     return true;
 }
 
+bool CLensBlur::BuildRowSums(int firstRow, int lastRow, ROW_SUMS& sums) const
+{
+    const int W = int(m_Work.m_nWidth);
+    const int rows = lastRow - firstRow;
+    sums.nFirstRow = firstRow;
+    sums.nWidth = W;
+    sums.pSingle.reset(new (std::nothrow) uint32_t[size_t(rows) * size_t(W + 1) * 4]);
+    if (!sums.pSingle)
+        return false;
+    const bool coarse = m_nDiameter >= kCoarseDiameter;
+    if (coarse) {
+        sums.pDouble.reset(new (std::nothrow) uint32_t[size_t(rows) * size_t(W + 2) * 4]);
+        if (!sums.pDouble)
+            return false;
+    }
+    // Wrapping 32-bit sums: a difference over at most 128 columns is exact.
+    for (int r = 0; r < rows; ++r) {
+        const uint16_t* p = reinterpret_cast<const uint16_t*>(m_Work.GetRow(unsigned(firstRow + r)));
+        uint32_t* one = sums.pSingle.get() + size_t(r) * size_t(W + 1) * 4;
+        std::fill_n(one, 4, 0u);
+        for (int i = 0; i < W * 4; ++i)
+            one[i + 4] = one[i] + p[i];
+        if (coarse) {
+            uint32_t* two = sums.pDouble.get() + size_t(r) * size_t(W + 2) * 4;
+            std::fill_n(two, 8, 0u);
+            for (int i = 0; i < W * 4; ++i)
+                two[i + 8] = two[i] + p[i];
+        }
+    }
+    return true;
+}
+
+template <int Step>
+bool CLensBlur::ComputeByRuns(const KERNEL& k, const ROW_SUMS& sums, int x, int y, CPixel16& out) const
+{
+    const int W = sums.nWidth;
+    const int H = int(m_Work.m_nHeight);
+    const int half = k.nSide / 2;
+    const size_t stride = size_t(W + Step) * 4;
+    const uint32_t* base = (Step == 1 ? sums.pSingle : sums.pDouble).get();
+    uint64_t sb = 0, sg = 0, sr = 0, sa = 0, sw = 0;
+    for (const KERNEL_RUN& run : k.runs) {
+        const int yy = y - half + run.nRow;
+        if (yy < 0 || yy >= H)
+            continue;
+        const int xs = x - half + run.nFirst;
+        const int from = xs < 0 ? (-xs + Step - 1) / Step : 0;
+        const int to = std::min(run.nCount, xs <= W - 1 ? (W - 1 - xs) / Step + 1 : 0);
+        if (from >= to)
+            continue;
+        // Sums over columns a, a + Step, ..., b: entry b + Step less entry a.
+        const uint32_t* row = base + size_t(yy - sums.nFirstRow) * stride;
+        const uint32_t* hi = row + size_t(xs + (to - 1) * Step + Step) * 4;
+        const uint32_t* lo = row + size_t(xs + from * Step) * 4;
+        const uint64_t v = run.nValue;
+        sb += v * uint32_t(hi[0] - lo[0]);
+        sg += v * uint32_t(hi[1] - lo[1]);
+        sr += v * uint32_t(hi[2] - lo[2]);
+        sa += v * uint32_t(hi[3] - lo[3]);
+        sw += v * uint64_t(to - from);
+    }
+    if (sw <= kMinWeight)
+        return false;
+    auto word = [sw](uint64_t s) { return uint16_t(std::min<uint64_t>(65535, s / sw)); };
+    out = CPixel16{word(sb), word(sg), word(sr), word(sa)};
+    return true;
+}
+
 bool CLensBlur::DoProcess(ALGORITHM_TASK* task)
 {
     CQuorinImage16* srcBlock = task->pSrcBlock;
@@ -192,6 +269,9 @@ bool CLensBlur::DoProcess(ALGORITHM_TASK* task)
     const int H = int(m_Work.m_nHeight);
     const int D = m_nDiameter;
     const bool single = GetTaskCount() == 1;
+    ROW_SUMS sums;
+    if (m_bRunSums && !BuildRowSums(std::max(0, task->nDstFrom - D / 2), std::min(H, task->nDstTo + D / 2), sums))
+        return false;
     for (int y = task->nDstFrom; y < task->nDstTo; ++y) {
         // Rows and columns count within the block; blocks start on even
         // rows.
@@ -223,11 +303,17 @@ bool CLensBlur::DoProcess(ALGORITHM_TASK* task)
                     continue;
                 }
                 if (s >= kCoarseDiameter) {
-                    Compute<2>(k, x, y, out[x]);
+                    if (m_bRunSums)
+                        ComputeByRuns<2>(k, sums, x, y, out[x]);
+                    else
+                        Compute<2>(k, x, y, out[x]);
                     continue;
                 }
             }
-            Compute<1>(k, x, y, out[x]);
+            if (m_bRunSums)
+                ComputeByRuns<1>(k, sums, x, y, out[x]);
+            else
+                Compute<1>(k, x, y, out[x]);
         }
     }
     return true;

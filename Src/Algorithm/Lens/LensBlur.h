@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Algorithm.h"
@@ -58,26 +59,48 @@ public:
     // 128 i + 127.
     CChannel8 m_Kernels;
     int m_nDiameter = 0;
+    // Kernel rows are weighed run by run from running sums of the image
+    // rows; false weighs every kernel value apart (the plain reference,
+    // same bytes).
+    bool m_bRunSums = true;
 
 private:
-    // One kernel as the spans of its sampled rows, the zeros at either end
-    // of each row left out.
+    // Sampled kernel values along one row, the zeros at either end left
+    // out, and the same row as runs of equal values.
     struct KERNEL_ROW {
         int nRow;     // kernel row
         int nFirst;   // kernel column of the first value
         int nCount;   // values, nStep columns apart
         size_t nAt;   // where they start in m_rgValues
     };
+    struct KERNEL_RUN {
+        int nRow;
+        int nFirst;
+        int nCount;
+        uint32_t nValue;
+    };
     struct KERNEL {
         int nSide = 0;
         int nStep = 1;
         std::vector<KERNEL_ROW> rows;
+        std::vector<KERNEL_RUN> runs;
+    };
+    // Running sums of the four words along the image rows a task reads:
+    // every column, and every other column for kernels sampled in steps of 2.
+    struct ROW_SUMS {
+        int nFirstRow = 0;
+        int nWidth = 0;
+        std::unique_ptr<uint32_t[]> pSingle;  // (width + 1) x 4 a row: sums of columns before x
+        std::unique_ptr<uint32_t[]> pDouble;  // (width + 2) x 4 a row: of x - 2, x - 4, ...
     };
     void BuildSpans();
+    bool BuildRowSums(int firstRow, int lastRow, ROW_SUMS& sums) const;
     // The blurred pixel at (x, y) with kernel k; false when its weight is 128
     // or less.
     template <int Step>
     bool Compute(const KERNEL& k, int x, int y, CPixel16& out) const;
+    template <int Step>
+    bool ComputeByRuns(const KERNEL& k, const ROW_SUMS& sums, int x, int y, CPixel16& out) const;
 
     std::vector<KERNEL> m_rgKernels;
     std::vector<uint8_t> m_rgValues;

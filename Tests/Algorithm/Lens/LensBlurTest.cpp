@@ -27,7 +27,7 @@ void Uniform(CQuorinImage16& img, unsigned w, unsigned h, CPixel16 p)
 }
 
 bool Blur(CQuorinImage16& src, CQuorinImage16& dst, const CChannel8& aperture, double radius, double angle = 0,
-          int highlight = 0, const CChannel8* depth = nullptr)
+          int highlight = 0, const CChannel8* depth = nullptr, bool runSums = true)
 {
     LENSBLUR_PARAM param;
     param.pAperture = &aperture;
@@ -36,6 +36,7 @@ bool Blur(CQuorinImage16& src, CQuorinImage16& dst, const CChannel8& aperture, d
     param.dAngle = angle;
     param.nHighlight = highlight;
     CLensBlur blur;
+    blur.m_bRunSums = runSums;
     blur.m_pSrcImage = &src;
     blur.m_pDstImage = &dst;
     blur.m_pParam = &param;
@@ -214,5 +215,31 @@ TEST(LensBlurTest, SameBytesForAnyNumberOfHelpers)
             reference.DuplicateFrom(&out);
         else
             EXPECT_TRUE(SameBytes(reference, out)) << n << " helpers";
+    }
+}
+
+TEST(LensBlurTest, RunSumsGiveThePlainWeightedSums)
+{
+    // A grey, ragged aperture (many runs a row) and depths over the whole
+    // range, sparse and coarse diameters included, near every edge.
+    ScopedHelpers helpers(4);
+    CQuorinImage16 src, byRuns, plain;
+    FillRandom(src, 180, 140, 7);
+    CChannel8 ragged, depth;
+    Aperture(ragged, [](int x, int y) {
+        const double r = std::hypot(x - 60.0, y - 70.0);
+        return uint8_t(r < 55 ? 255 - (x * 7 + y * 3) % 90 : 0);
+    });
+    depth.Create(180, 140);
+    for (unsigned y = 0; y < 140; ++y)
+        for (unsigned x = 0; x < 180; ++x)
+            depth.GetRow(y)[x] = uint8_t((x * 13 + y * 29) % 140);
+    const CChannel8* depths[] = {nullptr, &depth};
+    for (const CChannel8* d : depths) {
+        for (double radius : {7.0, 20.0, 50.0}) {
+            ASSERT_TRUE(Blur(src, byRuns, ragged, radius, 0.4, 20, d, true));
+            ASSERT_TRUE(Blur(src, plain, ragged, radius, 0.4, 20, d, false));
+            EXPECT_TRUE(SameBytes(byRuns, plain)) << radius << (d ? " with depth" : "");
+        }
     }
 }

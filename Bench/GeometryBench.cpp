@@ -1,0 +1,228 @@
+// The geometric and lens algorithms on one 24-megapixel 16-bit RGBA picture
+// through the algorithm engine, beside OpenCV doing the same job with
+// bilinear sampling on the same data and thread count:
+//   free rotation        - cv::warpAffine (inverse map, transparent border)
+//   barrel correction    - cv::remap with maps of the same radial formula
+//                          (the maps are built beforehand, their time shown
+//                          apart)
+//   shape transform      - cv::warpPerspective onto the same quadrilateral
+//                          (a true projective map, where ours bends angle
+//                          ratios: the PSNR shows how far apart they are)
+//   lens blur            - cv::filter2D with the identical disc kernel at
+//                          diameters 64 and 128 (ours computes one pixel in
+//                          four from 33 on and samples every other kernel
+//                          pixel from 65 on)
+//   content-aware scale  - to 75 % width on 12 megapixels, time only: the
+//                          analysis of the seams and the scaling, with the
+//                          cumulative sums updated around each seam and, for
+//                          comparison, rebuilt whole for every seam.
+// PSNR is taken over blue, green and red (our rotation and shape make the
+// picture opaque; OpenCV carries the source alpha).
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <wx/init.h>
+
+#include "AlgorithmThread.h"
+#include "BarrelDistort.h"
+#include "BenchPicture.h"
+#include "Channel8.h"
+#include "ContentAwareScale.h"
+#include "LensBlur.h"
+#include "QuorinImage16.h"
+#include "Rotate.h"
+#include "ShapeTransform.h"
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+// 12 megapixels for the content-aware scaling.
+constexpr int kCasWidth = 4242;
+constexpr int kCasHeight = 2828;
+
+double PsnrColour(const CQuorinImage16& a, const cv::Mat& b)
+{
+    if (int(a.m_nWidth) != b.cols || int(a.m_nHeight) != b.rows)
+        return 0;
+    return BenchPsnr(reinterpret_cast<const uint16_t*>(a.GetBuffer()), b.ptr<uint16_t>(0),
+                     size_t(a.m_nTotalPixel), 4, 3);
+}
+
+void Row(const char* name, double ours, const char* peer, double theirs, double psnr)
+{
+    std::printf("%-30s %10.1f   %-28s %10.1f %7.2f %8.1f\n", name, ours * 1000, peer, theirs * 1000, ours / theirs,
+                psnr);
+}
+
+template <class Algorithm>
+bool RunAlgorithm(Algorithm& algorithm, CQuorinImage16& src, CQuorinImage16& dst, void* param)
+{
+    algorithm.m_pSrcImage = &src;
+    algorithm.m_pDstImage = &dst;
+    algorithm.m_pParam = param;
+    return algorithm.DoAlgorithm();
+}
+
+void Rotation(CQuorinImage16& src, CQuorinImage16& dst, const cv::Mat& cvSrc)
+{
+    const double angle = 0.3;
+    ROTATE_PARAM param;
+    param.dAngle = angle;
+    const double ours = BestSeconds([&] {
+        CRotate rotate;
+        RunAlgorithm(rotate, src, dst, &param);
+    });
+    // Destination pixel (x, y) reads the source where CRotate reads it.
+    const double s = std::sin(angle), c = std::cos(angle);
+    const double dcx = dst.m_nWidth / 2, dcy = dst.m_nHeight / 2, scx = kWidth >> 1, scy = kHeight >> 1;
+    const cv::Mat M = (cv::Mat_<double>(2, 3) << c, s, scx - c * dcx - s * dcy, -s, c, scy + s * dcx - c * dcy);
+    cv::Mat out;
+    const double theirs = BestSeconds([&] {
+        cv::warpAffine(cvSrc, out, M, cv::Size(int(dst.m_nWidth), int(dst.m_nHeight)),
+                       cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    });
+    Row("rotation 0.3 rad", ours, "warpAffine", theirs, PsnrColour(dst, out));
+}
+
+void Barrel(CQuorinImage16& src, CQuorinImage16& dst, const cv::Mat& cvSrc)
+{
+    const double k = 0.3;
+    BARREL_PARAM param;
+    param.dStrength = k;
+    const double ours = BestSeconds([&] {
+        CBarrelDistort barrel;
+        RunAlgorithm(barrel, src, dst, &param);
+    });
+    cv::Mat mapX(kHeight, kWidth, CV_32FC1), mapY(kHeight, kWidth, CV_32FC1);
+    const double build = BestSeconds([&] {
+        const double D = std::hypot(kWidth, kHeight);
+        cv::parallel_for_(cv::Range(0, kHeight), [&](const cv::Range& r) {
+            for (int y = r.start; y < r.end; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const double u = (x - kWidth / 2.0) / D, w = (y - kHeight / 2.0) / D;
+                    const double scale = (1 + k * (u * u + w * w)) * (1 - k / 5);
+                    mapX.at<float>(y, x) = float(kWidth / 2.0 + u * D * scale);
+                    mapY.at<float>(y, x) = float(kHeight / 2.0 + w * D * scale);
+                }
+        });
+    });
+    cv::Mat out;
+    const double theirs = BestSeconds([&] {
+        cv::remap(cvSrc, out, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    });
+    Row("barrel correction k 0.3", ours, "remap (maps built apart)", theirs, PsnrColour(dst, out));
+    std::printf("%-30s %10s   %-28s %10.1f\n", "", "", "  building the two maps", build * 1000);
+}
+
+void Shape(CQuorinImage16& src, CQuorinImage16& dst, const cv::Mat& cvSrc)
+{
+    const cv::Point2f quad[4] = {{600, 0}, {5400, 200}, {0, kHeight - 1}, {kWidth - 1, 3800}};
+    SHAPETRANSFORM_PARAM param;
+    for (int i = 0; i < 4; ++i)
+        param.rgCorners[i] = SHAPE_POINT{int32_t(quad[i].x), int32_t(quad[i].y)};
+    param.nWidth = kWidth;
+    param.nHeight = kHeight;
+    const double ours = BestSeconds([&] {
+        CShapeTransform shape;
+        RunAlgorithm(shape, src, dst, &param);
+    });
+    const cv::Point2f corners[4] = {{0, 0}, {kWidth, 0}, {0, kHeight}, {kWidth, kHeight}};
+    const cv::Mat H = cv::getPerspectiveTransform(corners, quad);
+    cv::Mat out;
+    const double theirs = BestSeconds([&] {
+        cv::warpPerspective(cvSrc, out, H, cv::Size(kWidth, kHeight), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                            cv::Scalar::all(0));
+    });
+    Row("shape transform", ours, "warpPerspective", theirs, PsnrColour(dst, out));
+}
+
+void LensBlur(CQuorinImage16& src, CQuorinImage16& dst, const cv::Mat& cvSrc)
+{
+    CChannel8 disc;
+    disc.Create(CLensBlur::kApertureSide, CLensBlur::kApertureSide);
+    for (int y = 0; y < CLensBlur::kApertureSide; ++y)
+        for (int x = 0; x < CLensBlur::kApertureSide; ++x)
+            disc.GetRow(unsigned(y))[x] = std::hypot(x - 63.5, y - 63.5) < 62 ? 255 : 0;
+    for (int diameter : {64, 128}) {
+        LENSBLUR_PARAM param;
+        param.pAperture = &disc;
+        param.dRadius = diameter / 2;
+        const double ours = BestSeconds([&] {
+            CLensBlur blur;
+            RunAlgorithm(blur, src, dst, &param);
+        });
+        // The kernel the run used, as OpenCV's weights.
+        CLensBlur kernels;
+        kernels.m_param = param;
+        kernels.PrepareMask();
+        const int off = (CLensBlur::kApertureSide - diameter) / 2;
+        cv::Mat kernel(diameter, diameter, CV_32FC1);
+        for (int y = 0; y < diameter; ++y)
+            for (int x = 0; x < diameter; ++x)
+                kernel.at<float>(y, x) = kernels.m_Kernels.GetRow(unsigned(off + y))[off + x];
+        kernel /= cv::sum(kernel)[0];
+        cv::Mat out;
+        const double theirs = BestSeconds([&] { cv::filter2D(cvSrc, out, -1, kernel); });
+        char name[64];
+        std::snprintf(name, sizeof name, "lens blur diameter %d", diameter);
+        Row(name, ours, "filter2D, same disc", theirs, PsnrColour(dst, out));
+    }
+}
+
+void ContentAware()
+{
+    CQuorinImage16 src, dst;
+    MakeBenchPicture(src, kCasWidth, kCasHeight);
+    CONTENTSCALE_PARAM param;
+    param.nWidth = kCasWidth * 3 / 4;
+    param.nHeight = kCasHeight;
+    for (bool incremental : {true, false}) {
+        CContentAwareScale cas;
+        cas.m_bIncremental = incremental;
+        const double analyse = BestSeconds([&] {
+            cas.Free();
+            RunAlgorithm(cas, src, dst, &param);
+        });
+        const double scale = BestSeconds([&] { RunAlgorithm(cas, src, dst, &param); });
+        std::printf("%-30s %10.1f   %s\n",
+                    incremental ? "content-aware to 75 % width" : "  sums rebuilt for every seam", analyse * 1000,
+                    "ms: analysis of 530 seams and scaling");
+        if (incremental)
+            std::printf("%-30s %10.1f   %s\n", "  scaling again from the maps", scale * 1000,
+                        "ms (checks the source's gray map first)");
+    }
+}
+
+} // namespace
+
+int main()
+{
+    wxInitializer wx;
+    const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
+    CAlgorithmThread engine;
+    engine.InitInstance();
+    g_AThread = &engine;
+    cv::setNumThreads(threads);
+
+    CQuorinImage16 src, dst;
+    MakeBenchPicture(src, kWidth, kHeight);
+    const cv::Mat cvSrc(kHeight, kWidth, CV_16UC4, src.GetBuffer());
+
+    std::printf("Geometry and lens, %dx%d 16-bit RGBA, %d threads, best of %d (once above %.0f s)\n", kWidth,
+                kHeight, threads, kBenchRepeats, kBenchSlowSeconds);
+    std::printf("%-30s %10s   %-28s %10s %7s %8s\n", "", "ours ms", "OpenCV", "ms", "ratio", "PSNR dB");
+    Rotation(src, dst, cvSrc);
+    Barrel(src, dst, cvSrc);
+    Shape(src, dst, cvSrc);
+    LensBlur(src, dst, cvSrc);
+    std::printf("ratio = our time / OpenCV's time (below 1: ours is faster)\n\n");
+    ContentAware();
+    g_AThread = nullptr;
+    return 0;
+}
