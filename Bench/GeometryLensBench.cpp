@@ -12,6 +12,11 @@
 //                          diameters 64 and 128 (ours computes one pixel in
 //                          four from 33 on and samples every other kernel
 //                          pixel from 65 on)
+//   shake deblurring     - given the true kernel of a synthetic motion blur
+//                          (a diagonal line of 11 pixels applied to the sRGB
+//                          codes), beside a Wiener filter through cv::dft of
+//                          the whole picture; PSNR of the codes against the
+//                          picture before the blur, 32-pixel margins left out
 //   content-aware scale  - to 75 % width on 12 megapixels, time only: the
 //                          analysis of the seams and the scaling, with the
 //                          cumulative sums updated around each seam and, for
@@ -30,8 +35,10 @@
 
 #include "AlgorithmThread.h"
 #include "BarrelDistort.h"
+#include "AntiShakeBlur.h"
 #include "BenchPicture.h"
 #include "Channel8.h"
+#include "ColorSpace.h"
 #include "ContentAwareScale.h"
 #include "LensBlur.h"
 #include "QuorinImage16.h"
@@ -175,6 +182,97 @@ void LensBlur(CQuorinImage16& src, CQuorinImage16& dst, const cv::Mat& cvSrc)
     }
 }
 
+// PSNR of the blue, green and red sRGB codes of a 16-bit picture against
+// codes (CV_8UC3), leaving out a margin.
+double CodePsnr(const CQuorinImage16& img, const cv::Mat& codes, int margin)
+{
+    double sum = 0;
+    size_t n = 0;
+    for (int y = margin; y < codes.rows - margin; ++y) {
+        const CPixel16* p = img.GetRow(unsigned(y));
+        const uint8_t* q = codes.ptr<uint8_t>(y);
+        for (int x = margin; x < codes.cols - margin; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const double d = double(g_sRGBTab[reinterpret_cast<const uint16_t*>(p + x)[c]]) - q[3 * x + c];
+                sum += d * d;
+                ++n;
+            }
+    }
+    return 10 * std::log10(255.0 * 255.0 / std::max(sum / double(n), 1e-12));
+}
+
+double CodePsnr(const cv::Mat& a, const cv::Mat& codes, int margin)
+{
+    const cv::Rect inner(margin, margin, codes.cols - 2 * margin, codes.rows - 2 * margin);
+    return cv::PSNR(a(inner), codes(inner));
+}
+
+void ShakeDeblur(const CQuorinImage16& src)
+{
+    // The scene as sRGB codes, and the same blurred by the kernel.
+    cv::Mat codes(kHeight, kWidth, CV_8UC3);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const CPixel16& p = src.GetRow(unsigned(y))[x];
+            codes.at<cv::Vec3b>(y, x) = cv::Vec3b(g_sRGBTab[p.b], g_sRGBTab[p.g], g_sRGBTab[p.r]);
+        }
+    const int length = 11;
+    std::vector<double> kernel(CAntiShakeBlur::kKernelSide * CAntiShakeBlur::kKernelSide, 0.0);
+    cv::Mat cvKernel = cv::Mat::zeros(length, length, CV_32FC1);
+    for (int i = 0; i < length; ++i) {
+        kernel[size_t(24 - length / 2 + i) * CAntiShakeBlur::kKernelSide + size_t(24 - length / 2 + i)] = 1.0 / length;
+        cvKernel.at<float>(i, i) = 1.0f / length;
+    }
+    cv::Mat blurredCodes;
+    cv::filter2D(codes, blurredCodes, -1, cvKernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    CQuorinImage16 blurred, dst;
+    blurred.Create(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const cv::Vec3b c = blurredCodes.at<cv::Vec3b>(y, x);
+            blurred.GetRow(unsigned(y))[x] = CPixel16{g_sRGB[c[0]], g_sRGB[c[1]], g_sRGB[c[2]], 65535};
+        }
+
+    CAntiShakeBlur shake;
+    shake.m_bLumaOnly = 0;
+    shake.m_pSrcImage = &blurred;
+    shake.m_pDstImage = &dst;
+    shake.SetKernel(kernel);
+    const double ours = BestSeconds([&] { shake.SharpenImage(); });
+
+    // Wiener: F conj(H) / (|H|^2 + nsr), per channel, over the whole picture.
+    const double nsr = 0.01;
+    cv::Mat wiener;
+    const double theirs = BestSeconds([&] {
+        const int dw = cv::getOptimalDFTSize(kWidth), dh = cv::getOptimalDFTSize(kHeight);
+        cv::Mat H = cv::Mat::zeros(dh, dw, CV_32FC1);
+        for (int i = 0; i < length; ++i)
+            H.at<float>((i - length / 2 + dh) % dh, (i - length / 2 + dw) % dw) = 1.0f / length;
+        cv::dft(H, H, cv::DFT_COMPLEX_OUTPUT);
+        cv::Mat planes[2];
+        cv::split(H, planes);
+        cv::Mat power = planes[0].mul(planes[0]) + planes[1].mul(planes[1]) + nsr;
+        cv::Mat filter;
+        cv::merge(std::vector<cv::Mat>{planes[0] / power, -planes[1] / power}, filter);
+        std::vector<cv::Mat> channels;
+        cv::split(blurredCodes, channels);
+        for (cv::Mat& c : channels) {
+            cv::Mat f;
+            c.convertTo(f, CV_32F);
+            cv::copyMakeBorder(f, f, 0, dh - kHeight, 0, dw - kWidth, cv::BORDER_REPLICATE);
+            cv::dft(f, f, cv::DFT_COMPLEX_OUTPUT);
+            cv::mulSpectrums(f, filter, f, 0);
+            cv::idft(f, f, cv::DFT_SCALE | cv::DFT_REAL_OUTPUT);
+            f(cv::Rect(0, 0, kWidth, kHeight)).convertTo(c, CV_8U);
+        }
+        cv::merge(channels, wiener);
+    });
+    std::printf("%-30s %10.1f   %-28s %10.1f %7.2f\n", "shake deblur, kernel given", ours * 1000, "Wiener through dft",
+                theirs * 1000, ours / theirs);
+    std::printf("  PSNR of the codes: blurred %.1f dB, ours %.1f dB, Wiener %.1f dB\n",
+                CodePsnr(blurred, codes, 32), CodePsnr(dst, codes, 32), CodePsnr(wiener, codes, 32));
+}
+
 void ContentAware()
 {
     CQuorinImage16 src, dst;
@@ -221,6 +319,7 @@ int main()
     Barrel(src, dst, cvSrc);
     Shape(src, dst, cvSrc);
     LensBlur(src, dst, cvSrc);
+    ShakeDeblur(src);
     std::printf("ratio = our time / OpenCV's time (below 1: ours is faster)\n\n");
     ContentAware();
     g_AThread = nullptr;
