@@ -21,13 +21,16 @@
 //                          analysis of the seams and the scaling, with the
 //                          cumulative sums updated around each seam and, for
 //                          comparison, rebuilt whole for every seam.
-// PSNR is taken over blue, green and red (our rotation and shape make the
-// picture opaque; OpenCV carries the source alpha).
+// The picture is the shared bench picture with sharp-edged blocks of colour
+// drawn over it. PSNR is taken over blue, green and red (our rotation and
+// shape make the picture opaque; OpenCV carries the source alpha).
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -52,6 +55,21 @@ constexpr int kHeight = 4000;
 // 12 megapixels for the content-aware scaling.
 constexpr int kCasWidth = 4242;
 constexpr int kCasHeight = 2828;
+
+// The shared bench picture with sharp-edged blocks of colour over it, so
+// that the resamplers and the deblurring have edges to work on.
+void MakePicture(CQuorinImage16& image, int width, int height)
+{
+    MakeBenchPicture(image, width, height);
+    std::mt19937 rng(7);
+    for (int i = 0; i < width * height / 12000; ++i) {
+        const int w = 8 + int(rng() % 160), h = 8 + int(rng() % 160);
+        const int x0 = int(rng() % unsigned(width - w)), y0 = int(rng() % unsigned(height - h));
+        const CPixel16 c{uint16_t(rng()), uint16_t(rng()), uint16_t(rng()), 60000};
+        for (int y = y0; y < y0 + h; ++y)
+            std::fill_n(image.GetRow(unsigned(y)) + x0, w, c);
+    }
+}
 
 double PsnrColour(const CQuorinImage16& a, const cv::Mat& b)
 {
@@ -276,7 +294,7 @@ void ShakeDeblur(const CQuorinImage16& src)
 void ContentAware()
 {
     CQuorinImage16 src, dst;
-    MakeBenchPicture(src, kCasWidth, kCasHeight);
+    MakePicture(src, kCasWidth, kCasHeight);
     CONTENTSCALE_PARAM param;
     param.nWidth = kCasWidth * 3 / 4;
     param.nHeight = kCasHeight;
@@ -309,7 +327,7 @@ int main()
     cv::setNumThreads(threads);
 
     CQuorinImage16 src, dst;
-    MakeBenchPicture(src, kWidth, kHeight);
+    MakePicture(src, kWidth, kHeight);
     const cv::Mat cvSrc(kHeight, kWidth, CV_16UC4, src.GetBuffer());
 
     std::printf("Geometry and lens, %dx%d 16-bit RGBA, %d threads, best of %d (once above %.0f s)\n", kWidth,

@@ -299,8 +299,7 @@ bool CContentAwareScale::CarveSeams(uint8_t* gray, uint8_t* energy, int w0, int 
     const size_t n = size_t(w0) * h;
     auto cum = NewArray<uint32_t>(n);
     auto idx = NewArray<uint16_t>(n);
-    auto fresh = NewArray<uint32_t>(size_t(w0));
-    if (!cum || !idx || !fresh)
+    if (!cum || !idx)
         return false;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w0; ++x)
@@ -344,6 +343,12 @@ bool CContentAwareScale::CarveSeams(uint8_t* gray, uint8_t* energy, int w0, int 
                 std::memmove(ix + s, ix + s + 1, tail * sizeof(uint16_t));
                 std::memmove(rowOf(gray, y) + s, rowOf(gray, y) + s + 1, tail);
                 std::memmove(rowOf(energy, y) + s, rowOf(energy, y) + s + 1, tail);
+                // The sums move with their cells; those that change are
+                // brought up to date below.
+                if (m_bIncremental) {
+                    uint32_t* c = rowOf(cum.get(), y);
+                    std::memmove(c + s, c + s + 1, tail * sizeof(uint32_t));
+                }
             }
             return true;
         });
@@ -357,10 +362,10 @@ bool CContentAwareScale::CarveSeams(uint8_t* gray, uint8_t* energy, int w0, int 
         }
 
         if (m_bIncremental && w > minWidth) {
-            // Brings the sums to the narrower map, recomputing only the cells
-            // that can differ from their old value: around the seam and below
-            // every cell that changed in the row above. Left of those the
-            // old sums stand, right of them the old sums one place on.
+            // Recomputes only the sums that can differ from their moved old
+            // value: around the seam and below every sum that changed in the
+            // row above. Left of those the old sums stand, right of them the
+            // old sums one place on, where the shift above has put them.
             int dirtyLo = 1, dirtyHi = 0;
             for (int y = 0; y < h; ++y) {
                 const int s = path[size_t(y)];
@@ -382,15 +387,13 @@ bool CContentAwareScale::CarveSeams(uint8_t* gray, uint8_t* energy, int w0, int 
                 dirtyHi = 0;
                 for (int x = lo; x <= hi; ++x) {
                     const uint32_t v = prev ? CumulatedCell(prev, e, x, w) : e[x];
-                    fresh[size_t(x)] = v;
-                    if (v != row[x < s ? x : x + 1]) {
+                    if (v != row[x]) {
                         if (dirtyLo > dirtyHi)
                             dirtyLo = x;
                         dirtyHi = x;
+                        row[x] = v;
                     }
                 }
-                std::memmove(row + s, row + s + 1, size_t(w - s) * sizeof(uint32_t));
-                std::copy(fresh.get() + lo, fresh.get() + hi + 1, row + lo);
             }
         }
 
