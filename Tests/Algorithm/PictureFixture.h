@@ -51,6 +51,16 @@ inline bool SamePixel(const CPixel16& a, const CPixel16& b)
     return a.b == b.b && a.g == b.g && a.r == b.r && a.a == b.a;
 }
 
+// One run of an algorithm on the caller's thread.
+template <class Algorithm>
+bool RunOn(Algorithm& algorithm, CQuorinImage16* src, CQuorinImage16* dst, void* param)
+{
+    algorithm.m_pSrcImage = src;
+    algorithm.m_pDstImage = dst;
+    algorithm.m_pParam = param;
+    return algorithm.DoAlgorithm();
+}
+
 // Runs `run` with 0, 1 and 8 helpers and expects the same bytes each time.
 inline void ExpectSameForAnyHelpers(const std::function<void(CQuorinImage16&)>& run)
 {

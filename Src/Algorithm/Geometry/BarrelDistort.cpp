@@ -5,6 +5,7 @@
 
 #include "ProgressRows.h"
 #include "QuorinImage16.h"
+#include "SimpleTransform.h"
 
 CPixel16 CBarrelDistort::BlendPixel(CPixel16 a, CPixel16 b, double t)
 {
@@ -103,13 +104,9 @@ bool CBarrelDistort::CropImage()
         else
             high = e;
     } while (high - low > 1);
-    if (right <= left || bottom <= top)
-        return false;
     CQuorinImage16 out;
-    if (!out.Create(unsigned(right - left), unsigned(bottom - top)))
+    if (!CSimpleTransform::CopyRect(img, &out, wxRect(left, top, right - left, bottom - top)))
         return false;
-    for (int y = top; y < bottom; ++y)
-        std::copy(img->GetRow(unsigned(y)) + left, img->GetRow(unsigned(y)) + right, out.GetRow(unsigned(y - top)));
     img->Swap(out);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "HelpPool.h"
 #include "QuorinImage16.h"
+#include "SimpleTransform.h"
 
 bool CRotate::DoAlgorithm()
 {
@@ -119,13 +120,9 @@ bool CRotate::CropImage()
         else
             hi = t;
     } while (hi - lo > 1);
-    if (right <= left || bottom <= top)
-        return false;
     CQuorinImage16 out;
-    if (!out.Create(unsigned(right - left), unsigned(bottom - top)))
+    if (!CSimpleTransform::CopyRect(img, &out, wxRect(left, top, right - left, bottom - top)))
         return false;
-    for (int y = top; y < bottom; ++y)
-        std::copy(img->GetRow(unsigned(y)) + left, img->GetRow(unsigned(y)) + right, out.GetRow(unsigned(y - top)));
     img->Swap(out);
     return true;
 }

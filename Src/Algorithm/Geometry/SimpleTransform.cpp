@@ -110,19 +110,27 @@ bool NormaliseCrop(wxRect& r, int W, int H)
 }
 
 template <class Plane>
+bool CopyPlaneRect(const Plane* src, Plane* dst, const wxRect& rect)
+{
+    if (!HasSamples(src) || rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
+        int64_t(rect.x) + rect.width > src->m_nWidth || int64_t(rect.y) + rect.height > src->m_nHeight ||
+        !dst->Create(unsigned(rect.width), unsigned(rect.height)))
+        return false;
+    for (int y = 0; y < rect.height; ++y) {
+        const auto* in = Row(src, rect.y + y) + rect.x;
+        std::memcpy(Row(dst, y), in, size_t(rect.width) * sizeof(*in));
+    }
+    return true;
+}
+
+template <class Plane>
 bool CropPlane(Plane* plane, wxRect rect)
 {
     if (!HasSamples(plane) || !NormaliseCrop(rect, int(plane->m_nWidth), int(plane->m_nHeight)))
         return false;
-    const int w = rect.width + 1;
-    const int h = rect.height + 1;
     Plane out;
-    if (!out.Create(unsigned(w), unsigned(h)))
+    if (!CopyPlaneRect(plane, &out, wxRect(rect.x, rect.y, rect.width + 1, rect.height + 1)))
         return false;
-    for (int y = 0; y < h; ++y) {
-        const auto* in = Row(plane, rect.y + y) + rect.x;
-        std::memcpy(Row(&out, y), in, size_t(w) * sizeof(*in));
-    }
     plane->Swap(out);
     return true;
 }
@@ -193,6 +201,11 @@ bool CSimpleTransform::Crop(CQuorinImage16* image, wxRect rect)
 bool CSimpleTransform::Crop(CChannel8* channel, wxRect rect)
 {
     return CropPlane(channel, rect);
+}
+
+bool CSimpleTransform::CopyRect(const CQuorinImage16* src, CQuorinImage16* dst, const wxRect& rect)
+{
+    return dst && dst != src && CopyPlaneRect(src, dst, rect);
 }
 
 void CSimpleTransform::FCCaculateParam(const wxPoint corners[4])

@@ -35,6 +35,10 @@ public:
     // is refused.
     bool Crop(CQuorinImage16* image, wxRect rect);
     bool Crop(CChannel8* channel, wxRect rect);
+    // dst becomes the rect.width x rect.height pixels of src from
+    // (rect.x, rect.y); false for an empty source or rectangle, one reaching
+    // outside src, or when memory runs out. src and dst must differ.
+    static bool CopyRect(const CQuorinImage16* src, CQuorinImage16* dst, const wxRect& rect);
 
     // Fits the four affine maps from the unit square onto the corners.
     void FCCaculateParam(const wxPoint corners[4]);

@@ -12,6 +12,7 @@
 #include "FastResample.h"
 #include "HelpPool.h"
 #include "QuorinImage8.h"
+#include "SimpleTransform.h"
 
 CPrintPrepare::CPrintPrepare() = default;
 
@@ -192,16 +193,7 @@ bool CPrintPrepare::PrepareEdge(const CQuorinImage16* photo)
 
 bool CPrintPrepare::Crop(const CQuorinImage16* src, CQuorinImage16* dst, const wxRect& rect)
 {
-    if (!src || !src->GetBuffer() || !dst || rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
-        int64_t(rect.x) + rect.width > src->m_nWidth || int64_t(rect.y) + rect.height > src->m_nHeight)
-        return false;
-    if (!dst->Create(unsigned(rect.width), unsigned(rect.height)))
-        return false;
-    for (int j = 0; j < rect.height; ++j) {
-        const CPixel16* in = src->GetRow(unsigned(rect.y + j)) + rect.x;
-        std::copy(in, in + rect.width, dst->GetRow(unsigned(j)));
-    }
-    return true;
+    return CSimpleTransform::CopyRect(src, dst, rect);
 }
 
 bool CPrintPrepare::ExpandImage(const CQuorinImage16* src, CQuorinImage16* dst, const wxRect& rect)

@@ -13,10 +13,7 @@ bool Correct(CQuorinImage16& src, CQuorinImage16& dst, double k, bool crop)
     param.dStrength = k;
     param.nCrop = crop;
     CBarrelDistort barrel;
-    barrel.m_pSrcImage = &src;
-    barrel.m_pDstImage = &dst;
-    barrel.m_pParam = &param;
-    return barrel.DoAlgorithm();
+    return RunOn(barrel, &src, &dst, &param);
 }
 
 } // namespace

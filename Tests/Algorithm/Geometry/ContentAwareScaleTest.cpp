@@ -17,10 +17,7 @@ bool Scale(CContentAwareScale& cas, CQuorinImage16& src, CQuorinImage16* dst, in
     param.nHeight = ny;
     param.nAnalyse = analyse;
     param.pMask = mask;
-    cas.m_pSrcImage = &src;
-    cas.m_pDstImage = dst;
-    cas.m_pParam = &param;
-    return cas.DoAlgorithm();
+    return RunOn(cas, &src, dst, &param);
 }
 
 // A picture with large flat areas (many equal sums) and a few edges.

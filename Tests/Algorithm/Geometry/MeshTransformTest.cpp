@@ -15,9 +15,7 @@ std::vector<GRID_POINT> Grid(int columns, int rows, GRID_POINT all = {0, 0})
 
 bool Warp(CMeshTransform& mesh, CQuorinImage16& src, CQuorinImage16& dst)
 {
-    mesh.m_pSrcImage = &src;
-    mesh.m_pDstImage = &dst;
-    return mesh.DoAlgorithm();
+    return RunOn(mesh, &src, &dst, nullptr);
 }
 
 } // namespace

@@ -16,10 +16,7 @@ bool Turn(CQuorinImage16& src, CQuorinImage16& dst, double angle, bool crop)
     param.dAngle = angle;
     param.nCrop = crop;
     CRotate rotate;
-    rotate.m_pSrcImage = &src;
-    rotate.m_pDstImage = &dst;
-    rotate.m_pParam = &param;
-    return rotate.DoAlgorithm();
+    return RunOn(rotate, &src, &dst, &param);
 }
 
 } // namespace

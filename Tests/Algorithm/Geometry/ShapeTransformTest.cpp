@@ -21,10 +21,7 @@ SHAPETRANSFORM_PARAM Quad(SHAPE_POINT c0, SHAPE_POINT c1, SHAPE_POINT c2, SHAPE_
 bool Map(CQuorinImage16& src, CQuorinImage16& dst, SHAPETRANSFORM_PARAM& param)
 {
     CShapeTransform shape;
-    shape.m_pSrcImage = &src;
-    shape.m_pDstImage = &dst;
-    shape.m_pParam = &param;
-    return shape.DoAlgorithm();
+    return RunOn(shape, &src, &dst, &param);
 }
 
 } // namespace

@@ -37,10 +37,7 @@ bool Blur(CQuorinImage16& src, CQuorinImage16& dst, const CChannel8& aperture, d
     param.nHighlight = highlight;
     CLensBlur blur;
     blur.m_bRunSums = runSums;
-    blur.m_pSrcImage = &src;
-    blur.m_pDstImage = &dst;
-    blur.m_pParam = &param;
-    return blur.DoAlgorithm();
+    return RunOn(blur, &src, &dst, &param);
 }
 
 } // namespace
