@@ -1,6 +1,7 @@
 #include "PatternProcess.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "Channel16.h"
@@ -45,36 +46,75 @@ void CPatternProcess::Convolve(const T* src, T* dst, int width, int height, int 
     const int H = height;
     // Columns and rows whose whole kernel lies inside the image.
     const int x0 = m_nOffsetX;
-    const int x1 = W - (m_nWidth - 1 - m_nOffsetX);
+    const int x1 = std::max(x0, W - (m_nWidth - 1 - m_nOffsetX));
     const int y0 = m_nOffsetY;
     const int y1 = H - (m_nHeight - 1 - m_nOffsetY);
-    std::vector<ptrdiff_t> linear(m_rgTaps.size());
-    for (size_t t = 0; t < m_rgTaps.size(); ++t)
-        linear[t] = (ptrdiff_t(m_rgTaps[t].dy) * W + m_rgTaps[t].dx) * Components;
 
-    for (int y = 0; y < H; ++y) {
-        const bool innerRow = y >= y0 && y < y1;
-        for (int x = 0; x < W; ++x) {
-            const size_t at = (size_t(y) * W + x) * Components;
-            if (innerRow && x >= x0 && x < x1) {
-                const T* p = src + at;
-                for (int c = 0; c < components; ++c) {
-                    int64_t sum = 0;
-                    for (size_t t = 0; t < m_rgTaps.size(); ++t)
-                        sum += int64_t(m_rgTaps[t].weight) * p[linear[t] + c];
-                    dst[at + c] = Limit<T>(sum / m_nDivisor);
-                }
+    auto clamped = [&](int x, int y, int c) {
+        int64_t sum = 0;
+        for (const TAP& tap : m_rgTaps) {
+            const int sx = std::clamp(x + tap.dx, 0, W - 1);
+            const int sy = std::clamp(y + tap.dy, 0, H - 1);
+            sum += int64_t(tap.weight) * src[(size_t(sy) * W + sx) * Components + c];
+        }
+        dst[(size_t(y) * W + x) * Components + c] = Limit<T>(sum / m_nDivisor);
+    };
+
+    // Inside, whole rows are summed tap by tap. Where no partial sum can
+    // leave 2^24 in magnitude, single-precision sums are exact (and fast on
+    // every processor); else 64-bit integers.
+    int64_t reach = 0;
+    for (const TAP& tap : m_rgTaps)
+        reach += int64_t(std::abs(tap.weight)) * std::numeric_limits<T>::max();
+    const bool narrow = reach < (int64_t(1) << 24);
+    const int n = x1 - x0;
+    // The source rows under the kernel, as floats: a ring of kernel-height
+    // rows, each converted once.
+    const bool useFloat = narrow && y1 > y0 && n > 0;
+    std::vector<float> ring(useFloat ? size_t(m_nHeight) * W : 0), accF(useFloat ? size_t(n) : 0);
+    std::vector<int64_t> acc64(useFloat ? 0 : size_t(std::max(n, 0)));
+
+    for (int c = 0; c < components; ++c) {
+        int converted = -1;  // last source row in the ring
+        for (int y = 0; y < H; ++y) {
+            if (y < y0 || y >= y1 || n <= 0) {
+                for (int x = 0; x < W; ++x)
+                    clamped(x, y, c);
                 continue;
             }
-            for (int c = 0; c < components; ++c) {
-                int64_t sum = 0;
-                for (const TAP& tap : m_rgTaps) {
-                    const int sx = std::clamp(x + tap.dx, 0, W - 1);
-                    const int sy = std::clamp(y + tap.dy, 0, H - 1);
-                    sum += int64_t(tap.weight) * src[(size_t(sy) * W + sx) * Components + c];
+            T* out = dst + (size_t(y) * W + x0) * Components + c;
+            if (useFloat) {
+                for (int r = std::max(converted + 1, y - m_nOffsetY); r <= y - m_nOffsetY + m_nHeight - 1; ++r) {
+                    float* row = ring.data() + size_t(r % m_nHeight) * W;
+                    const T* in = src + size_t(r) * W * Components + c;
+                    for (int x = 0; x < W; ++x)
+                        row[x] = float(in[size_t(x) * Components]);
+                    converted = r;
                 }
-                dst[at + c] = Limit<T>(sum / m_nDivisor);
+                std::fill(accF.begin(), accF.end(), 0.f);
+                for (const TAP& tap : m_rgTaps) {
+                    const int r = y + tap.dy;
+                    const float* s = ring.data() + size_t(r % m_nHeight) * W + x0 + tap.dx;
+                    const float w = float(tap.weight);
+                    for (int i = 0; i < n; ++i)
+                        accF[size_t(i)] += w * s[i];
+                }
+                for (int i = 0; i < n; ++i)
+                    out[size_t(i) * Components] = Limit<T>(int64_t(accF[size_t(i)]) / m_nDivisor);
+            } else {
+                std::fill(acc64.begin(), acc64.end(), 0);
+                for (const TAP& tap : m_rgTaps) {
+                    const T* s = src + ((size_t(y + tap.dy) * W + x0 + tap.dx) * Components + c);
+                    for (int i = 0; i < n; ++i)
+                        acc64[size_t(i)] += int64_t(tap.weight) * s[size_t(i) * Components];
+                }
+                for (int i = 0; i < n; ++i)
+                    out[size_t(i) * Components] = Limit<T>(acc64[size_t(i)] / m_nDivisor);
             }
+            for (int x = 0; x < x0; ++x)
+                clamped(x, y, c);
+            for (int x = x1; x < W; ++x)
+                clamped(x, y, c);
         }
     }
 }
