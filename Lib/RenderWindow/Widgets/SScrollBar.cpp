@@ -11,9 +11,6 @@ namespace {
 // The time of the last arrow repeat of any bar.
 std::atomic<uint32_t> g_nLastRepeat{0};
 constexpr uint8_t kThumbGrey = 235;
-constexpr unsigned kStartArrowMessage = 6;
-constexpr unsigned kEndArrowMessage = 7;
-constexpr unsigned kPositionMessage = 8;
 } // namespace
 
 void CSScrollBar::UpdateScrollBar(int position, int minimum, int maximum, int page)
@@ -59,7 +56,7 @@ bool CSScrollBar::RenderBaseLayer(unsigned now)
     if (pressed != kNone && m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT)) {
         uint32_t last = g_nLastRepeat;
         if (now - last > kRepeatMs && g_nLastRepeat.compare_exchange_strong(last, now))
-            Notify(pressed == kStartArrow ? kStartArrowMessage : kEndArrowMessage);
+            Notify(pressed == kStartArrow ? SMES_SCROLL_UP : SMES_SCROLL_DOWN);
     }
     if (!m_bRedrawAll || !m_canvas.GetBuffer())
         return drawn;
@@ -132,7 +129,7 @@ void CSScrollBar::OnMouseMove(wxPoint p, wxMouseEvent& event)
         pos = std::min(pos, m_nMax - m_nPage);
         if (pos != m_nPos) {
             m_nPos = pos;
-            Notify(kPositionMessage);
+            Notify(SMES_SCROLL_POS);
         }
         return;
     }
@@ -159,10 +156,10 @@ void CSScrollBar::OnLButtonDown(wxPoint p, wxMouseEvent&)
         return;
     if (m_nTrackPart == kAfterThumb) {
         m_nPos = std::min(m_nPos + m_nPage, m_nMax - m_nPage);
-        Notify(kPositionMessage);
+        Notify(SMES_SCROLL_POS);
     } else if (m_nTrackPart == kBeforeThumb) {
         m_nPos = std::max(m_nPos - m_nPage, int(m_nMin));
-        Notify(kPositionMessage);
+        Notify(SMES_SCROLL_POS);
     } else {
         m_bDragging = true;
         m_nDragAnchor = PointtoPos(p);
