@@ -8,6 +8,7 @@
 #include "PatternProcess.h"
 #include "QuorinImage16.h"
 #include "ResEnhance.h"
+#include "SampleClamp.h"
 #include "X2Enlarge.h"
 #include "X3Enlarge.h"
 
@@ -20,16 +21,6 @@ constexpr int kFirstProgressRow = 10;
 // this border all round.
 constexpr int kBandRows = 100;
 constexpr int kBandBorder = 3;
-
-uint16_t Word(double v)
-{
-    return uint16_t(v >= 65535 ? 65535 : (v > 0 ? v : 0));
-}
-
-uint16_t Word(int64_t v)
-{
-    return uint16_t(v < 0 ? 0 : (v > 65535 ? 65535 : v));
-}
 
 // One axis of a bilinear read with 8-bit weights: the two source indices and
 // the weight of the second (0 at the last index; negative positions read the
@@ -71,7 +62,7 @@ CPixel16 MatrixSample(const CQuorinImage16* src, const double matrix[5][5], cons
             for (int k = 0; k < 4; ++k)
                 sum[k] += m * double(Bilinear(src, xs[c], ys[r], k)) / 65536.0;
         }
-    return {Word(sum[0] + 0.5), Word(sum[1] + 0.5), Word(sum[2] + 0.5), Word(sum[3] + 0.5)};
+    return {ClampWord(sum[0] + 0.5), ClampWord(sum[1] + 0.5), ClampWord(sum[2] + 0.5), ClampWord(sum[3] + 0.5)};
 }
 
 // Cubic of Mitchell and Netravali, times 6.
@@ -159,10 +150,7 @@ bool CImageSize::Usable(const CQuorinImage16* src, CQuorinImage16* dst, int widt
 
 bool CImageSize::DoAlgorithm()
 {
-    const auto* caller = static_cast<const IMAGESIZE_PARAM*>(m_pParam);
-    if (caller && caller != &m_param)
-        std::memcpy(&m_param, caller, std::min<size_t>(caller->nSize, sizeof m_param));
-    m_param.nSize = sizeof m_param;
+    ReadParamRecord(m_param, m_pParam);
     SetResizeProgress(0, 100);
     // The layered document's resize comes with the document.
     if (m_param.pDoc)
@@ -337,7 +325,7 @@ void CImageSize::CubicZoomOnHeight(CPixel16* target, const CPixel16* source, int
         }
         const double d = double(A.weight - N.weight);
         for (int k = 0; k < width * 4; ++k)
-            po[k] = Word((double(pa[k]) * A.weight - double(pn[k]) * N.weight) / d + 0.5);
+            po[k] = ClampWord((double(pa[k]) * A.weight - double(pn[k]) * N.weight) / d + 0.5);
     }
 }
 
@@ -448,7 +436,7 @@ bool CImageSize::AverageScaleDown(const CQuorinImage16* src, CQuorinImage16* dst
         for (int x = 1; x < width - 1; ++x)
             for (int c = 0; c < 3; ++c) {
                 const int64_t ov = o[x * 4 + c], tv = t[x * 4 + c];
-                o[x * 4 + c] = Word(ov >= tv ? ov + a * (ov - tv) / 100 : ov - a * (tv - ov) / 200);
+                o[x * 4 + c] = ClampWord(ov >= tv ? ov + a * (ov - tv) / 100 : ov - a * (tv - ov) / 200);
             }
     }
     return true;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Algorithm.h"
+#include "ParamRecord.h"
 #include "Pixel.h"
 
 class COVDoc;
@@ -26,6 +27,17 @@ struct IMAGESIZE_PARAM {
     int32_t nSharpen = 0;  // sharpening amount of shrinking
     int32_t nReserved36 = 0;
     int32_t nReserved40 = 0;
+
+    // Sizes and method are checked by the resizers (an unknown method fails
+    // rather than being moved into range).
+    static constexpr auto Fields()
+    {
+        return std::make_tuple(ParamField(&IMAGESIZE_PARAM::nWidth), ParamField(&IMAGESIZE_PARAM::nHeight),
+                               ParamField(&IMAGESIZE_PARAM::nMethod), ParamField(&IMAGESIZE_PARAM::pDoc),
+                               ParamField(&IMAGESIZE_PARAM::bDetail), ParamField(&IMAGESIZE_PARAM::nWindow, 0, 200),
+                               ParamField(&IMAGESIZE_PARAM::nSharpen, 0, 1000),
+                               ParamField(&IMAGESIZE_PARAM::nReserved36), ParamField(&IMAGESIZE_PARAM::nReserved40));
+    }
 };
 static_assert(sizeof(IMAGESIZE_PARAM) == 48, "the image-size record is 48 bytes");
 static_assert(offsetof(IMAGESIZE_PARAM, nMethod) == 12, "method at 12");

@@ -11,6 +11,7 @@
 #include "ChannelOP.h"
 #include "PatternProcess.h"
 #include "QuorinImage16.h"
+#include "SampleClamp.h"
 
 namespace {
 
@@ -24,22 +25,17 @@ constexpr int kEnvelopeKeep[3] = {60, 90, 100};
 constexpr int kEdgePercent = 8;
 constexpr int kMinEdgeThreshold = 7;
 
-uint16_t Word(int64_t v)
-{
-    return uint16_t(v < 0 ? 0 : (v > 65535 ? 65535 : v));
-}
-
 // a (-) b and a (+) d: differences carried around 32768.
 void OffsetDifference(const CChannel16* a, const CChannel16* b, CChannel16* out)
 {
     for (uint32_t i = 0; i < out->m_nTotalPixel; ++i)
-        out->GetBuffer()[i] = Word(int(a->GetBuffer()[i]) - b->GetBuffer()[i] + 32768);
+        out->GetBuffer()[i] = ClampWord(int(a->GetBuffer()[i]) - b->GetBuffer()[i] + 32768);
 }
 
 void OffsetAdd(CChannel16* a, const CChannel16* d)
 {
     for (uint32_t i = 0; i < a->m_nTotalPixel; ++i)
-        a->GetBuffer()[i] = Word(int(a->GetBuffer()[i]) + d->GetBuffer()[i] - 32768);
+        a->GetBuffer()[i] = ClampWord(int(a->GetBuffer()[i]) + d->GetBuffer()[i] - 32768);
 }
 
 bool SameSize(CChannel16& c, const CChannel16* like)
@@ -70,17 +66,12 @@ void LineMinMax(const uint16_t* lo, const uint16_t* hi, size_t stride, int n, in
 
 bool CIterAntiBlur::TakeParam()
 {
-    const auto* caller = static_cast<const ITERANTIBLUR_PARAM*>(m_pParam);
-    if (caller && caller != &m_param)
-        std::memcpy(&m_param, caller, std::min<size_t>(caller->nSize, sizeof m_param));
-    m_param.nSize = sizeof m_param;
+    ReadParamRecord(m_param, m_pParam);
     const ITERANTIBLUR_PARAM& p = m_param;
     if (!p.pKernel || p.nKernelWidth < 1 || p.nKernelHeight < 1 || p.nKernelWidth > kMaxKernelSide ||
         p.nKernelHeight > kMaxKernelSide || p.nAnchorX < 0 || p.nAnchorX >= p.nKernelWidth || p.nAnchorY < 0 ||
         p.nAnchorY >= p.nKernelHeight || p.nDivisor == 0)
         return false;
-    m_param.nStrength = std::max(0, p.nStrength);
-    m_param.nEnvelope = std::clamp(p.nEnvelope, 0, 2);
     m_rgKernel.assign(p.pKernel, p.pKernel + p.nKernelWidth * p.nKernelHeight);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Algorithm.h"
+#include "ParamRecord.h"
 
 class CChannel16;
 
@@ -22,6 +23,18 @@ struct ITERANTIBLUR_PARAM {
     int32_t nSplit = 1;                // non-zero: bands of 128 rows
     int32_t nEnvelope = 1;             // 0, 1 or 2: how tightly values are held
     int64_t nReserved = 0;
+
+    // The kernel's size, anchor and divisor are checked before a run: a
+    // kernel that does not fit is refused, not cut to fit.
+    static constexpr auto Fields()
+    {
+        return std::make_tuple(ParamField(&ITERANTIBLUR_PARAM::pKernel), ParamField(&ITERANTIBLUR_PARAM::nKernelWidth),
+                               ParamField(&ITERANTIBLUR_PARAM::nKernelHeight), ParamField(&ITERANTIBLUR_PARAM::nAnchorX),
+                               ParamField(&ITERANTIBLUR_PARAM::nAnchorY), ParamField(&ITERANTIBLUR_PARAM::nDivisor),
+                               ParamField(&ITERANTIBLUR_PARAM::nStrength, 0, 1000),
+                               ParamField(&ITERANTIBLUR_PARAM::nSplit), ParamField(&ITERANTIBLUR_PARAM::nEnvelope, 0, 2),
+                               ParamField(&ITERANTIBLUR_PARAM::nReserved));
+    }
 };
 static_assert(sizeof(ITERANTIBLUR_PARAM) == 56, "the deblurring record is 56 bytes");
 static_assert(offsetof(ITERANTIBLUR_PARAM, pKernel) == 8, "kernel pointer at 8");

@@ -7,6 +7,7 @@
 #include "Channel16.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
+#include "SampleClamp.h"
 
 namespace {
 
@@ -15,8 +16,10 @@ constexpr int kMaxSide = 1024;
 template <class T>
 T Limit(int64_t v)
 {
-    constexpr int64_t hi = std::numeric_limits<T>::max();
-    return T(v < 0 ? 0 : (v > hi ? hi : v));
+    if constexpr (sizeof(T) == 1)
+        return ClampByte(v);
+    else
+        return ClampWord(v);
 }
 
 } // namespace

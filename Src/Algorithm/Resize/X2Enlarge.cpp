@@ -41,8 +41,8 @@ bool C2XEnlarge::DoProcess(ALGORITHM_TASK* task)
     x3.m_param.bPeak = 1;
     x3.m_param.bLine = 1;
     x3.m_param.bSmooth = 0;
-    // The grain of a band follows from where the band lies.
-    x3.m_nGrainSeed = uint32_t(task->nDstFrom);
+    // The grain of each row follows from where the row lies.
+    x3.m_nGrainRow = 3 * int64_t(task->nSrcFrom);
     CImageSize reduce;
     reduce.SetProgressInfo(this, 0, 0);
     reduce.m_param.nWindow = 100;

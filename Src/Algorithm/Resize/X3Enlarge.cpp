@@ -7,6 +7,7 @@
 
 #include "PatternProcess.h"
 #include "QuorinImage16.h"
+#include "SampleClamp.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ int FloorDiv4(int v)
     return v >= 0 ? v / 4 : -((-v + 3) / 4);
 }
 
-uint16_t Word(int64_t v)
-{
-    return uint16_t(v < 0 ? 0 : (v > 65535 ? 65535 : v));
-}
-
-uint16_t WordF(float v)
-{
-    return uint16_t(v >= 65535.f ? 65535 : (v > 0.f ? int(v) : 0));
-}
-
 int Median3(int a, int b, int c)
 {
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
@@ -55,10 +46,7 @@ inline int Comp(const CPixel16* row, int x, int component)
 
 bool CX3Enlarge::DoAlgorithm()
 {
-    const auto* caller = static_cast<const X3ENLARGE_PARAM*>(m_pParam);
-    if (caller && caller != &m_param)
-        std::memcpy(&m_param, caller, std::min<size_t>(caller->nSize, sizeof m_param));
-    m_param.nSize = sizeof m_param;
+    ReadParamRecord(m_param, m_pParam);
     if (!m_pSrcImage || !m_pDstImage)
         return false;
     return FracalX3Enlarge(m_pSrcImage, m_pDstImage);
@@ -282,7 +270,7 @@ void CX3Enlarge::PredictLocalPeak(const CChannel16* src, CChannel16* big) const
                 for (int i = -2; i <= 2; ++i)
                     sum += src->GetRow(unsigned(y + j))[x + i];
             const int m = (sum - d) / 24;
-            big->GetRow(unsigned(3 * y + 1))[3 * x + 1] = Word(((100 - s) * d + s * (3 * d - 2 * m)) / 100);
+            big->GetRow(unsigned(3 * y + 1))[3 * x + 1] = ClampWord(((100 - s) * d + s * (3 * d - 2 * m)) / 100);
         }
 }
 
@@ -378,9 +366,9 @@ void CX3Enlarge::AdjustVarAndSetValues(const CChannel16* src, CChannel16* big, c
                 f[k] = fk;
                 if (kCorner[k] >= 0 && !ValidPattern(x, y, kCorner[k]))
                     continue;
-                block[k / 3][k % 3] = WordF(float(O) + fk * float(N[k] - o));
+                block[k / 3][k % 3] = ClampWord(float(O) + fk * float(N[k] - o));
             }
-            block[1][1] = WordF(float(O) + (f[1] + f[3] + f[5] + f[7]) / 4 * float(O - o));
+            block[1][1] = ClampWord(float(O) + (f[1] + f[3] + f[5] + f[7]) / 4 * float(O - o));
             const int bottom = std::min(lo, m);
             const int top = std::max(hi, m);
             for (uint16_t* row : block)

@@ -5,6 +5,7 @@
 
 #include "Algorithm.h"
 #include "Channel16.h"
+#include "ParamRecord.h"
 
 class CChannel8;
 
@@ -16,6 +17,13 @@ struct X3ENLARGE_PARAM {
     int32_t bPeak = 1;      // predict and treat local peaks
     int32_t bLine = 1;      // thin lines at the end
     int32_t bSmooth = 0;    // light smoothing at the end
+
+    static constexpr auto Fields()
+    {
+        return std::make_tuple(ParamField(&X3ENLARGE_PARAM::nTexture, 0, 1000),
+                               ParamField(&X3ENLARGE_PARAM::nDeblur, 0, 3000), ParamField(&X3ENLARGE_PARAM::bPeak),
+                               ParamField(&X3ENLARGE_PARAM::bLine), ParamField(&X3ENLARGE_PARAM::bSmooth));
+    }
 };
 static_assert(sizeof(X3ENLARGE_PARAM) == 24, "the threefold enlargement record is 24 bytes");
 static_assert(offsetof(X3ENLARGE_PARAM, bSmooth) == 20, "smoothing flag at 20");
@@ -71,15 +79,16 @@ public:
     // a bright line, towards 255 in a dark one; blurred by radius 1. The gray
     // plane serves as the intermediate and is overwritten.
     static bool BuildCenterMap(CChannel8* gray, CChannel8* map);
-    // Grain around 32768 for the texture strength, from a generator seeded
-    // with m_nGrainSeed, so the same band always gets the same grain.
+    // Grain around 32768 for the texture strength, from a generator per row
+    // seeded with the row's place in the picture (m_nGrainRow + row), so a
+    // row gets the same grain whichever band or thread enlarges it.
     bool CreateNoisePlane(CChannel16* noise) const;
     // --- end of finishing stages ---
 
     X3ENLARGE_PARAM m_param;
-    // Seed of the grain: callers that enlarge in bands pass the band's first
-    // row, so results do not depend on which thread runs which band.
-    uint32_t m_nGrainSeed = 0;
+    // Where the enlarged image's first row lies in the enlarged picture:
+    // callers that enlarge in bands pass three times the band's first row.
+    int64_t m_nGrainRow = 0;
 
 private:
     int32_t m_nWidth = 0;

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BandRandom.h"
 #include "Channel16.h"
 #include "Channel8.h"
 #include "GaussBlur.h"
 #include "IterAntiBlur.h"
 #include "QuorinImage16.h"
+#include "SampleClamp.h"
 #include "X3Enlarge.h"
 
 namespace {
@@ -38,22 +40,8 @@ const uint8_t* GrainTable()
     return table.data();
 }
 
-// SplitMix64: small, fast, and the same sequence for the same seed on every
-// platform.
-class CGrainRandom {
-public:
-    explicit CGrainRandom(uint64_t seed) : m_state(seed) {}
-    uint64_t Next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-private:
-    uint64_t m_state;
-};
+// Seed of every grain run; the rows tell the generators apart.
+constexpr uint64_t kGrainSeed = 0x5E4D;
 
 } // namespace
 
@@ -195,15 +183,14 @@ bool CX3Enlarge::CreateNoisePlane(CChannel16* noise) const
     const int H = int(noise->m_nHeight);
     const uint8_t* table = GrainTable();
     const int64_t strength = m_param.nTexture;
-    CGrainRandom random(m_nGrainSeed);
     std::fill(noise->GetBuffer(), noise->GetBuffer() + noise->m_nTotalPixel, uint16_t(32768));
     for (int y = 0; y < H / 3 * 3; ++y) {
+        CBandRandom random = CBandRandom::ForRow(kGrainSeed, m_nGrainRow + y);
         uint16_t* row = noise->GetRow(unsigned(y));
         for (int x = 0; x < W / 3 * 3; ++x) {
-            const uint64_t r = random.Next();
-            const int64_t m = table[uint32_t(r >> 32) % kGrainDraw];
+            const int64_t m = table[random.Next() % kGrainDraw];
             const int64_t e = m * strength * 10 / 30;
-            row[x] = uint16_t(std::clamp<int64_t>((r & 1) ? 32768 + e : 32768 - e, 0, 65535));
+            row[x] = ClampWord((random.Next() & 1) ? 32768 + e : 32768 - e);
         }
     }
     return true;

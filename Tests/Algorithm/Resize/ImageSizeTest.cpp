@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "../EngineFixture.h"
-#include "ColorSpace.h"
 #include "ImageSize.h"
 
 namespace {
@@ -45,7 +44,6 @@ const double kNine[5][5] = {{0, 0, 0, 0, 0},
 
 class ImageSizeTest : public testing::Test {
 protected:
-    void SetUp() override { InitImageCore(); }
     ScopedHelpers m_helpers{2};
 };
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "../EngineFixture.h"
-#include "ColorSpace.h"
 #include "ResEnhance.h"
 
 namespace {
@@ -33,7 +32,6 @@ bool Enhance(CQuorinImage16& src, CQuorinImage16& dst, double radius)
 
 class ResEnhanceTest : public testing::Test {
 protected:
-    void SetUp() override { InitImageCore(); }
     ScopedHelpers m_helpers{0};
 };
 
@@ -126,7 +124,6 @@ TEST_F(ResEnhanceTest, ChromaAndAlphaStay)
 
 TEST(ResEnhance, SameBytesForAnyNumberOfHelpers)
 {
-    InitImageCore();
     CQuorinImage16 src, one;
     // Large enough to be cut into bands when helpers run.
     FillRandom(src, 1100, 900, 4);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "../EngineFixture.h"
-#include "ColorSpace.h"
 #include "ImageSize.h"
 #include "X2Enlarge.h"
 #include "X3Enlarge.h"
@@ -35,7 +34,6 @@ void Picture(CQuorinImage16& img, unsigned w, unsigned h, uint32_t seed)
 
 TEST(X2Enlarge, OneBandIsTheWholeImageInOnePiece)
 {
-    InitImageCore();
     ScopedHelpers helpers(2);
     CQuorinImage16 src, dst, big, ref;
     Picture(src, 90, 100, 1);
@@ -61,7 +59,6 @@ TEST(X2Enlarge, OneBandIsTheWholeImageInOnePiece)
 
 TEST(X2Enlarge, SameBytesForAnyNumberOfHelpers)
 {
-    InitImageCore();
     CQuorinImage16 src, first;
     // Three bands of 122 rows; grain and deblurring are on.
     Picture(src, 70, 300, 2);

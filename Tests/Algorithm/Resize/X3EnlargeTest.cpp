@@ -7,7 +7,6 @@
 #include "../EngineFixture.h"
 #include "Channel16.h"
 #include "Channel8.h"
-#include "ColorSpace.h"
 #include "X3Enlarge.h"
 
 namespace {
@@ -40,7 +39,6 @@ int Code(const CX3Enlarge& e, int x, int y)
 
 class X3EnlargeTest : public testing::Test {
 protected:
-    void SetUp() override { InitImageCore(); }
     ScopedHelpers m_helpers{2};
 };
 
@@ -371,10 +369,12 @@ TEST_F(X3EnlargeTest, GrainIsSmallSeededAndLeavesAlpha)
     EXPECT_GT(small, int(a.m_nTotalPixel) / 2) << "small grains are the common ones";
     EXPECT_NEAR(up, int(a.m_nTotalPixel) / 2, int(a.m_nTotalPixel) / 20);
     ASSERT_TRUE(e.CreateNoisePlane(&b));
-    EXPECT_TRUE(std::equal(a.GetBuffer(), a.GetBuffer() + a.m_nTotalPixel, b.GetBuffer())) << "same seed";
-    e.m_nGrainSeed = 128;
+    EXPECT_TRUE(std::equal(a.GetBuffer(), a.GetBuffer() + a.m_nTotalPixel, b.GetBuffer())) << "same rows";
+    // A plane that starts 30 rows further down repeats the grain of those rows.
+    e.m_nGrainRow = 30;
     ASSERT_TRUE(e.CreateNoisePlane(&b));
-    EXPECT_FALSE(std::equal(a.GetBuffer(), a.GetBuffer() + a.m_nTotalPixel, b.GetBuffer())) << "another seed";
+    EXPECT_TRUE(std::equal(a.GetRow(30), a.GetRow(30) + 30 * 99, b.GetBuffer())) << "rows carry their grain";
+    EXPECT_FALSE(std::equal(a.GetBuffer(), a.GetBuffer() + 30 * 99, b.GetBuffer()));
 
     CQuorinImage16 src, img, before;
     FillRandom(src, 33, 20, 12);
