@@ -10,7 +10,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include <wx/init.h>
 
 #include "AlgorithmThread.h"
+#include "BenchSupport.h"
 #include "GaussBlur.h"
 #include "QuorinImage16.h"
 
@@ -28,23 +28,7 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kRepeats = 3;
-// Runs slower than this are timed once: they dominate the whole run.
 constexpr double kSlowSeconds = 2.0;
-
-template <class F>
-double BestSeconds(F&& f)
-{
-    double best = 1e30;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-        if (best > kSlowSeconds)
-            break;
-    }
-    return best;
-}
 
 // A photo-like test picture: smooth gradients with noise.
 void MakePicture(CQuorinImage16& image)
@@ -64,16 +48,7 @@ void MakePicture(CQuorinImage16& image)
 
 double Psnr(const CQuorinImage16& a, const cv::Mat& b)
 {
-    const uint16_t* p = reinterpret_cast<const uint16_t*>(a.GetBuffer());
-    const uint16_t* q = b.ptr<uint16_t>(0);
-    const size_t n = size_t(a.m_nTotalPixel) * 4;
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double d = double(p[i]) - double(q[i]);
-        sum += d * d;
-    }
-    const double mse = sum / double(n);
-    return mse == 0 ? 99.0 : 10 * std::log10(65535.0 * 65535.0 / mse);
+    return Psnr16(reinterpret_cast<const uint16_t*>(a.GetBuffer()), b.ptr<uint16_t>(0), size_t(a.m_nTotalPixel) * 4);
 }
 
 } // namespace
@@ -100,8 +75,8 @@ int main()
         const double ours = BestSeconds([&] {
             CGaussBlur blur;
             blur.GaussBlur(&src, &dst, radius);
-        });
-        const double theirs = BestSeconds([&] { cv::GaussianBlur(cvSrc, cvDst, cv::Size(0, 0), radius); });
+        }, kRepeats, kSlowSeconds);
+        const double theirs = BestSeconds([&] { cv::GaussianBlur(cvSrc, cvDst, cv::Size(0, 0), radius); }, kRepeats, kSlowSeconds);
         std::printf("%-8.0f %12.1f %12.1f %10.2f %10.1f\n", radius, ours * 1000, theirs * 1000, ours / theirs,
                     Psnr(dst, cvDst));
     }

@@ -9,9 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fontconfig
 )
-# The benchmarks compare with OpenCV; CI and plain builds do without it.
+# The benchmarks compare with OpenCV and libvips; CI and plain builds do
+# without them.
 if [ "${DORVEX_PEERS:-0}" = 1 ]; then
-  packages+=(libopencv-dev libopencv-contrib-dev)
+  packages+=(libopencv-dev libopencv-contrib-dev libvips-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
+#include "HelpPool.h"
 #include "PatternProcess.h"
 #include "QuorinImage16.h"
 #include "ResEnhance.h"
@@ -39,14 +41,17 @@ AXIS_SAMPLE AxisSample(double pos, int size)
     return {i, i + 1, int((pos - i) * 256)};
 }
 
-// Word c of the bilinear read, in 65536ths.
-int64_t Bilinear(const CQuorinImage16* src, const AXIS_SAMPLE& ax, const AXIS_SAMPLE& ay, int c)
+// The four words of a bilinear read, in 65536ths (at most 65535 * 65536,
+// which 32 bits hold).
+inline void Bilinear(const uint16_t* row0, const uint16_t* row1, const AXIS_SAMPLE& ax, int fy, uint32_t out[4])
 {
-    const uint16_t* r0 = reinterpret_cast<const uint16_t*>(src->GetRow(unsigned(ay.i0)));
-    const uint16_t* r1 = reinterpret_cast<const uint16_t*>(src->GetRow(unsigned(ay.i1)));
-    const int64_t top = int64_t(r0[ax.i0 * 4 + c]) * (256 - ax.f) + int64_t(r0[ax.i1 * 4 + c]) * ax.f;
-    const int64_t bottom = int64_t(r1[ax.i0 * 4 + c]) * (256 - ax.f) + int64_t(r1[ax.i1 * 4 + c]) * ax.f;
-    return top * (256 - ay.f) + bottom * ay.f;
+    const uint16_t* a = row0 + ax.i0 * 4;
+    const uint16_t* b = row0 + ax.i1 * 4;
+    const uint16_t* c = row1 + ax.i0 * 4;
+    const uint16_t* d = row1 + ax.i1 * 4;
+    const uint32_t wx0 = uint32_t(256 - ax.f), wx1 = uint32_t(ax.f), wy0 = uint32_t(256 - fy), wy1 = uint32_t(fy);
+    for (int k = 0; k < 4; ++k)
+        out[k] = (a[k] * wx0 + b[k] * wx1) * wy0 + (c[k] * wx0 + d[k] * wx1) * wy1;
 }
 
 // The filtered sample from precomputed axis reads of the 5 x 5 grid.
@@ -54,14 +59,19 @@ CPixel16 MatrixSample(const CQuorinImage16* src, const double matrix[5][5], cons
                       const AXIS_SAMPLE* ys)
 {
     double sum[4] = {};
-    for (int r = 0; r < 5; ++r)
+    uint32_t v[4];
+    for (int r = 0; r < 5; ++r) {
+        const uint16_t* row0 = reinterpret_cast<const uint16_t*>(src->GetRow(unsigned(ys[r].i0)));
+        const uint16_t* row1 = reinterpret_cast<const uint16_t*>(src->GetRow(unsigned(ys[r].i1)));
         for (int c = 0; c < 5; ++c) {
             const double m = matrix[r][c];
             if (m == 0)
                 continue;
+            Bilinear(row0, row1, xs[c], ys[r].f, v);
             for (int k = 0; k < 4; ++k)
-                sum[k] += m * double(Bilinear(src, xs[c], ys[r], k)) / 65536.0;
+                sum[k] += m * double(v[k]) / 65536.0;
         }
+    }
     return {ClampWord(sum[0] + 0.5), ClampWord(sum[1] + 0.5), ClampWord(sum[2] + 0.5), ClampWord(sum[3] + 0.5)};
 }
 
@@ -469,71 +479,77 @@ bool CImageSize::AdvancedResize(const CQuorinImage16* src, CQuorinImage16* dst, 
 
     if (!Usable(src, dst, width, height))
         return false;
-    CX3Enlarge x3;
-    x3.SetProgressInfo(this, 0, 0);
-    x3.m_param.nTexture = 0;
-    x3.m_param.nDeblur = 0;
-    x3.m_param.bPeak = 0;
-    x3.m_param.bLine = 0;
-    x3.m_param.bSmooth = m_param.bDetail == 0;
-    // Bringing each band to size reports nothing but still stops on an abort.
-    CImageSize sizer;
-    sizer.SetProgressInfo(this, 0, 0);
-    const double radius = 0.66 * r + 0.33;
-    CQuorinImage16 band, big, part, sized, copy;
-    const int bandW = W + 2 * kBandBorder;
-    const int bandH = kBandRows + 2 * kBandBorder;
-    if (!band.Create(unsigned(bandW), unsigned(bandH)) || !part.Create(unsigned(3 * W), unsigned(3 * kBandRows)))
-        return false;
-    for (int bs = 0; bs < H; bs += kBandRows) {
-        // Rows beyond the top and bottom repeat the edge rows, columns beyond
-        // the sides the edge pixels: a white frame here would leave a light
-        // seam along the left and right edges of the enlargement.
-        for (int j = 0; j < bandH; ++j) {
-            const CPixel16* in = src->GetRow(unsigned(std::clamp(bs - kBandBorder + j, 0, H - 1)));
-            CPixel16* out = band.GetRow(unsigned(j));
-            std::fill(out, out + kBandBorder, in[0]);
-            std::memcpy(out + kBandBorder, in, size_t(W) * sizeof(CPixel16));
-            std::fill(out + kBandBorder + W, out + bandW, in[W - 1]);
-        }
-        if (!x3.FracalX3Enlarge(&band, &big))
+    // Bands are independent: they run on the helper threads, each writing
+    // its own target rows, so the bytes do not depend on the helpers.
+    const int bands = (H + kBandRows - 1) / kBandRows;
+    std::mutex progressLock;
+    int finished = 0;
+    const bool ok = CHelpPool::RunRowBands(bands, size_t(W) * H * 9, [&](int from, int to) {
+        CX3Enlarge x3;
+        x3.SetProgressInfo(this, 0, 0);
+        x3.m_param.nTexture = 0;
+        x3.m_param.nDeblur = 0;
+        x3.m_param.bPeak = 0;
+        x3.m_param.bLine = 0;
+        x3.m_param.bSmooth = m_param.bDetail == 0;
+        // Bringing a band to size reports nothing but still stops on an abort.
+        CImageSize sizer;
+        sizer.SetProgressInfo(this, 0, 0);
+        CQuorinImage16 band, big, part, sized, copy;
+        const int bandW = W + 2 * kBandBorder;
+        const int bandH = kBandRows + 2 * kBandBorder;
+        if (!band.Create(unsigned(bandW), unsigned(bandH)))
             return false;
-        const int be = std::min(H, bs + kBandRows);
-        if (!part.Create(unsigned(3 * W), unsigned(3 * (be - bs))))
-            return false;
-        for (int j = 0; j < 3 * (be - bs); ++j)
-            std::memcpy(part.GetRow(unsigned(j)), big.GetRow(unsigned(j + 3 * kBandBorder)) + 3 * kBandBorder,
-                        size_t(3 * W) * sizeof(CPixel16));
-        const int L = int(int64_t(bs) * height / H);
-        const int K = int(int64_t(height) * be / H);
-        if (L < K) {
-            if (!sizer.FastBilinearResize(&part, &sized, width, K - L))
-                return false;
-            if (m_param.bDetail) {
-                CResEnhance enhance;
-                enhance.SetProgressInfo(this, 0, 0);
-                double param = radius;
-                if (!copy.DuplicateFrom(&sized))
-                    return false;
-                enhance.m_pSrcImage = &copy;
-                enhance.m_pDstImage = &sized;
-                enhance.m_pParam = &param;
-                if (!enhance.DoAlgorithm())
-                    return false;
+        for (int index = from; index < to; ++index) {
+            const int bs = index * kBandRows;
+            // Rows beyond the top and bottom repeat the edge rows, columns
+            // beyond the sides the edge pixels: a white frame here would
+            // leave a light seam along the left and right edges.
+            for (int j = 0; j < bandH; ++j) {
+                const CPixel16* in = src->GetRow(unsigned(std::clamp(bs - kBandBorder + j, 0, H - 1)));
+                CPixel16* out = band.GetRow(unsigned(j));
+                std::fill(out, out + kBandBorder, in[0]);
+                std::memcpy(out + kBandBorder, in, size_t(W) * sizeof(CPixel16));
+                std::fill(out + kBandBorder + W, out + bandW, in[W - 1]);
             }
-            for (int j = L; j < K; ++j)
-                std::memcpy(dst->GetRow(unsigned(j)), sized.GetRow(unsigned(j - L)), size_t(width) * sizeof(CPixel16));
+            if (!x3.FracalX3Enlarge(&band, &big))
+                return false;
+            const int be = std::min(H, bs + kBandRows);
+            if (!part.Create(unsigned(3 * W), unsigned(3 * (be - bs))))
+                return false;
+            for (int j = 0; j < 3 * (be - bs); ++j)
+                std::memcpy(part.GetRow(unsigned(j)), big.GetRow(unsigned(j + 3 * kBandBorder)) + 3 * kBandBorder,
+                            size_t(3 * W) * sizeof(CPixel16));
+            const int L = int(int64_t(bs) * height / H);
+            const int K = int(int64_t(height) * be / H);
+            if (L < K) {
+                if (!sizer.FastBilinearResize(&part, &sized, width, K - L))
+                    return false;
+                if (m_param.bDetail) {
+                    CResEnhance enhance;
+                    enhance.SetProgressInfo(this, 0, 0);
+                    double radius = 0.66 * r + 0.33;
+                    enhance.m_pSrcImage = &copy;
+                    enhance.m_pDstImage = &sized;
+                    enhance.m_pParam = &radius;
+                    if (!copy.DuplicateFrom(&sized) || !enhance.DoAlgorithm())
+                        return false;
+                }
+                for (int j = L; j < K; ++j)
+                    std::memcpy(dst->GetRow(unsigned(j)), sized.GetRow(unsigned(j - L)),
+                                size_t(width) * sizeof(CPixel16));
+            }
+            std::lock_guard<std::mutex> lock(progressLock);
+            if (!Progress(++finished, bands))
+                return false;
         }
-        if (!Progress(be, H))
-            return false;
-    }
-    return true;
+        return true;
+    });
+    return ok;
 }
 
 bool CImageSize::X2Enlarge(const CQuorinImage16* src, CQuorinImage16* dst)
 {
-    if (!src || !src->GetBuffer() || !dst || src == dst)
-        return false;
     C2XEnlarge x2;
     x2.SetProgressInfo(this, std::max(0, m_nResizeProgFrom), std::max(0, m_nResizeProgTo));
     x2.m_pSrcImage = const_cast<CQuorinImage16*>(src);

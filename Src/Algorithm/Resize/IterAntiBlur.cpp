@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "AlgorithmThread.h"
 #include "Channel16.h"
 #include "Channel8.h"
 #include "ChannelOP.h"
@@ -43,22 +42,20 @@ bool SameSize(CChannel16& c, const CChannel16* like)
     return c.Create(like->m_nWidth, like->m_nHeight);
 }
 
-// Minimum and maximum along a line of n samples over [i - before, i - before
-// + span), cut at the ends; `skip` samples do not count (their results are
-// left at the neutral values when a window holds nothing else).
-void LineMinMax(const uint16_t* lo, const uint16_t* hi, size_t stride, int n, int before, int span,
-                uint16_t* outLo, uint16_t* outHi, size_t outStride)
+// Minimum and maximum over the window [x - before, x - before + span) of
+// each x of a row, cut at the row's ends: the row is met once per window
+// position, which keeps every pass a plain sweep.
+void WindowMinMax(const uint8_t* lo, const uint8_t* hi, int n, int before, int span, uint8_t* outLo, uint8_t* outHi)
 {
-    for (int i = 0; i < n; ++i) {
-        const int a = std::max(0, i - before);
-        const int b = std::min(n, i - before + span);
-        uint16_t mn = 65535, mx = 0;
-        for (int j = a; j < b; ++j) {
-            mn = std::min(mn, lo[size_t(j) * stride]);
-            mx = std::max(mx, hi[size_t(j) * stride]);
+    std::fill(outLo, outLo + n, uint8_t(255));
+    std::fill(outHi, outHi + n, uint8_t(0));
+    for (int d = 0; d < span; ++d) {
+        const int off = d - before;
+        const int x0 = std::max(0, -off), x1 = std::min(n, n - off);
+        for (int x = x0; x < x1; ++x) {
+            outLo[x] = std::min(outLo[x], lo[x + off]);
+            outHi[x] = std::max(outHi[x], hi[x + off]);
         }
-        outLo[size_t(i) * outStride] = mn;
-        outHi[size_t(i) * outStride] = mx;
     }
 }
 
@@ -95,15 +92,7 @@ bool CIterAntiBlur::DoAlgorithm()
     PrepareReverseMask();
     m_nBorderMode = 2;
     const int overlap = std::max(m_param.nAnchorX, m_param.nAnchorY) + 1;
-    if (!SplitToTasks(overlap, m_param.nSplit ? kBandRows : INT_MAX))
-        return false;
-    if (GetTaskCount() < 2) {
-        // The one task works on the images themselves, on this thread.
-        ALGORITHM_TASK task = m_rgTasks.front();
-        ClearTasks();
-        return DoProcess(&task);
-    }
-    return g_AThread && g_AThread->ProcessAllTasks(this);
+    return SplitToTasks(overlap, m_param.nSplit ? kBandRows : INT_MAX) && RunTasks();
 }
 
 bool CIterAntiBlur::DoProcess(ALGORITHM_TASK* task)
@@ -140,16 +129,21 @@ bool CIterAntiBlur::Blur(const CChannel16* src, CChannel16* dst, bool bReverse) 
     return set && p.Apply(src, dst);
 }
 
+bool CIterAntiBlur::BackProject(const CChannel16* g, const CChannel16* f, CChannel16* t, CChannel16* e) const
+{
+    if (!Blur(f, t, false))
+        return false;
+    OffsetDifference(g, t, e);
+    return Blur(e, t, true);
+}
+
 bool CIterAntiBlur::PlainDeblurringChannel(const CChannel16* g, CChannel16* f, int iterations)
 {
     CChannel16 t, e;
     if (!SameSize(t, g) || !SameSize(e, g))
         return false;
     for (int i = 0; i < iterations; ++i) {
-        if (!Blur(f, &t, false))
-            return false;
-        OffsetDifference(g, &t, &e);
-        if (!Blur(&e, &t, true))
+        if (!BackProject(g, f, &t, &e))
             return false;
         OffsetAdd(f, &t);
     }
@@ -171,10 +165,7 @@ bool CIterAntiBlur::DeblurringChannel(const CChannel16* s, CChannel16* f, int it
     OffsetAdd(f, &t);
     const int passes = iterations >= m_param.nStrength ? kLumaPasses : kChromaPasses;
     for (int i = 0; i < passes; ++i) {
-        if (!Blur(f, &t, false))
-            return false;
-        OffsetDifference(s, &t, &e);
-        if (!Blur(&e, &t, true))
+        if (!BackProject(s, f, &t, &e))
             return false;
         AddDifImage(f, &t, &map);
     }
@@ -219,36 +210,46 @@ bool CIterAntiBlur::CreateMinMaxMap(const CChannel16* s, CChannel16* map) const
     }
     threshold = std::max(threshold, kMinEdgeThreshold);
 
-    // Separable minimum and maximum over the kernel's window: over every
-    // pixel (for edge pixels) and over the non-edge pixels only (for the
-    // others). First along the rows ...
+    // Separable minimum and maximum over the kernel's window, in high bytes
+    // (only they are kept): over every pixel (for edge pixels) and over the
+    // non-edge pixels only (for the others). First along the rows ...
     const int kw = m_param.nKernelWidth, kh = m_param.nKernelHeight;
     const int ax = m_param.nAnchorX, ay = m_param.nAnchorY;
-    std::vector<uint16_t> rowLo(N), rowHi(N), rowCalmLo(N), rowCalmHi(N);
-    std::vector<uint16_t> calmLo(static_cast<size_t>(W)), calmHi(static_cast<size_t>(W));
+    std::vector<uint8_t> rowLo(N), rowHi(N), rowCalmLo(N), rowCalmHi(N);
+    std::vector<uint8_t> high(static_cast<size_t>(W)), calmLo(static_cast<size_t>(W)), calmHi(static_cast<size_t>(W));
     for (int y = 0; y < H; ++y) {
         const size_t o = size_t(y) * W;
         for (int x = 0; x < W; ++x) {
             const bool edge = contrast[o + x] > threshold;
-            calmLo[size_t(x)] = edge ? 65535 : p[o + x];
-            calmHi[size_t(x)] = edge ? 0 : p[o + x];
+            high[size_t(x)] = uint8_t(p[o + x] >> 8);
+            calmLo[size_t(x)] = edge ? 255 : high[size_t(x)];
+            calmHi[size_t(x)] = edge ? 0 : high[size_t(x)];
         }
-        LineMinMax(p + o, p + o, 1, W, ax, kw, rowLo.data() + o, rowHi.data() + o, 1);
-        LineMinMax(calmLo.data(), calmHi.data(), 1, W, ax, kw, rowCalmLo.data() + o, rowCalmHi.data() + o, 1);
+        WindowMinMax(high.data(), high.data(), W, ax, kw, rowLo.data() + o, rowHi.data() + o);
+        WindowMinMax(calmLo.data(), calmHi.data(), W, ax, kw, rowCalmLo.data() + o, rowCalmHi.data() + o);
     }
-    // ... then down the columns, choosing by the pixel's own kind.
-    const size_t column = static_cast<size_t>(H);
-    std::vector<uint16_t> lo(column), hi(column), calmColLo(column), calmColHi(column);
-    for (int x = 0; x < W; ++x) {
-        LineMinMax(rowLo.data() + x, rowHi.data() + x, size_t(W), H, ay, kh, lo.data(), hi.data(), 1);
-        LineMinMax(rowCalmLo.data() + x, rowCalmHi.data() + x, size_t(W), H, ay, kh, calmColLo.data(),
-                   calmColHi.data(), 1);
-        for (int y = 0; y < H; ++y) {
-            const size_t i = size_t(y) * W + x;
-            const bool edge = contrast[i] > threshold;
-            const int mn = edge ? lo[size_t(y)] : calmColLo[size_t(y)];
-            const int mx = edge ? hi[size_t(y)] : calmColHi[size_t(y)];
-            out[i] = uint16_t(((mx >> 8) << 8) | (mn >> 8));
+    // ... then across the rows of the window, choosing by the pixel's kind.
+    std::vector<uint8_t> lo(static_cast<size_t>(W)), hi(static_cast<size_t>(W));
+    for (int y = 0; y < H; ++y) {
+        const int r0 = std::max(0, y - ay), r1 = std::min(H, y - ay + kh);
+        std::fill(lo.begin(), lo.end(), uint8_t(255));
+        std::fill(hi.begin(), hi.end(), uint8_t(0));
+        std::fill(calmLo.begin(), calmLo.end(), uint8_t(255));
+        std::fill(calmHi.begin(), calmHi.end(), uint8_t(0));
+        for (int r = r0; r < r1; ++r) {
+            const size_t o = size_t(r) * W;
+            for (int x = 0; x < W; ++x) {
+                lo[size_t(x)] = std::min(lo[size_t(x)], rowLo[o + x]);
+                hi[size_t(x)] = std::max(hi[size_t(x)], rowHi[o + x]);
+                calmLo[size_t(x)] = std::min(calmLo[size_t(x)], rowCalmLo[o + x]);
+                calmHi[size_t(x)] = std::max(calmHi[size_t(x)], rowCalmHi[o + x]);
+            }
+        }
+        const size_t o = size_t(y) * W;
+        for (int x = 0; x < W; ++x) {
+            const bool edge = contrast[o + x] > threshold;
+            out[o + x] = edge ? uint16_t(hi[size_t(x)] << 8 | lo[size_t(x)])
+                              : uint16_t(calmHi[size_t(x)] << 8 | calmLo[size_t(x)]);
         }
     }
     return true;
@@ -256,17 +257,20 @@ bool CIterAntiBlur::CreateMinMaxMap(const CChannel16* s, CChannel16* map) const
 
 void CIterAntiBlur::AddDifImage(CChannel16* f, const CChannel16* t, const CChannel16* map) const
 {
+    // The limits of each envelope byte, once.
     const int64_t k = kEnvelopeKeep[m_param.nEnvelope];
+    int lowest[256], highest[256];
+    for (int v = 0; v < 256; ++v) {
+        lowest[v] = int(v * 256 * k / 100);
+        highest[v] = int((v * 256 * k + 65535 * (100 - k)) / 100);
+    }
     uint16_t* p = f->GetBuffer();
     const uint16_t* d = t->GetBuffer();
     const uint16_t* m = map->GetBuffer();
     for (uint32_t i = 0; i < f->m_nTotalPixel; ++i) {
-        const int64_t H = m[i] >> 8;
-        const int64_t L = m[i] & 0xFF;
-        const int64_t lo = L * 256 * k / 100;
-        const int64_t hi = (H * 256 * k + 65535 * (100 - k)) / 100;
-        const int64_t v = int64_t(p[i]) + d[i] - 32768;
-        p[i] = uint16_t(std::clamp(v, lo, std::max(lo, hi)));
+        const int lo = lowest[m[i] & 0xFF];
+        const int hi = std::max(lo, highest[m[i] >> 8]);
+        p[i] = uint16_t(std::clamp(int(p[i]) + d[i] - 32768, lo, hi));
     }
 }
 

@@ -82,6 +82,9 @@ public:
 private:
     bool TakeParam();
     bool Blur(const CChannel16* src, CChannel16* dst, bool bReverse) const;
+    // t = P' (g (-) P f), the residual carried back through the kernel; e is
+    // work space.
+    bool BackProject(const CChannel16* g, const CChannel16* f, CChannel16* t, CChannel16* e) const;
 
     std::vector<int> m_rgKernel;
     std::vector<int> m_rgReverse;

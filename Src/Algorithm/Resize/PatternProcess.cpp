@@ -94,16 +94,33 @@ void CPatternProcess::Convolve(const T* src, T* dst, int width, int height, int 
                         row[x] = float(in[size_t(x) * Components]);
                     converted = r;
                 }
+                // Four taps per sweep: the sums stay exact, so the order of
+                // the additions does not matter.
                 std::fill(accF.begin(), accF.end(), 0.f);
-                for (const TAP& tap : m_rgTaps) {
-                    const int r = y + tap.dy;
-                    const float* s = ring.data() + size_t(r % m_nHeight) * W + x0 + tap.dx;
-                    const float w = float(tap.weight);
+                float* acc = accF.data();
+                for (size_t t = 0; t < m_rgTaps.size(); t += 4) {
+                    const float* s[4];
+                    float w[4];
+                    for (size_t j = 0; j < 4; ++j) {
+                        const TAP& tap = m_rgTaps[std::min(t + j, m_rgTaps.size() - 1)];
+                        s[j] = ring.data() + size_t((y + tap.dy) % m_nHeight) * W + x0 + tap.dx;
+                        w[j] = t + j < m_rgTaps.size() ? float(tap.weight) : 0.f;
+                    }
+                    const float* s0 = s[0];
+                    const float* s1 = s[1];
+                    const float* s2 = s[2];
+                    const float* s3 = s[3];
                     for (int i = 0; i < n; ++i)
-                        accF[size_t(i)] += w * s[i];
+                        acc[i] += w[0] * s0[i] + w[1] * s1[i] + w[2] * s2[i] + w[3] * s3[i];
                 }
-                for (int i = 0; i < n; ++i)
-                    out[size_t(i) * Components] = Limit<T>(int64_t(accF[size_t(i)]) / m_nDivisor);
+                // Division of an exact sum below 2^24 in double precision
+                // truncates to the integer quotient.
+                const double divisor = m_nDivisor;
+                constexpr int top = std::numeric_limits<T>::max();
+                for (int i = 0; i < n; ++i) {
+                    const int q = int(double(acc[i]) / divisor);
+                    out[size_t(i) * Components] = T(q < 0 ? 0 : (q > top ? top : q));
+                }
             } else {
                 std::fill(acc64.begin(), acc64.end(), 0);
                 for (const TAP& tap : m_rgTaps) {
@@ -122,55 +139,37 @@ void CPatternProcess::Convolve(const T* src, T* dst, int width, int height, int 
     }
 }
 
-bool CPatternProcess::Apply(const CQuorinImage16* src, CQuorinImage16* dst, int, int channel)
+template <class Sample, int Components, class Image>
+bool CPatternProcess::ConvolveImage(const Image* src, Image* dst, int components) const
 {
-    if (m_nWidth == 0 || !src || !dst || !src->GetBuffer())
-        return false;
-    CQuorinImage16 copy;
-    const CQuorinImage16* from = src;
+    Image copy;
+    const Image* from = src;
     if (src == dst) {
         if (!copy.DuplicateFrom(src))
             return false;
         from = &copy;
-    } else if (!dst->DuplicateFrom(src)) {
-        return false;
     }
-    if (channel != -1)
-        return false;
-    Convolve<uint16_t, 4>(reinterpret_cast<const uint16_t*>(from->GetBuffer()),
-                          reinterpret_cast<uint16_t*>(dst->GetBuffer()), int(src->m_nWidth), int(src->m_nHeight), 3);
+    Convolve<Sample, Components>(reinterpret_cast<const Sample*>(from->GetBuffer()),
+                                 reinterpret_cast<Sample*>(dst->GetBuffer()), int(src->m_nWidth),
+                                 int(src->m_nHeight), components);
     return true;
+}
+
+bool CPatternProcess::Apply(const CQuorinImage16* src, CQuorinImage16* dst, int, int channel)
+{
+    if (m_nWidth == 0 || !src || !dst || !src->GetBuffer() || (src != dst && !dst->DuplicateFrom(src)))
+        return false;
+    return channel == -1 && ConvolveImage<uint16_t, 4>(src, dst, 3);
 }
 
 bool CPatternProcess::Apply(const CQuorinImage8* src, CQuorinImage8* dst, int, int channel)
 {
-    if (m_nWidth == 0 || !src || !dst || !src->GetBuffer() || !dst->GetBuffer() ||
-        src->m_nWidth != dst->m_nWidth || src->m_nHeight != dst->m_nHeight || channel != -1)
-        return false;
-    CQuorinImage8 copy;
-    const CQuorinImage8* from = src;
-    if (src == dst) {
-        if (!copy.DuplicateFrom(src))
-            return false;
-        from = &copy;
-    }
-    Convolve<uint8_t, 4>(reinterpret_cast<const uint8_t*>(from->GetBuffer()),
-                         reinterpret_cast<uint8_t*>(dst->GetBuffer()), int(src->m_nWidth), int(src->m_nHeight), 3);
-    return true;
+    return m_nWidth != 0 && src && dst && src->GetBuffer() && dst->GetBuffer() && src->m_nWidth == dst->m_nWidth &&
+           src->m_nHeight == dst->m_nHeight && channel == -1 && ConvolveImage<uint8_t, 4>(src, dst, 3);
 }
 
 bool CPatternProcess::Apply(const CChannel16* src, CChannel16* dst)
 {
-    if (m_nWidth == 0 || !src || !dst || !src->GetBuffer() || !dst->GetBuffer() ||
-        src->m_nWidth != dst->m_nWidth || src->m_nHeight != dst->m_nHeight)
-        return false;
-    CChannel16 copy;
-    const CChannel16* from = src;
-    if (src == dst) {
-        if (!copy.DuplicateFrom(src))
-            return false;
-        from = &copy;
-    }
-    Convolve<uint16_t, 1>(from->GetBuffer(), dst->GetBuffer(), int(src->m_nWidth), int(src->m_nHeight), 1);
-    return true;
+    return m_nWidth != 0 && src && dst && src->GetBuffer() && dst->GetBuffer() && src->m_nWidth == dst->m_nWidth &&
+           src->m_nHeight == dst->m_nHeight && ConvolveImage<uint16_t, 1>(src, dst, 1);
 }

@@ -37,6 +37,9 @@ private:
 
     template <class T, int Components>
     void Convolve(const T* src, T* dst, int width, int height, int components) const;
+    // dst has src's size; a copy is read when they are the same image.
+    template <class Sample, int Components, class Image>
+    bool ConvolveImage(const Image* src, Image* dst, int components) const;
 
     std::vector<TAP> m_rgTaps;
     int m_nDivisor = 1;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "AlgorithmThread.h"
 #include "Channel8.h"
 #include "QuorinImage16.h"
 
@@ -45,15 +44,7 @@ bool CResEnhance::DoAlgorithm()
     const double k = r > 0 ? 2 * r * r : 0;
     m_nOrder = k >= 8 ? 8 : std::max(3, int(k));
     PrepareOrderSearch();
-    if (!SplitToTasks(kOverlap, 0))
-        return false;
-    if (GetTaskCount() < 2) {
-        // The one task works on the images themselves.
-        ALGORITHM_TASK task = m_rgTasks.front();
-        ClearTasks();
-        return DoProcess(&task);
-    }
-    return g_AThread && g_AThread->ProcessAllTasks(this);
+    return SplitToTasks(kOverlap, 0) && RunTasks();
 }
 
 void CResEnhance::ImageRows(const ALGORITHM_TASK* task, int& from, int& to) const

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "AlgorithmThread.h"
 #include "ImageSize.h"
 #include "QuorinImage16.h"
 #include "X3Enlarge.h"
@@ -19,14 +18,7 @@ bool C2XEnlarge::DoAlgorithm()
     if (!m_pSrcImage || !m_pSrcImage->GetBuffer() || !m_pDstImage || m_pSrcImage == m_pDstImage ||
         !m_pDstImage->Create(2 * m_pSrcImage->m_nWidth, 2 * m_pSrcImage->m_nHeight))
         return false;
-    if (!SplitToTasks(kOverlap, kBandRows))
-        return false;
-    if (GetTaskCount() < 2) {
-        ALGORITHM_TASK task = m_rgTasks.front();
-        ClearTasks();
-        return DoProcess(&task);
-    }
-    return g_AThread && g_AThread->ProcessAllTasks(this);
+    return SplitToTasks(kOverlap, kBandRows) && RunTasks();
 }
 
 bool C2XEnlarge::DoProcess(ALGORITHM_TASK* task)

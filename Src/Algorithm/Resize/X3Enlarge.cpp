@@ -105,36 +105,50 @@ bool CX3Enlarge::CreateDirMap(const CQuorinImage16* src)
     // 1. Direction codes: the line along which the colour changes least.
     // A sample between two pixels is a + (b - a) * fraction, the weighted
     // difference truncated toward zero, a being the pixel on the lower side.
-    for (int y = 2; y <= H - 3; ++y)
-        for (int x = 2; x <= W - 3; ++x) {
-            const CPixel16& c = pixel(x, y);
-            int best = 0;
-            int bestCost = 0;
-            for (int k = 0; k < 16; ++k) {
-                const DIRECTION& d = kDirections[k];
-                int cost = 0;
-                for (int step : {-2, -1, 1, 2}) {
-                    const int q4 = -d.nSlope4 * step;
-                    const int whole = FloorDiv4(q4);
-                    const int frac = q4 - 4 * whole;
-                    const int ax = d.bVertical ? x + whole : x + step;
-                    const int ay = d.bVertical ? y + step : y + whole;
-                    const CPixel16& a = pixel(ax, ay);
-                    const CPixel16& b = frac ? pixel(d.bVertical ? ax + 1 : ax, d.bVertical ? ay : ay + 1) : a;
-                    for (int comp = 0; comp < 3; ++comp) {
-                        const int va = reinterpret_cast<const uint16_t*>(&a)[comp];
-                        const int vb = reinterpret_cast<const uint16_t*>(&b)[comp];
-                        const int sample = va + (vb - va) * frac / 4;
-                        cost += std::abs(sample - reinterpret_cast<const uint16_t*>(&c)[comp]);
+    // The costs of a whole row are summed code by code, sample by sample.
+    std::vector<uint16_t> planes[3];
+    for (int c = 0; c < 3; ++c) {
+        planes[c].resize(size_t(W) * H);
+        const uint16_t* in = reinterpret_cast<const uint16_t*>(src->GetBuffer()) + c;
+        for (size_t i = 0; i < planes[c].size(); ++i)
+            planes[c][i] = in[i * 4];
+    }
+    std::vector<int32_t> costs(size_t(16) * std::max(W, 0));
+    for (int y = 2; y <= H - 3; ++y) {
+        std::fill(costs.begin(), costs.end(), 0);
+        for (int k = 0; k < 16; ++k) {
+            const DIRECTION& d = kDirections[k];
+            int32_t* cost = costs.data() + size_t(k) * W;
+            for (int step : {-2, -1, 1, 2}) {
+                const int q4 = -d.nSlope4 * step;
+                const int whole = FloorDiv4(q4);
+                const int frac = q4 - 4 * whole;
+                for (const std::vector<uint16_t>& plane : planes) {
+                    const uint16_t* centre = plane.data() + size_t(y) * W;
+                    const uint16_t* a = d.bVertical ? plane.data() + size_t(y + step) * W + whole
+                                                    : plane.data() + size_t(y + whole) * W + step;
+                    const uint16_t* b = d.bVertical ? a + 1 : a + W;
+                    if (frac == 0) {
+                        for (int x = 2; x <= W - 3; ++x)
+                            cost[x] += std::abs(int(a[x]) - centre[x]);
+                    } else {
+                        for (int x = 2; x <= W - 3; ++x) {
+                            const int sample = a[x] + (int(b[x]) - a[x]) * frac / 4;
+                            cost[x] += std::abs(sample - centre[x]);
+                        }
                     }
                 }
-                if (k == 0 || cost < bestCost) {
-                    best = k;
-                    bestCost = cost;
-                }
             }
-            map[size_t(y) * W + x] = uint16_t(best);
         }
+        uint16_t* out = map + size_t(y) * W;
+        for (int x = 2; x <= W - 3; ++x) {
+            int best = 0;
+            for (int k = 1; k < 16; ++k)
+                if (costs[size_t(k) * W + x] < costs[size_t(best) * W + x])
+                    best = k;
+            out[x] = uint16_t(best);
+        }
+    }
 
     // 2. Junction classes of the 2 x 2 junction below and right of each pixel.
     auto dist = [&](int x0, int y0, int x1, int y1) {
@@ -435,43 +449,51 @@ void CX3Enlarge::AntiAliasByDir(const CChannel16* unsmoothed, CChannel16* big) c
 {
     const int W3 = int(big->m_nWidth);
     const int H3 = int(big->m_nHeight);
-    auto px = [unsmoothed](int X, int Y) { return int(unsmoothed->GetRow(unsigned(Y))[X]); };
-    // A sample q4 quarters across the line from (X, Y): quarter positions
-    // lean 3:1 towards the nearer pixel, half positions average.
-    auto sample = [&](bool vertical, int X, int Y, int q4) {
-        const int whole = FloorDiv4(q4);
-        const int frac = q4 - 4 * whole;
-        const int a = vertical ? px(X + whole, Y) : px(X, Y + whole);
-        if (frac == 0)
-            return a;
-        const int b = vertical ? px(X + whole + 1, Y) : px(X, Y + whole + 1);
-        if (frac == 2)
-            return (a + b) >> 1;
-        return frac == 1 ? (3 * a + b) >> 2 : (a + 3 * b) >> 2;
+    // The four samples of each code, d and f one column (or row) before and
+    // after, c and e two: the two straddling pixels (row 0..4 around the
+    // pixel's row, column offset) and the quarter between them. Quarter
+    // positions lean 3:1 towards the nearer pixel, halves average.
+    struct SAMPLE {
+        int rowA, colA, rowB, colB, weightA, weightB;
     };
-    for (int Y = 4; Y < H3 - 4; ++Y)
-        for (int X = 4; X < W3 - 4; ++X) {
-            const int k = m_chDirMap.GetRow(unsigned(Y / 3))[X / 3] & kDirMask;
-            const DIRECTION& dir = kDirections[k];
-            const int s = dir.nSlope4;
-            int c, d, e, f;
-            if (dir.bVertical) {
-                d = sample(true, X, Y - 1, s);
-                f = sample(true, X, Y + 1, -s);
-                c = sample(true, X, Y - 2, 2 * s);
-                e = sample(true, X, Y + 2, -2 * s);
-            } else {
-                d = sample(false, X - 1, Y, s);
-                f = sample(false, X + 1, Y, -s);
-                c = sample(false, X - 2, Y, 2 * s);
-                e = sample(false, X + 2, Y, -2 * s);
-            }
-            if (k == 4 || k == 12) {
-                c = f;
-                e = d;
-            }
-            const int md = Median3(d, px(X, Y), f);
-            const int v = (X % 3 == 1 || Y % 3 == 1) ? (d + f + 2 * md) >> 2 : (c + e + d + f + 2 * md) / 6;
-            big->GetRow(unsigned(Y))[X] = uint16_t(v);
+    SAMPLE table[16][4];
+    for (int k = 0; k < 16; ++k) {
+        const DIRECTION& dir = kDirections[k];
+        const int steps[4] = {-1, 1, -2, 2};  // d, f, c, e
+        for (int i = 0; i < 4; ++i) {
+            const int across = -dir.nSlope4 * steps[i];
+            const int whole = FloorDiv4(across);
+            const int frac = across - 4 * whole;
+            // (weightA * a + weightB * b) >> 2: a, (3a + b) >> 2, (a + b) >> 1
+            // or (a + 3b) >> 2; a sample on a pixel reads that pixel twice.
+            const int far = frac ? 1 : 0;
+            table[k][i] = dir.bVertical ? SAMPLE{2 + steps[i], whole, 2 + steps[i], whole + far, 4 - frac, frac}
+                                        : SAMPLE{2 + whole, steps[i], 2 + whole + far, steps[i], 4 - frac, frac};
         }
+    }
+    const uint16_t* rows[5];
+    auto sample = [&rows](const SAMPLE& s, int X) {
+        return (s.weightA * rows[s.rowA][X + s.colA] + s.weightB * rows[s.rowB][X + s.colB]) >> 2;
+    };
+    for (int Y = 4; Y < H3 - 4; ++Y) {
+        for (int r = 0; r < 5; ++r)
+            rows[r] = unsmoothed->GetRow(unsigned(Y - 2 + r));
+        const uint16_t* codes = m_chDirMap.GetRow(unsigned(Y / 3));
+        uint16_t* out = big->GetRow(unsigned(Y));
+        const bool middleRow = Y % 3 == 1;
+        // Source column by source column: one code for its three columns.
+        for (int x = 1; 3 * x < W3 - 4; ++x) {
+            const int k = codes[x] & kDirMask;
+            const SAMPLE* t = table[k];
+            const bool diagonal = k == 4 || k == 12;
+            for (int X = std::max(4, 3 * x); X < std::min(3 * x + 3, W3 - 4); ++X) {
+                const int d = sample(t[0], X);
+                const int f = sample(t[1], X);
+                const int c = diagonal ? f : sample(t[2], X);
+                const int e = diagonal ? d : sample(t[3], X);
+                const int md = Median3(d, rows[2][X], f);
+                out[X] = uint16_t((middleRow || X % 3 == 1) ? (d + f + 2 * md) >> 2 : (c + e + d + f + 2 * md) / 6);
+            }
+        }
+    }
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "../EngineFixture.h"
+#include "ResizeFixture.h"
 #include "ImageSize.h"
 
 namespace {
@@ -12,12 +12,7 @@ namespace {
 // Every word of pixel (x, y) set to value(x, y).
 void Words(CQuorinImage16& img, unsigned w, unsigned h, const std::function<int(int, int)>& value)
 {
-    ASSERT_TRUE(img.Create(w, h));
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x) {
-            const uint16_t v = uint16_t(value(int(x), int(y)));
-            img.GetRow(y)[x] = {v, v, v, v};
-        }
+    FillGrey(img, w, h, value, -1);
 }
 
 int At(const CQuorinImage16& img, int x, int y)
@@ -316,4 +311,60 @@ TEST_F(ImageSizeTest, AbortedResizeFails)
     s.SetResizeProgress(-1, -1);
     EXPECT_TRUE(s.BilinearResize(&src, &dst, 50, 150));
     t.m_bRunning = false;
+}
+
+TEST_F(ImageSizeTest, ProgressOfARunRisesWithinItsRange)
+{
+    RecordingReceiver receiver;
+    m_helpers.Thread().SetNotifySprite(&receiver);
+    CQuorinImage16 src, dst;
+    FillRandom(src, 30, 300, 5);
+    IMAGESIZE_PARAM p;
+    p.nWidth = 20;
+    p.nHeight = 250;
+    p.nMethod = 1;
+    CImageSize s;
+    s.m_pSrcImage = &src;
+    s.m_pDstImage = &dst;
+    s.m_pParam = &p;
+    ASSERT_TRUE(s.DoAlgorithm());
+    m_helpers.Thread().SetNotifySprite(nullptr);
+    const auto messages = receiver.Take();
+    // Rows 10, 50, ..., 210 of 250: 4 %, 20 %, ..., 84 %.
+    ASSERT_EQ(messages.size(), 6u);
+    int last = -1;
+    for (const auto& m : messages) {
+        EXPECT_EQ(m.code, unsigned(SMES_ALGORITHM));
+        EXPECT_GT(int(m.wparam), last);
+        EXPECT_LE(m.wparam, 100u);
+        last = int(m.wparam);
+    }
+    EXPECT_EQ(messages.front().wparam, 4u);
+    EXPECT_EQ(messages.back().wparam, 84u);
+
+    // A resizer called on its own reports nothing.
+    CImageSize direct;
+    ASSERT_TRUE(direct.NearResize(&src, &dst, 20, 250));
+    m_helpers.Thread().SetNotifySprite(&receiver);
+    ASSERT_TRUE(direct.NearResize(&src, &dst, 20, 250));
+    m_helpers.Thread().SetNotifySprite(nullptr);
+    EXPECT_TRUE(receiver.Take().empty());
+}
+
+TEST(ImageSize, AdvancedEnlargementSameBytesForAnyNumberOfHelpers)
+{
+    CQuorinImage16 src, first;
+    FillRandom(src, 80, 330, 9);
+    {
+        ScopedHelpers none(0);
+        CImageSize s;
+        ASSERT_TRUE(s.AdvancedResize(&src, &first, 130, 700));
+    }
+    for (int helpers : {1, 8}) {
+        ScopedHelpers h(helpers);
+        CImageSize s;
+        CQuorinImage16 dst;
+        ASSERT_TRUE(s.AdvancedResize(&src, &dst, 130, 700));
+        EXPECT_TRUE(SameBytes(first, dst)) << helpers << " helpers";
+    }
 }

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../EngineFixture.h"
+#include "ResizeFixture.h"
 #include "Channel16.h"
 #include "IterAntiBlur.h"
 #include "PatternProcess.h"
@@ -68,10 +68,7 @@ ITERANTIBLUR_PARAM Record(int strength, int envelope, int split)
 bool Deblur(CQuorinImage16& src, CQuorinImage16& dst, ITERANTIBLUR_PARAM p)
 {
     CIterAntiBlur a;
-    a.m_pSrcImage = &src;
-    a.m_pDstImage = &dst;
-    a.m_pParam = &p;
-    return a.DoAlgorithm();
+    return RunOn(a, src, dst, &p);
 }
 
 } // namespace
@@ -201,10 +198,7 @@ TEST(IterAntiBlur, RingSuppressionPieces)
     p.nDivisor = 1;
     CQuorinImage16 img, out;
     FillRandom(img, 4, 4, 1);
-    a.m_pSrcImage = &img;
-    a.m_pDstImage = &out;
-    a.m_pParam = &p;
-    ASSERT_TRUE(a.DoAlgorithm());
+    ASSERT_TRUE(RunOn(a, img, out, &p));
     std::vector<int> ring;
     int divisor = 0;
     ASSERT_TRUE(a.CreateMaskDif(ring, divisor));

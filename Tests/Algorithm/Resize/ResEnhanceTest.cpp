@@ -4,30 +4,21 @@
 #include <functional>
 #include <vector>
 
-#include "../EngineFixture.h"
+#include "ResizeFixture.h"
 #include "ResEnhance.h"
 
 namespace {
 
-// A grey image (blue = green = red) keeps its luma equal to its value and its
-// chroma neutral, so expected values can be worked out by hand.
+// Grey pictures keep expected values workable by hand.
 void Grey(CQuorinImage16& img, unsigned w, unsigned h, const std::function<int(int, int)>& value)
 {
-    ASSERT_TRUE(img.Create(w, h));
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x) {
-            const uint16_t v = uint16_t(value(int(x), int(y)));
-            img.GetRow(y)[x] = {v, v, v, 60000};
-        }
+    FillGrey(img, w, h, value, 60000);
 }
 
 bool Enhance(CQuorinImage16& src, CQuorinImage16& dst, double radius)
 {
     CResEnhance e;
-    e.m_pSrcImage = &src;
-    e.m_pDstImage = &dst;
-    e.m_pParam = &radius;
-    return e.DoAlgorithm();
+    return RunOn(e, src, dst, &radius);
 }
 
 class ResEnhanceTest : public testing::Test {
@@ -139,11 +130,9 @@ TEST(ResEnhance, SameBytesForAnyNumberOfHelpers)
         CResEnhance e;
         double r = 2.0;
         e.m_pSrcImage = &src;
-        e.m_pDstImage = &many;
-        e.m_pParam = &r;
         ASSERT_TRUE(e.SplitToTasks(16, 0));
         EXPECT_GT(e.GetTaskCount(), 1) << "the run must really be split";
-        ASSERT_TRUE(e.DoAlgorithm());
+        ASSERT_TRUE(RunOn(e, src, many, &r));
         EXPECT_TRUE(SameBytes(one, many)) << helpers << " helpers";
     }
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../EngineFixture.h"
+#include "ResizeFixture.h"
 #include "ImageSize.h"
 #include "IterAntiBlur.h"
 #include "X3Enlarge.h"
@@ -93,12 +93,9 @@ TEST(ResizeRecords, PointersLiveOnlyInMemory)
     CQuorinImage16 src, dst;
     FillRandom(src, 8, 8, 2);
     CIterAntiBlur run;
-    run.m_pSrcImage = &src;
-    run.m_pDstImage = &dst;
-    run.m_pParam = &back;
-    EXPECT_FALSE(run.DoAlgorithm()) << "a replayed step needs its kernel given in memory";
+    EXPECT_FALSE(RunOn(run, src, dst, &back)) << "a replayed step needs its kernel given in memory";
     back.pKernel = kernel;
-    EXPECT_TRUE(run.DoAlgorithm());
+    EXPECT_TRUE(RunOn(run, src, dst, &back));
 
     COVDoc* const someDocument = reinterpret_cast<COVDoc*>(uintptr_t(0x1000));
     IMAGESIZE_PARAM size;
@@ -123,10 +120,7 @@ TEST(ResizeRecords, DocumentResizeIsRefusedUntilTheDocumentExists)
     p.nWidth = p.nHeight = 4;
     p.pDoc = reinterpret_cast<COVDoc*>(uintptr_t(0x1000));
     CImageSize s;
-    s.m_pSrcImage = &src;
-    s.m_pDstImage = &dst;
-    s.m_pParam = &p;
-    EXPECT_FALSE(s.DoAlgorithm());
+    EXPECT_FALSE(RunOn(s, src, dst, &p));
     EXPECT_EQ(dst.GetBuffer(), nullptr) << "nothing was resized";
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../EngineFixture.h"
+#include "ResizeFixture.h"
 #include "ImageSize.h"
 #include "X2Enlarge.h"
 #include "X3Enlarge.h"
@@ -10,9 +10,7 @@ namespace {
 bool Enlarge(CQuorinImage16& src, CQuorinImage16& dst)
 {
     C2XEnlarge x2;
-    x2.m_pSrcImage = &src;
-    x2.m_pDstImage = &dst;
-    return x2.DoAlgorithm();
+    return RunOn(x2, src, dst, nullptr);
 }
 
 // A photo-like picture: gradients, a disc, fine stripes.

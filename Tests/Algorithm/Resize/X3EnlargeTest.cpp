@@ -4,22 +4,16 @@
 #include <functional>
 #include <vector>
 
-#include "../EngineFixture.h"
+#include "ResizeFixture.h"
 #include "Channel16.h"
 #include "Channel8.h"
 #include "X3Enlarge.h"
 
 namespace {
 
-// Grey pixels (blue = green = red) of the given values, opaque.
 void Grey(CQuorinImage16& img, unsigned w, unsigned h, const std::function<int(int, int)>& value)
 {
-    ASSERT_TRUE(img.Create(w, h));
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x) {
-            const uint16_t v = uint16_t(value(int(x), int(y)));
-            img.GetRow(y)[x] = {v, v, v, 65535};
-        }
+    FillGrey(img, w, h, value, 65535);
 }
 
 // Only the core stages: no peaks, no finishing.
