@@ -85,15 +85,20 @@ double Cubic(double u, double B, double C)
     return 0;
 }
 
+// dst (H x W) becomes src (W x H) turned over its diagonal, tile by tile so
+// that both sides stay in the cache.
 void Transpose(const CQuorinImage16* src, CQuorinImage16* dst)
 {
+    constexpr int kTile = 32;
     const int W = int(src->m_nWidth);
     const int H = int(src->m_nHeight);
-    for (int y = 0; y < H; ++y) {
-        const CPixel16* row = src->GetRow(unsigned(y));
-        for (int x = 0; x < W; ++x)
-            dst->GetRow(unsigned(x))[y] = row[x];
-    }
+    for (int y0 = 0; y0 < H; y0 += kTile)
+        for (int x0 = 0; x0 < W; x0 += kTile)
+            for (int y = y0; y < std::min(H, y0 + kTile); ++y) {
+                const CPixel16* row = src->GetRow(unsigned(y));
+                for (int x = x0; x < std::min(W, x0 + kTile); ++x)
+                    dst->GetRow(unsigned(x))[y] = row[x];
+            }
 }
 
 // Rows with their weights (in 256ths) reduced to one row by pairwise
@@ -293,7 +298,7 @@ void CImageSize::CubicZoomOnHeight(CPixel16* target, const CPixel16* source, int
     const double q = double(sourceHeight) / targetHeight;
     const int s = std::max(1, int(1.05 * q));
     const int R = 2 * s;
-    std::vector<std::vector<CPixel16>> scratch;
+    std::vector<std::vector<CPixel16>> scratch, scratchMinus;
     std::vector<WEIGHTED_ROW> plus, minus;
     for (int i = 0; i < targetHeight; ++i) {
         CPixel16* out = target + size_t(i) * rowLength;
@@ -324,7 +329,6 @@ void CImageSize::CubicZoomOnHeight(CPixel16* target, const CPixel16* source, int
             std::memmove(out, A.row, size_t(width) * sizeof(CPixel16));
             continue;
         }
-        std::vector<std::vector<CPixel16>> scratchMinus;
         const WEIGHTED_ROW N = PairwiseAverage(minus, width, scratchMinus);
         const uint16_t* pa = reinterpret_cast<const uint16_t*>(A.row);
         const uint16_t* pn = reinterpret_cast<const uint16_t*>(N.row);

@@ -22,6 +22,28 @@ T Limit(int64_t v)
         return ClampWord(v);
 }
 
+// out[i] = sum of w[j] * in[j][i] over j < count, four inputs per sweep so
+// that the sums are stored rather than read and written back per input.
+void WeightedSum(float* out, const float* const* in, const float* w, size_t count, int n)
+{
+    for (size_t j = 0; j < count; j += 4) {
+        const float* a = in[j];
+        const float* b = in[std::min(j + 1, count - 1)];
+        const float* c = in[std::min(j + 2, count - 1)];
+        const float* d = in[std::min(j + 3, count - 1)];
+        const float wa = w[j];
+        const float wb = j + 1 < count ? w[j + 1] : 0.f;
+        const float wc = j + 2 < count ? w[j + 2] : 0.f;
+        const float wd = j + 3 < count ? w[j + 3] : 0.f;
+        if (j == 0)
+            for (int i = 0; i < n; ++i)
+                out[i] = wa * a[i] + wb * b[i] + wc * c[i] + wd * d[i];
+        else
+            for (int i = 0; i < n; ++i)
+                out[i] += wa * a[i] + wb * b[i] + wc * c[i] + wd * d[i];
+    }
+}
+
 } // namespace
 
 bool CPatternProcess::SetPattern(const int* pattern, int divisor, int width, int height, int offsetX, int offsetY)
@@ -30,10 +52,23 @@ bool CPatternProcess::SetPattern(const int* pattern, int divisor, int width, int
         offsetX < 0 || offsetX >= width || offsetY < 0 || offsetY >= height)
         return false;
     m_rgTaps.clear();
-    for (int ky = 0; ky < height; ++ky)
+    m_rgRowTaps.clear();
+    m_rgRowPattern.assign(size_t(height), -1);
+    for (int ky = 0; ky < height; ++ky) {
+        std::vector<ROW_TAP> row;
         for (int kx = 0; kx < width; ++kx)
-            if (const int w = pattern[ky * width + kx])
+            if (const int w = pattern[ky * width + kx]) {
                 m_rgTaps.push_back({kx - offsetX, ky - offsetY, w});
+                row.push_back({kx - offsetX, w});
+            }
+        if (row.empty())
+            continue;
+        // Rows of the same weights share their sums.
+        const auto same = std::find(m_rgRowTaps.begin(), m_rgRowTaps.end(), row);
+        m_rgRowPattern[size_t(ky)] = int(same - m_rgRowTaps.begin());
+        if (same == m_rgRowTaps.end())
+            m_rgRowTaps.push_back(row);
+    }
     m_nDivisor = divisor;
     m_nWidth = width;
     m_nHeight = height;
@@ -63,19 +98,23 @@ void CPatternProcess::Convolve(const T* src, T* dst, int width, int height, int 
         dst[(size_t(y) * W + x) * Components + c] = Limit<T>(sum / m_nDivisor);
     };
 
-    // Inside, whole rows are summed tap by tap. Where no partial sum can
-    // leave 2^24 in magnitude, single-precision sums are exact (and fast on
-    // every processor); else 64-bit integers.
+    // Inside, where no partial sum can leave 2^24 in magnitude,
+    // single-precision sums are exact (and fast on every processor): each
+    // source row is convolved once with every distinct kernel row, and an
+    // output row adds up the rows under the kernel. Else 64-bit integers.
     int64_t reach = 0;
     for (const TAP& tap : m_rgTaps)
         reach += int64_t(std::abs(tap.weight)) * std::numeric_limits<T>::max();
-    const bool narrow = reach < (int64_t(1) << 24);
     const int n = x1 - x0;
-    // The source rows under the kernel, as floats: a ring of kernel-height
-    // rows, each converted once.
-    const bool useFloat = narrow && y1 > y0 && n > 0;
-    std::vector<float> ring(useFloat ? size_t(m_nHeight) * W : 0), accF(useFloat ? size_t(n) : 0);
+    const bool useFloat = reach < (int64_t(1) << 24) && y1 > y0 && n > 0;
+    const size_t patterns = m_rgRowTaps.size();
+    // Ring of kernel-height slots: the row sums of one source row per slot.
+    std::vector<float> ring(useFloat ? size_t(m_nHeight) * patterns * n : 0), line(useFloat ? size_t(W) : 0),
+        accF(useFloat ? size_t(n) : 0);
     std::vector<int64_t> acc64(useFloat ? 0 : size_t(std::max(n, 0)));
+    std::vector<const float*> inputs;
+    std::vector<float> weights;
+    auto rowSums = [&](int r, size_t pattern) { return ring.data() + ((size_t(r % m_nHeight) * patterns) + pattern) * n; };
 
     for (int c = 0; c < components; ++c) {
         int converted = -1;  // last source row in the ring
@@ -88,31 +127,29 @@ void CPatternProcess::Convolve(const T* src, T* dst, int width, int height, int 
             T* out = dst + (size_t(y) * W + x0) * Components + c;
             if (useFloat) {
                 for (int r = std::max(converted + 1, y - m_nOffsetY); r <= y - m_nOffsetY + m_nHeight - 1; ++r) {
-                    float* row = ring.data() + size_t(r % m_nHeight) * W;
                     const T* in = src + size_t(r) * W * Components + c;
                     for (int x = 0; x < W; ++x)
-                        row[x] = float(in[size_t(x) * Components]);
+                        line[size_t(x)] = float(in[size_t(x) * Components]);
+                    for (size_t p = 0; p < patterns; ++p) {
+                        inputs.clear();
+                        weights.clear();
+                        for (const ROW_TAP& tap : m_rgRowTaps[p]) {
+                            inputs.push_back(line.data() + x0 + tap.dx);
+                            weights.push_back(float(tap.weight));
+                        }
+                        WeightedSum(rowSums(r, p), inputs.data(), weights.data(), inputs.size(), n);
+                    }
                     converted = r;
                 }
-                // Four taps per sweep: the sums stay exact, so the order of
-                // the additions does not matter.
-                std::fill(accF.begin(), accF.end(), 0.f);
-                float* acc = accF.data();
-                for (size_t t = 0; t < m_rgTaps.size(); t += 4) {
-                    const float* s[4];
-                    float w[4];
-                    for (size_t j = 0; j < 4; ++j) {
-                        const TAP& tap = m_rgTaps[std::min(t + j, m_rgTaps.size() - 1)];
-                        s[j] = ring.data() + size_t((y + tap.dy) % m_nHeight) * W + x0 + tap.dx;
-                        w[j] = t + j < m_rgTaps.size() ? float(tap.weight) : 0.f;
+                inputs.clear();
+                weights.clear();
+                for (int ky = 0; ky < m_nHeight; ++ky)
+                    if (m_rgRowPattern[size_t(ky)] >= 0) {
+                        inputs.push_back(rowSums(y - m_nOffsetY + ky, size_t(m_rgRowPattern[size_t(ky)])));
+                        weights.push_back(1.f);
                     }
-                    const float* s0 = s[0];
-                    const float* s1 = s[1];
-                    const float* s2 = s[2];
-                    const float* s3 = s[3];
-                    for (int i = 0; i < n; ++i)
-                        acc[i] += w[0] * s0[i] + w[1] * s1[i] + w[2] * s2[i] + w[3] * s3[i];
-                }
+                float* acc = accF.data();
+                WeightedSum(acc, inputs.data(), weights.data(), inputs.size(), n);
                 // Division of an exact sum below 2^24 in double precision
                 // truncates to the integer quotient.
                 const double divisor = m_nDivisor;

@@ -34,6 +34,10 @@ private:
     struct TAP {
         int dx, dy, weight;
     };
+    struct ROW_TAP {
+        int dx, weight;
+        bool operator==(const ROW_TAP& o) const { return dx == o.dx && weight == o.weight; }
+    };
 
     template <class T, int Components>
     void Convolve(const T* src, T* dst, int width, int height, int components) const;
@@ -42,6 +46,10 @@ private:
     bool ConvolveImage(const Image* src, Image* dst, int components) const;
 
     std::vector<TAP> m_rgTaps;
+    // The distinct non-zero kernel rows, and for each kernel row its entry
+    // there (-1 for a row of zeros).
+    std::vector<std::vector<ROW_TAP>> m_rgRowTaps;
+    std::vector<int> m_rgRowPattern;
     int m_nDivisor = 1;
     int m_nWidth = 0;
     int m_nHeight = 0;

@@ -47,6 +47,8 @@ const std::vector<Kernel>& Kernels()
         {4, 3, 3, 0, 7, {1, 0, 2, -1, 3, 0, 0, 1, 2, 1, 0, 5}},
         {1, 5, 0, 4, 3, {1, -2, 6, -2, 1}},
         {7, 1, 2, 0, 16, {1, 2, 3, 4, 3, 2, 1}},
+        // Rows of zeros, and equal rows apart from each other.
+        {3, 4, 1, 2, 8, {0, 0, 0, 1, 2, 1, 0, 0, 0, 1, 2, 1}},
         // Large weights: 16-bit sums beyond what single precision holds exactly.
         {3, 2, 1, 1, 1000, {300, -200, 500, 700, 0, -350}},
     };
