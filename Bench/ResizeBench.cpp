@@ -5,9 +5,9 @@
 // nearest matching kernels at the same thread count; then the quality of the
 // twofold enlargement and of the bicubic resize after a downscale.
 //
-// Methods 1 to 4 run on one thread, as the resizers are specified (the
-// detail enhancement of the advanced enlargement and the twofold enlargement
-// use the helper threads); each peer runs with the thread count of the row.
+// Methods 1 to 4 run on one thread, as the resizers are specified, except the
+// advanced enlargement (bands) and the twofold enlargement, which use the
+// helper threads; each peer runs with the thread count of the row.
 #if DORVEX_PEER_OPENCV
 # include <opencv2/core.hpp>
 # include <opencv2/imgproc.hpp>
@@ -237,7 +237,7 @@ int main(int argc, char** argv)
         {1, "nearest", 2, 1 PEERS(cv::INTER_NEAREST, "nearest", VIPS_KERNEL_NEAREST, false, "nearest")},
         {2, "bilinear", 2, 1 PEERS(cv::INTER_LINEAR, "linear", VIPS_KERNEL_LINEAR, false, "linear")},
         {3, "bicubic", 2, 1 PEERS(cv::INTER_CUBIC, "cubic", VIPS_KERNEL_MITCHELL, false, "mitchell")},
-        {4, "advanced", 2, 1 PEERS(cv::INTER_LANCZOS4, "lanczos4", VIPS_KERNEL_LANCZOS3, false, "lanczos3")},
+        {4, "advanced", 2, threads PEERS(cv::INTER_LANCZOS4, "lanczos4", VIPS_KERNEL_LANCZOS3, false, "lanczos3")},
         {5, "twofold", 2, threads PEERS(cv::INTER_LANCZOS4, "lanczos4", VIPS_KERNEL_LANCZOS3, false, "lanczos3")},
 #undef PEERS
     };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "PatternProcess.h"
 #include "QuorinImage16.h"
@@ -34,12 +33,6 @@ int FloorDiv4(int v)
 int Median3(int a, int b, int c)
 {
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
-}
-
-// Word `component` of a pixel row.
-inline int Comp(const CPixel16* row, int x, int component)
-{
-    return reinterpret_cast<const uint16_t*>(row + x)[component];
 }
 
 } // namespace
