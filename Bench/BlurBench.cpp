@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,7 @@
 #include <wx/init.h>
 
 #include "AlgorithmThread.h"
-#include "BenchSupport.h"
+#include "BenchPicture.h"
 #include "GaussBlur.h"
 #include "QuorinImage16.h"
 
@@ -27,28 +28,19 @@ namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
-constexpr int kRepeats = 3;
-constexpr double kSlowSeconds = 2.0;
-
-// A photo-like test picture: smooth gradients with noise.
-void MakePicture(CQuorinImage16& image)
-{
-    image.Create(kWidth, kHeight);
-    std::mt19937 rng(42);
-    std::uniform_int_distribution<int> noise(-2000, 2000);
-    for (int y = 0; y < kHeight; ++y) {
-        CPixel16* row = image.GetRow(unsigned(y));
-        for (int x = 0; x < kWidth; ++x) {
-            auto v = [&](double f) { return uint16_t(std::clamp(int(f) + noise(rng), 0, 65535)); };
-            row[x] = {v(32000 + 30000 * std::sin(x * 0.003)), v(65535.0 * y / kHeight),
-                      v(32000 + 30000 * std::cos((x + y) * 0.002)), v(60000)};
-        }
-    }
-}
 
 double Psnr(const CQuorinImage16& a, const cv::Mat& b)
 {
-    return Psnr16(reinterpret_cast<const uint16_t*>(a.GetBuffer()), b.ptr<uint16_t>(0), size_t(a.m_nTotalPixel) * 4);
+    const uint16_t* p = reinterpret_cast<const uint16_t*>(a.GetBuffer());
+    const uint16_t* q = b.ptr<uint16_t>(0);
+    const size_t n = size_t(a.m_nTotalPixel) * 4;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double d = double(p[i]) - double(q[i]);
+        sum += d * d;
+    }
+    const double mse = sum / double(n);
+    return mse == 0 ? 99.0 : 10 * std::log10(65535.0 * 65535.0 / mse);
 }
 
 } // namespace
@@ -63,20 +55,20 @@ int main()
     cv::setNumThreads(threads);
 
     CQuorinImage16 src, dst;
-    MakePicture(src);
+    MakeBenchPicture(src, kWidth, kHeight);
     dst.Create(kWidth, kHeight);
     cv::Mat cvSrc(kHeight, kWidth, CV_16UC4, src.GetBuffer());
     cv::Mat cvDst;
 
     std::printf("Gaussian blur, %dx%d 16-bit RGBA, %d threads, best of %d (once above %.0f s)\n", kWidth, kHeight,
-                threads, kRepeats, kSlowSeconds);
+                threads, kBenchRepeats, kBenchSlowSeconds);
     std::printf("%-8s %12s %12s %10s %10s\n", "radius", "engine ms", "OpenCV ms", "ratio", "PSNR dB");
     for (double radius : {2.0, 10.0, 50.0}) {
         const double ours = BestSeconds([&] {
             CGaussBlur blur;
             blur.GaussBlur(&src, &dst, radius);
-        }, kRepeats, kSlowSeconds);
-        const double theirs = BestSeconds([&] { cv::GaussianBlur(cvSrc, cvDst, cv::Size(0, 0), radius); }, kRepeats, kSlowSeconds);
+        });
+        const double theirs = BestSeconds([&] { cv::GaussianBlur(cvSrc, cvDst, cv::Size(0, 0), radius); });
         std::printf("%-8.0f %12.1f %12.1f %10.2f %10.1f\n", radius, ours * 1000, theirs * 1000, ours / theirs,
                     Psnr(dst, cvDst));
     }

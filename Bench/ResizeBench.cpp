@@ -28,7 +28,7 @@
 #include <wx/init.h>
 
 #include "AlgorithmThread.h"
-#include "BenchSupport.h"
+#include "BenchPicture.h"
 #include "HelpPool.h"
 #include "ImageSize.h"
 #include "QuorinImage16.h"

@@ -8,6 +8,8 @@ packages=(
   libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libtiff-dev libgif-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fontconfig
+  # The metadata tests check what we read and write against exiftool.
+  libimage-exiftool-perl
 )
 # The benchmarks compare with OpenCV and libvips; CI and plain builds do
 # without them.
