@@ -12,6 +12,7 @@
 #include "UserFolders.h"
 
 CQuorinApplication g_App;
+std::atomic<bool> g_bAnimation{true};
 
 namespace {
 

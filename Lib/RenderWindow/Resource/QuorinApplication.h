@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include <wx/string.h>
 
 #include "BasicImageResource.h"
@@ -61,3 +63,7 @@ private:
 };
 
 extern CQuorinApplication g_App;
+
+// The user's switch for animations (dialog fades, page cross-fades, gliding
+// highlights); on unless the settings turn it off.
+extern std::atomic<bool> g_bAnimation;

@@ -10,9 +10,14 @@
 // Message codes used across the program (wparam and lparam as posted).
 enum : uint32_t {
     SMES_BUTTON = 1,              // control id
+    SMES_SCROLL_START_ARROW = 6,  // start (top or left) arrow of a scroll bar held
+    SMES_SCROLL_END_ARROW = 7,    // end (bottom or right) arrow of a scroll bar held
+    SMES_SCROLL_POSITION = 8,     // scroll position changed; the owner reads it
     SMES_MENU_COMMAND = 11,       // command id, menu item
     SMES_PAGE_CHANGED = 12,       // page index, frame entry
     SMES_SLIDER = 14,             // value, scale
+    SMES_CHECK_CHANGED = 100,     // check box or radio button: control id, 1 on or 0 off
+    SMES_TICK = 101,              // periodic tick a sprite posts to itself: period, 0
     SMES_FOCUS = 300,             // 0 lost, 1 got; sender = the new focus
     SMES_THUMBNAIL = 2369,        // requester's registry id, loader thread
     SMES_SCAN_ENDED = 10011,      // 2 finished, 1 failed
@@ -74,6 +79,9 @@ public:
     // sprite has not been created.
     void PostMessage(unsigned code, unsigned long long wparam, long long lparam,
                      CMessageSprite* sender);
+    // Posts from this sprite to its parent when the parent takes messages
+    // (class-id bit 0x2); false, posting nothing, otherwise.
+    bool PostToParent(unsigned code, unsigned long long wparam, long long lparam);
 
     bool m_bFocus = false;
     int32_t m_nFocusChild = -1;

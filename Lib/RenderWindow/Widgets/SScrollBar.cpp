@@ -11,9 +11,6 @@ namespace {
 // The time of the last arrow repeat of any bar.
 std::atomic<uint32_t> g_nLastRepeat{0};
 constexpr uint8_t kThumbGrey = 235;
-constexpr unsigned kStartArrowMessage = 6;
-constexpr unsigned kEndArrowMessage = 7;
-constexpr unsigned kPositionMessage = 8;
 } // namespace
 
 void CSScrollBar::UpdateScrollBar(int position, int minimum, int maximum, int page)
@@ -46,12 +43,6 @@ int CSScrollBar::PointtoPos(wxPoint p) const
     return int(int64_t(m_nMax - minimum) * t / track) + minimum;
 }
 
-void CSScrollBar::Notify(unsigned code)
-{
-    if (m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT))
-        static_cast<CMessageSprite*>(m_pParent)->PostMessage(code, 0, 0, this);
-}
-
 bool CSScrollBar::RenderBaseLayer(unsigned now)
 {
     bool drawn = CMoveOverSprite::RenderBaseLayer(now);
@@ -59,7 +50,7 @@ bool CSScrollBar::RenderBaseLayer(unsigned now)
     if (pressed != kNone && m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT)) {
         uint32_t last = g_nLastRepeat;
         if (now - last > kRepeatMs && g_nLastRepeat.compare_exchange_strong(last, now))
-            Notify(pressed == kStartArrow ? kStartArrowMessage : kEndArrowMessage);
+            PostToParent(pressed == kStartArrow ? SMES_SCROLL_START_ARROW : SMES_SCROLL_END_ARROW, 0, 0);
     }
     if (!m_bRedrawAll || !m_canvas.GetBuffer())
         return drawn;
@@ -132,7 +123,7 @@ void CSScrollBar::OnMouseMove(wxPoint p, wxMouseEvent& event)
         pos = std::min(pos, m_nMax - m_nPage);
         if (pos != m_nPos) {
             m_nPos = pos;
-            Notify(kPositionMessage);
+            PostToParent(SMES_SCROLL_POSITION, 0, 0);
         }
         return;
     }
@@ -159,10 +150,10 @@ void CSScrollBar::OnLButtonDown(wxPoint p, wxMouseEvent&)
         return;
     if (m_nTrackPart == kAfterThumb) {
         m_nPos = std::min(m_nPos + m_nPage, m_nMax - m_nPage);
-        Notify(kPositionMessage);
+        PostToParent(SMES_SCROLL_POSITION, 0, 0);
     } else if (m_nTrackPart == kBeforeThumb) {
         m_nPos = std::max(m_nPos - m_nPage, int(m_nMin));
-        Notify(kPositionMessage);
+        PostToParent(SMES_SCROLL_POSITION, 0, 0);
     } else {
         m_bDragging = true;
         m_nDragAnchor = PointtoPos(p);
