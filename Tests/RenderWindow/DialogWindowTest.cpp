@@ -4,6 +4,7 @@
 // over a dialog. The layouts are the hand-written ones in data/rc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "RenderFrame.h"
 #include "RenderWindow.h"
 #include "SCheckBox.h"
+#include "SFadeEffect.h"
 #include "SRatioButton.h"
 #include "SStaticText.h"
 
@@ -149,6 +151,16 @@ protected:
     CRenderWindow* window = nullptr;
     wxString root;
 };
+
+// Whether a fade effect is among the window's sprites.
+bool Fading(CRenderWindow* window)
+{
+    window->Lock(true);
+    const bool found = std::any_of(window->m_sprites.begin(), window->m_sprites.end(),
+                                   [](CSprite* s) { return dynamic_cast<CSFadeEffect*>(s) != nullptr; });
+    window->Lock(false);
+    return found;
+}
 
 struct ExpectedControl {
     uint8_t type;
@@ -312,6 +324,7 @@ TEST_F(DialogWindowTest, ModalDialogExchangesDataAndEndsWithItsCode)
 
     const int code = RunModal(dialog);
     EXPECT_EQ(code, CDialogSprite::kIDOK);
+    EXPECT_TRUE(Fading(window)); // the closed dialog fades out
     EXPECT_EQ(keep, 0);
     EXPECT_EQ(portrait, 1);
     EXPECT_EQ(landscape, 1); // the group is the owner's business
@@ -368,6 +381,7 @@ TEST_F(DialogWindowTest, NestedRefusedAndDimmedDialogs)
     };
     const int code = RunModal(outer);
     g_bAnimation = true;
+    EXPECT_FALSE(Fading(window)); // without animations it just goes
     EXPECT_EQ(code, CDialogSprite::kIDCancel);
     EXPECT_EQ(innerCode, CDialogSprite::kIDCancel);
     EXPECT_EQ(refusedCode, 0);
