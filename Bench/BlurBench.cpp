@@ -83,7 +83,7 @@ int main()
     wxInitializer wx;
     const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
     CAlgorithmThread engine;
-    engine.StartHelpThreads(threads);
+    engine.InitInstance();
     g_AThread = &engine;
     cv::setNumThreads(threads);
 

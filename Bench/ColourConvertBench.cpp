@@ -1,12 +1,16 @@
 // Conversion of a 24-megapixel photo between the 8-bit sRGB form and the
 // 16-bit linear working form, as done for every photo opened and saved.
 // Prints megapixels per second (wall clock; the whole-image conversions use
-// worker threads, the "SinglePass" rows show one thread for comparison).
+// the helper threads, one per processor as the algorithm thread sets them,
+// the "SinglePass" rows show one thread for comparison).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <thread>
 
+#include "AlgorithmThread.h"
 #include "ColorSpace.h"
+#include "HelpPool.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
 
@@ -21,7 +25,6 @@ const CQuorinImage8& Photo8()
 {
     static CQuorinImage8 image;
     if (!image.GetBuffer()) {
-        InitImageCore();
         image.Create(kWidth, kHeight);
         uint32_t noise = 12345;
         for (unsigned y = 0; y < kHeight; ++y) {
@@ -111,4 +114,11 @@ BENCHMARK(BM_To8BitWithDither)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_From8BitSinglePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_To8BitSinglePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    CHelpPool::Get().SetHelperCount(CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency())));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -521,17 +521,16 @@ void RunInOut(const Sample& s, Figures& fig)
 {
     StartEngine();
     CQuorinImage16 photo, work;
-    auto inner = std::make_shared<CChannel8>();
-    auto outer = std::make_shared<CChannel8>();
-    if (!MakePhoto(s, photo) || !work.DuplicateFrom(&photo) || !inner->Create(s.width, s.height) ||
-        !outer->Create(s.width, s.height)) {
+    CChannel8 inner, outer;
+    if (!MakePhoto(s, photo) || !work.DuplicateFrom(&photo) || !inner.Create(s.width, s.height) ||
+        !outer.Create(s.width, s.height)) {
         fig.status = 1;
         return;
     }
     for (int y = 0; y < s.height; ++y) {
         const uint8_t* t = s.trimap.ptr<uint8_t>(y);
-        uint8_t* in = inner->GetRow(y);
-        uint8_t* out = outer->GetRow(y);
+        uint8_t* in = inner.GetRow(y);
+        uint8_t* out = outer.GetRow(y);
         for (int x = 0; x < s.width; ++x) {
             in[x] = t[x] == 255 ? 255 : 0;
             out[x] = t[x] != 0 ? 255 : 0;
@@ -539,8 +538,8 @@ void RunInOut(const Sample& s, Figures& fig)
     }
     INOUT_PARAM param;
     param.nMode = 2;
-    param.pInner = inner;
-    param.pOuter = outer;
+    param.pInner = &inner;
+    param.pOuter = &outer;
     CInOutMatting matting;
     matting.m_pSrcImage = &photo;
     matting.m_pDstImage = &work;
@@ -619,7 +618,6 @@ int main(int argc, char** argv)
 
     // No OpenCV worker threads in the parent: the children are forked from it.
     cv::setNumThreads(0);
-    InitImageCore();
 
     std::printf("Matting on synthetic ground truth; band = unknown pixels of the trimap.\n");
     std::printf("SAD: sum |a - truth| / 1000; MSE: mean squared error x 1000; Grad: gradient error / 1000\n");

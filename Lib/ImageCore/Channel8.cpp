@@ -1,7 +1,6 @@
 #include "Channel8.h"
 
 #include <cstring>
-#include <vector>
 
 #include "FastResample.h"
 #include "QuorinImage8.h"
@@ -99,32 +98,7 @@ bool ChannelFastResample(const CChannel8* src, CChannel8* dst, int width, int he
         if (!dst->Create(unsigned(width), unsigned(height)))
             return false;
     }
-    std::vector<int> q, b, v, c;
-    BuildBilinearTable(width, rectWidth, q, b);
-    BuildBilinearTable(height, rectHeight, v, c);
-
-    for (int j = 0; j < height; ++j) {
-        const int sy = y + v[size_t(j)];
-        const int cw = c[size_t(j)];
-        const uint8_t* row = src->GetRow(unsigned(sy));
-        const bool lastRow = sy + 1 >= srcH;
-        const uint8_t* below = lastRow ? nullptr : row + srcW;
-        uint8_t* out = dst->GetRow(unsigned(j));
-        for (int i = 0; i < width; ++i) {
-            const int sx = x + q[size_t(i)];
-            const int bw = b[size_t(i)];
-            // Where the weight is zero the right-hand sample is not read: at
-            // the last column it would lie outside the source.
-            const int t = row[sx];
-            const int o = bw ? row[sx + 1] : 0;
-            int value = ((255 - bw) * t + bw * o) * (255 - cw) >> 16;
-            if (!lastRow) {
-                const int t2 = below[sx];
-                const int o2 = bw ? below[sx + 1] : 0;
-                value += ((255 - bw) * t2 + bw * o2) * cw >> 16;
-            }
-            out[i] = uint8_t(value);
-        }
-    }
+    BilinearResampleBytes(src->GetBuffer(), srcW, srcH, 1, dst->GetBuffer(), width, height, x, y, rectWidth,
+                          rectHeight, 0);
     return true;
 }

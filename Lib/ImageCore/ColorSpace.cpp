@@ -4,7 +4,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "ParallelRanges.h"
+#include "HelpPool.h"
+#include "HueChannel.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
 
@@ -15,13 +16,21 @@ uint8_t g_AdobeRGBTab[65536];
 
 namespace {
 
-// Whole-image conversions are split over threads from this many pixels a
-// thread; below that, starting threads costs more than it saves.
-constexpr size_t kPixelsPerThread = 1 << 18;
-
 uint16_t AlphaTo16(uint8_t a)
 {
     return a == 255 ? 65535 : uint16_t(a * 256);
+}
+
+// Calls fn(begin, end) over pixel ranges of whole rows that cover the image,
+// on the helper threads.
+template <class Image, class Fn>
+void ForPixelRanges(const Image* image, Fn fn)
+{
+    const size_t width = image->m_nWidth;
+    CHelpPool::RunRowBands(int(image->m_nHeight), image->m_nTotalPixel, [&](int from, int to) {
+        fn(size_t(from) * width, size_t(to) * width);
+        return true;
+    });
 }
 
 bool SameSize(const CQuorinImage8* image8, const CQuorinImage16* image16)
@@ -110,7 +119,7 @@ bool CColorSpace::FromSRGBTo16(const CQuorinImage8* source, CQuorinImage16* dest
         return false;
     const CPixel8* src = source->GetBuffer();
     CPixel16* dst = destination->GetBuffer();
-    ParallelRanges(source->m_nTotalPixel, kPixelsPerThread, [=](size_t begin, size_t end) {
+    ForPixelRanges(source, [=](size_t begin, size_t end) {
         PixelFromSRGB8(dst + begin, src + begin, int(end - begin));
     });
     return true;
@@ -122,7 +131,7 @@ bool CColorSpace::FromARGBTo16(const CQuorinImage8* source, CQuorinImage16* dest
         return false;
     const CPixel8* src = source->GetBuffer();
     CPixel16* dst = destination->GetBuffer();
-    ParallelRanges(source->m_nTotalPixel, kPixelsPerThread, [=](size_t begin, size_t end) {
+    ForPixelRanges(source, [=](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const CPixel8 s = src[i];
             dst[i] = {g_AdobeRGB[s.b], g_AdobeRGB[s.g], g_AdobeRGB[s.r], AlphaTo16(s.a)};
@@ -137,7 +146,7 @@ bool CColorSpace::ToSRGB(const CQuorinImage16* source, CQuorinImage8* destinatio
         return false;
     const CPixel16* src = source->GetBuffer();
     CPixel8* dst = destination->GetBuffer();
-    ParallelRanges(destination->m_nTotalPixel, kPixelsPerThread, [=](size_t begin, size_t end) {
+    ForPixelRanges(destination, [=](size_t begin, size_t end) {
         PixelToSRGB8(src + begin, dst + begin, int(end - begin));
     });
     return true;
@@ -149,7 +158,7 @@ bool CColorSpace::ToAdobeRGB(const CQuorinImage16* source, CQuorinImage8* destin
         return false;
     const CPixel16* src = source->GetBuffer();
     CPixel8* dst = destination->GetBuffer();
-    ParallelRanges(destination->m_nTotalPixel, kPixelsPerThread, [=](size_t begin, size_t end) {
+    ForPixelRanges(destination, [=](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const CPixel16 s = src[i];
             dst[i] = {g_AdobeRGBTab[s.b], g_AdobeRGBTab[s.g], g_AdobeRGBTab[s.r], uint8_t(s.a >> 8)};
@@ -163,7 +172,7 @@ bool CColorSpace::TosRGB16(CQuorinImage16* image)
     if (!image || !image->GetBuffer())
         return false;
     CPixel16* pixels = image->GetBuffer();
-    ParallelRanges(image->m_nTotalPixel, kPixelsPerThread, [=](size_t begin, size_t end) {
+    ForPixelRanges(image, [=](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
             PixelTosRGB16(pixels[i]);
     });
@@ -205,21 +214,6 @@ void CColorSpace::RGBToHSL(CPixel16* pixels, int n)
     }
 }
 
-double CColorSpace::Hue2RGB(double m1, double m2, double h)
-{
-    if (h < 0)
-        h += 1;
-    if (h > 1)
-        h -= 1;
-    if (6 * h < 1)
-        return m1 + (m2 - m1) * 6 * h;
-    if (2 * h < 1)
-        return m2;
-    if (3 * h < 2)
-        return m1 + (m2 - m1) * (2.0 / 3 - h) * 6;
-    return m1;
-}
-
 void CColorSpace::HSLToRGB(CPixel16* pixels, int n)
 {
     for (int i = 0; i < n; ++i) {
@@ -233,8 +227,8 @@ void CColorSpace::HSLToRGB(CPixel16* pixels, int n)
         const double l = p.b / 65535.0;
         const double m2 = l < 0.5 ? l * (1 + s) : l + s - s * l;
         const double m1 = 2 * l - m2;
-        p.r = uint16_t(int(Hue2RGB(m1, m2, h + 1.0 / 3) * 65535));
-        p.g = uint16_t(int(Hue2RGB(m1, m2, h) * 65535));
-        p.b = uint16_t(int(Hue2RGB(m1, m2, h - 1.0 / 3) * 65535));
+        p.r = uint16_t(int(HueToChannel(m1, m2, h + 1.0 / 3) * 65535));
+        p.g = uint16_t(int(HueToChannel(m1, m2, h) * 65535));
+        p.b = uint16_t(int(HueToChannel(m1, m2, h - 1.0 / 3) * 65535));
     }
 }

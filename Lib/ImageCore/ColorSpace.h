@@ -2,20 +2,32 @@
 #include <cstdint>
 
 #include "Pixel.h"
+#include "SampleClamp.h"
 
 class CQuorinImage8;
 class CQuorinImage16;
 
-// Gamma tables shared by the whole program; zero until InitImageCore runs,
-// read-only afterwards.
+// Gamma tables shared by the whole program, read-only. They are ready before
+// any code that can name them runs (see below), so no caller has to build
+// them first.
 extern uint16_t g_sRGB[256];          // 8-bit sRGB code -> 16-bit linear
 extern uint16_t g_AdobeRGB[256];      // 8-bit Adobe RGB code -> 16-bit linear
 extern uint8_t g_sRGBTab[65536];      // 16-bit linear -> 8-bit sRGB code
 extern uint8_t g_AdobeRGBTab[65536];  // 16-bit linear -> 8-bit Adobe RGB code
 
-// Builds the colour tables; must finish before any thread converts images.
-// Further calls do nothing.
+// Builds the colour tables, once; further calls do nothing. Start-up calls
+// it as well, but nothing depends on that.
 void InitImageCore();
+
+namespace colour_tables_detail {
+// Every source file that includes this header builds the tables as it is
+// initialised, before any of its own static objects, so even code that runs
+// before main finds them built.
+struct CTablesReady {
+    CTablesReady() { InitImageCore(); }
+};
+static const CTablesReady s_tablesReady;
+} // namespace colour_tables_detail
 
 // Colour-space codes of the conversions.
 enum { COLORSPACE_SRGB = 1, COLORSPACE_ADOBERGB = 2 };
@@ -57,9 +69,4 @@ public:
     // green and lightness in blue, each 0..65535. Alpha is untouched.
     static void RGBToHSL(CPixel16* pixels, int n);
     static void HSLToRGB(CPixel16* pixels, int n);
-
-    static uint16_t ClampWord(int v) { return uint16_t(v < 0 ? 0 : (v > 65535 ? 65535 : v)); }
-
-private:
-    static double Hue2RGB(double m1, double m2, double h);
 };

@@ -3,23 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "ColorSpace.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
-
-void BuildBilinearTable(int target, int span, std::vector<int>& pos, std::vector<int>& weight)
-{
-    pos.assign(size_t(target), 0);
-    weight.assign(size_t(target), 0);
-    if (target < 2)
-        return;
-    for (int i = 0; i < target; ++i) {
-        const int64_t num = int64_t(i) * (span - 1);
-        pos[size_t(i)] = int(num / (target - 1));
-        weight[size_t(i)] = int((num * 256 / (target - 1)) % 256);
-    }
-}
 
 bool ResolveBilinearRect(int sourceWidth, int sourceHeight, int x, int y, int& rectWidth, int& rectHeight)
 {
@@ -36,6 +24,22 @@ bool ResolveBilinearRect(int sourceWidth, int sourceHeight, int x, int y, int& r
 namespace {
 
 constexpr int kMaxSamples = 4096;
+
+// For each of `target` positions the source offset i * (span - 1) /
+// (target - 1) and the 8-bit weight of the next source sample; a target of
+// one position reads the first sample.
+void BuildBilinearTable(int target, int span, std::vector<int>& pos, std::vector<int>& weight)
+{
+    pos.assign(size_t(target), 0);
+    weight.assign(size_t(target), 0);
+    if (target < 2)
+        return;
+    for (int i = 0; i < target; ++i) {
+        const int64_t num = int64_t(i) * (span - 1);
+        pos[size_t(i)] = int(num / (target - 1));
+        weight[size_t(i)] = int((num * 256 / (target - 1)) % 256);
+    }
+}
 
 // Sample positions first + i * span / count for i in 0..count-1; empty when
 // memory runs out.
@@ -178,32 +182,39 @@ bool FastResample(const CQuorinImage8* source, CQuorinImage8* destination, int w
             return false;
         source = &copy;
     }
+    BilinearResampleBytes(reinterpret_cast<const uint8_t*>(source->GetBuffer()), srcW, srcH, 4,
+                          reinterpret_cast<uint8_t*>(destination->GetBuffer()), width, height, x, y, rectWidth,
+                          rectHeight, alphaOnly ? 3 : 0);
+    return true;
+}
+
+void BilinearResampleBytes(const uint8_t* source, int sourceWidth, int sourceHeight, int bytes, uint8_t* destination,
+                           int width, int height, int x, int y, int rectWidth, int rectHeight, int firstByte)
+{
     std::vector<int> q, b, v, c;
     BuildBilinearTable(width, rectWidth, q, b);
     BuildBilinearTable(height, rectHeight, v, c);
-
+    const size_t stride = size_t(sourceWidth) * size_t(bytes);
     for (int j = 0; j < height; ++j) {
         const int sy = y + v[size_t(j)];
         const int cw = c[size_t(j)];
-        const uint8_t* row = reinterpret_cast<const uint8_t*>(source->GetRow(unsigned(sy)));
+        const uint8_t* row = source + size_t(sy) * stride;
         // The row below the last source row does not exist: that target row
         // takes the horizontal part only.
-        const uint8_t* below = sy + 1 < srcH ? row + size_t(srcW) * 4 : nullptr;
-        uint8_t* out = reinterpret_cast<uint8_t*>(destination->GetRow(unsigned(j)));
-        const int firstByte = alphaOnly ? 3 : 0;
+        const uint8_t* below = sy + 1 < sourceHeight ? row + stride : nullptr;
+        uint8_t* out = destination + size_t(j) * size_t(width) * size_t(bytes);
         for (int i = 0; i < width; ++i) {
-            const size_t at = size_t(x + q[size_t(i)]) * 4;
+            const size_t at = size_t(x + q[size_t(i)]) * size_t(bytes);
             const int bw = b[size_t(i)];
             // Where the weight is zero the right-hand pixel is not read: at
             // the last column it would lie outside the source.
-            const size_t right = bw ? at + 4 : at;
-            for (int k = firstByte; k < 4; ++k) {
+            const size_t right = bw ? at + size_t(bytes) : at;
+            for (int k = firstByte; k < bytes; ++k) {
                 int value = ((255 - bw) * row[at + k] + bw * row[right + k]) * (255 - cw) >> 16;
                 if (below)
                     value += ((255 - bw) * below[at + k] + bw * below[right + k]) * cw >> 16;
-                out[size_t(i) * 4 + k] = uint8_t(value);
+                out[size_t(i) * size_t(bytes) + size_t(k)] = uint8_t(value);
             }
         }
     }
-    return true;
 }

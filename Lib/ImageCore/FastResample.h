@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include <cstdint>
 
 #include <wx/gdicmn.h>
 
@@ -30,11 +30,17 @@ bool FastSubSampleResize16(const CQuorinImage16* source, CQuorinImage8* destinat
 bool FastResample(const CQuorinImage8* source, CQuorinImage8* destination, int width, int height, int x, int y,
                   int rectWidth, int rectHeight, bool alphaOnly);
 
-// Tables of the bilinear resamplers: for each of `target` positions the
-// source offset i * (span - 1) / (target - 1) and the 8-bit weight of the
-// next source sample. A target of one position reads the first sample.
-void BuildBilinearTable(int target, int span, std::vector<int>& pos, std::vector<int>& weight);
 // The source rectangle of the bilinear resamplers: a size of -1 is resolved
 // to reach the source's edge. False when the rectangle is empty or does not
 // lie inside the source.
 bool ResolveBilinearRect(int sourceWidth, int sourceHeight, int x, int y, int& rectWidth, int& rectHeight);
+// The bilinear resampler of images and channels, on pixels of `bytes` 8-bit
+// samples (4 for images, 1 for channels): the resolved rectangle (x, y,
+// rectWidth, rectHeight) of the source into width x height pixels, writing
+// only the samples from firstByte on. Target position i reads source offset
+// i * (span - 1) / (target - 1) with the 8-bit weight of the next sample
+// (255 - b and b); a target of one position reads the first sample, and the
+// last source row takes the horizontal part only. Source and destination
+// must not overlap.
+void BilinearResampleBytes(const uint8_t* source, int sourceWidth, int sourceHeight, int bytes, uint8_t* destination,
+                           int width, int height, int x, int y, int rectWidth, int rectHeight, int firstByte);

@@ -1,10 +1,10 @@
 #include "GaussBlurFlat.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "GaussKernel.h"
 #include "QuorinImage8.h"
 
 namespace {
@@ -42,22 +42,11 @@ bool GaussBlurFlatLevel8(const CQuorinImage8* source, CQuorinImage8* destination
 {
     if (!source || !source->GetBuffer() || !destination || level < 1)
         return false;
-    int kernel[kMaxTaps];
-    int n = 0;
-    for (int j = 0; j < kMaxTaps; ++j) {
-        const int tap = int(1024 * std::pow(2.7188282, -double(j * j) / (2.0 * level * level)));
-        if (tap == 0)
-            break;
-        kernel[n++] = tap;
-    }
+    int32_t kernel[kMaxTaps];
+    const int n = MakeGaussKernel(level, kernel, kMaxTaps);
     // The horizontal window reaches level - 1 taps from its centre.
     if (level > n)
         return false;
-    int sum = kernel[0];
-    for (int j = 1; j < n; ++j)
-        sum += 2 * kernel[j];
-    for (int j = 0; j < n; ++j)
-        kernel[j] = kernel[j] * 2048 / sum;
 
     // The horizontal pass reads source rows while writing the destination.
     CQuorinImage8 copy;

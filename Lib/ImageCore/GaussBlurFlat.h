@@ -4,8 +4,7 @@ struct CPixel8;
 class CQuorinImage8;
 
 // Small flat Gaussian blur of 8-bit pictures for the toolkit's effects. The
-// kernel has taps int(1024 * 2.7188282 ^ (-j^2 / (2 level^2))) for j = 0..15
-// up to the first zero, rescaled to sum 2048. The horizontal pass uses a window
+// kernel is MakeGaussKernel's for radius level. The horizontal pass uses a window
 // of radius level only, which keeps the inner taps and darkens the picture
 // (callers brighten the result); the vertical pass uses the whole kernel.
 // Levels whose horizontal window reaches beyond the kernel are refused.

@@ -4,11 +4,14 @@
 #include <atomic>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "Channel8.h"
 #include "ColorSpace.h"
-#include "ParallelRanges.h"
+#include "HelpJob.h"
+#include "HelpPool.h"
 #include "QuorinImage8.h"
+#include "SampleClamp.h"
 
 bool CQuorinImage16::From8Bit(const CQuorinImage8* source, int space)
 {
@@ -36,23 +39,20 @@ bool CQuorinImage16::To8Bit(CQuorinImage8* destination, int space) const
 
 namespace {
 
-inline int ClampSample(int v)
-{
-    return v < 0 ? 0 : (v > 65535 ? 65535 : v);
-}
-
 // Error diffusion over an image, scanned row by row from the top and each row
 // from the left; each pixel's error goes 2/5 to the right, 2/5 below and 1/5
-// below-right, every sum clamped. Rows are handed to workers in order; a row
-// proceeds only where the row above has already passed on all its error, so
-// every working sample receives its shares in the order of a single scan and
-// the bytes do not depend on the number of workers. Working samples live in a
-// ring of row buffers instead of a copy of the image.
-class CDitherRun {
+// below-right, every sum clamped. Rows are handed to the working threads in
+// order; a row proceeds only where the row above has already passed on all
+// its error, so every working sample receives its shares in the order of a
+// single scan and the bytes do not depend on the number of threads. A thread
+// waits only for rows taken before its own, which are being worked on, so
+// the run always ends. Working samples live in a ring of row buffers instead
+// of a copy of the image.
+class CDitherRun : public CHelpJob {
 public:
-    CDitherRun(const CQuorinImage16* src, CQuorinImage8* dst, bool toSRGBPrimaries, unsigned workers)
+    CDitherRun(const CQuorinImage16* src, CQuorinImage8* dst, bool toSRGBPrimaries, unsigned threads)
         : m_pSrc(src), m_pDst(dst), m_bToSRGB(toSRGBPrimaries), m_nWidth(src->m_nWidth),
-          m_nHeight(src->m_nHeight), m_nRing(workers + 2)
+          m_nHeight(src->m_nHeight), m_nRing(threads + 2)
     {
     }
 
@@ -69,7 +69,7 @@ public:
     }
 
     // Takes rows in order until none is left.
-    void Work()
+    void Work() override
     {
         for (;;) {
             const unsigned y = m_NextRow.fetch_add(1);
@@ -133,15 +133,15 @@ private:
                 uint8_t codes[3];
                 const bool spread = passOn && x + 1 < m_nWidth;
                 for (int c = 0; c < 3; ++c) {
-                    const int word = ClampSample(here[c] + right[c]);
+                    const int word = ClampWord(here[c] + right[c]);
                     codes[c] = g_sRGBTab[word];
                     if (!spread)
                         continue;
                     const int e = word - g_sRGB[codes[c]];
                     int* below = next + 3 * x + c;
                     right[c] = 2 * e / 5;
-                    below[0] = ClampSample(below[0] + 2 * e / 5);
-                    below[3] = ClampSample(below[3] + e / 5);
+                    below[0] = ClampWord(below[0] + 2 * e / 5);
+                    below[3] = ClampWord(below[3] + e / 5);
                 }
                 out[x] = {codes[0], codes[1], codes[2], uint8_t(src[x].a >> 8)};
             }
@@ -160,8 +160,8 @@ private:
     std::atomic<unsigned> m_NextRow{0};
 };
 
-// Below this many pixels a worker costs more than it saves.
-constexpr uint32_t kDitherPixelsPerWorker = 1 << 18;
+// Below this many pixels the helpers cost more than they save.
+constexpr uint32_t kDitherMinParallelPixels = 1 << 18;
 
 } // namespace
 
@@ -171,12 +171,17 @@ bool CQuorinImage16::To8BitWithDither(CQuorinImage8* destination, int space) con
         return false;
     if (!destination->Create(m_nWidth, m_nHeight))
         return false;
-    const unsigned workers = unsigned(std::min<size_t>(m_nHeight, WorkerCount(m_nTotalPixel, kDitherPixelsPerWorker)));
-    CDitherRun run(this, destination, space == COLORSPACE_SRGB, workers);
+    CHelpPool& pool = CHelpPool::Get();
+    const bool parallel = m_nTotalPixel >= kDitherMinParallelPixels && m_nHeight > 1;
+    // The ring holds a row for each thread that may work at once.
+    const unsigned threads = parallel ? unsigned(pool.GetHelperCount()) + 1 : 1;
+    CDitherRun run(this, destination, space == COLORSPACE_SRGB, threads);
     if (!run.Allocate())
         return false;
-    // Every worker takes the next free row until none is left.
-    RunOnWorkers(workers, [&run](size_t) { run.Work(); });
+    if (parallel)
+        pool.RunJob(run);
+    else
+        run.Work();
     return true;
 }
 
@@ -189,8 +194,8 @@ void CQuorinImage16::ToYUV()
         const int u = ((b - y) * 579 >> 10) + 32768;
         const int v = ((r - y) * 730 >> 10) + 32768;
         p[i].r = uint16_t(y);
-        p[i].g = CColorSpace::ClampWord(u);
-        p[i].b = CColorSpace::ClampWord(v);
+        p[i].g = ClampWord(u);
+        p[i].b = ClampWord(v);
     }
 }
 
@@ -201,9 +206,9 @@ void CQuorinImage16::ToRGB()
         const int y = p[i].r;
         const int u = p[i].g - 32768;
         const int v = p[i].b - 32768;
-        p[i].r = CColorSpace::ClampWord(y + (v * 1437 >> 10));
-        p[i].g = CColorSpace::ClampWord(y - ((v * 731 + u * 352) >> 10));
-        p[i].b = CColorSpace::ClampWord(y + (u * 1812 >> 10));
+        p[i].r = ClampWord(y + (v * 1437 >> 10));
+        p[i].g = ClampWord(y - ((v * 731 + u * 352) >> 10));
+        p[i].b = ClampWord(y + (u * 1812 >> 10));
     }
 }
 

@@ -5,17 +5,13 @@
 #include <wx/image.h>
 
 #include "ColorSpace.h"
+#include "SampleClamp.h"
 
 namespace {
 
-uint8_t ClampByte(int v)
-{
-    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
 uint8_t EncodeSRGB(double linear)
 {
-    return g_sRGBTab[int(std::min(65535.0, std::max(0.0, linear)))];
+    return g_sRGBTab[ClampWord(linear)];
 }
 
 } // namespace

@@ -4,10 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "AtomicFile.h"
+#include "HueChannel.h"
 #include "KitCodecs.h"
+#include "KitMemory.h"
 #include "WholeFile.h"
 
 namespace {
@@ -110,7 +111,7 @@ bool CKitImage::Create(unsigned width, unsigned height, unsigned bpp)
     if (!m_bits || m_nCapacity < bytes || m_nCapacity / 2 > bytes) {
         m_bits.reset();
         m_nCapacity = 0;
-        m_bits.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+        m_bits = KitNewArray<uint8_t>(size_t(bytes));
         if (!m_bits)
             return Fail(KitError::Memory, "out of memory");
         m_nCapacity = bytes;
@@ -156,7 +157,7 @@ bool CKitImage::AlphaCreate()
         return false;
     if (m_pAlpha)
         return true;
-    m_alpha.reset(new (std::nothrow) uint8_t[size_t(m_nWidth) * m_nHeight]);
+    m_alpha = KitNewArray<uint8_t>(size_t(m_nWidth) * m_nHeight);
     if (!m_alpha)
         return Fail(KitError::Memory, "out of memory");
     m_pAlpha = m_alpha.get();
@@ -384,17 +385,7 @@ void CKitImage::HSLtoRGB(Hsl hsl, uint8_t* r, uint8_t* g, uint8_t* b)
     const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
     const double p = 2 * l - q;
     auto channel = [p, q](double t) {
-        t -= std::floor(t);
-        double v;
-        if (t < 1.0 / 6)
-            v = p + (q - p) * 6 * t;
-        else if (t < 0.5)
-            v = q;
-        else if (t < 2.0 / 3)
-            v = p + (q - p) * (2.0 / 3 - t) * 6;
-        else
-            v = p;
-        return uint8_t(std::clamp(std::lround(v * 255), 0L, 255L));
+        return uint8_t(std::clamp(std::lround(HueToChannel(p, q, t) * 255), 0L, 255L));
     };
     const double h = hsl.h / 256.0;
     *r = channel(h + 1.0 / 3);

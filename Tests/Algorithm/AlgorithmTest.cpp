@@ -382,22 +382,6 @@ TEST(AlgorithmThread, HelperCountFollowsProcessors)
     EXPECT_EQ(CAlgorithmThread::HelpThreadCount(16), 8);
 }
 
-TEST(AlgorithmThread, RowBandsCoverEveryRowOnce)
-{
-    for (int helpers : {0, 1, 8}) {
-        ScopedHelpers pool(helpers);
-        std::vector<std::atomic<int>> hits(1000);
-        EXPECT_TRUE(CAlgorithmThread::RunRowBands(1000, 1 << 20, [&](int from, int to) {
-            for (int y = from; y < to; ++y)
-                ++hits[size_t(y)];
-            return true;
-        }));
-        for (auto& h : hits)
-            EXPECT_EQ(h, 1);
-        EXPECT_FALSE(CAlgorithmThread::RunRowBands(1000, 1 << 20, [](int from, int) { return from != 0; }));
-    }
-}
-
 TEST(AlgorithmThread, NoHelperTouchesAnAlgorithmAfterItsRun)
 {
     // Many short runs on algorithms that die as soon as their run returns;

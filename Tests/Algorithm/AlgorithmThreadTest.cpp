@@ -8,6 +8,8 @@
 #include "Algorithm.h"
 #include "AlgorithmThread.h"
 #include "EngineFixture.h"
+#include "HelpPool.h"
+#include "WaitFor.h"
 
 namespace {
 
@@ -56,86 +58,104 @@ public:
             g_AThread->Abort();
             requested = true;
         }
-        while (!requested)
-            std::this_thread::yield();
-        return true;
+        return WaitFor([this] { return requested.load(); });
     }
     std::atomic<int> processed{0};
     std::atomic<bool> requested{false};
 };
 
-// A running worker registered with a headless window, and a receiver.
+using Posts = std::vector<std::pair<uint64_t, int64_t>>;
+
+// A running worker registered with a host that plays the main window, and a
+// receiver; no window is involved.
 class AlgorithmThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(window.Create());
-        ASSERT_TRUE(receiver.Create(nullptr, &window, 1, wxRect(0, 0, 10, 10), 0));
-        worker = new CAlgorithmThread;
+        worker = new CAlgorithmThread(&host);
         g_AThread = worker;
         ASSERT_EQ(worker->Create(), wxTHREAD_NO_ERROR);
         ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
-        // The worker registers with the window before it takes its first
-        // message: once a run has ended, closing the window will stop it.
-        CScripted warmUp;
-        RunToEnd(warmUp, 0);
+        ASSERT_TRUE(WaitFor([this] { return host.IsRegistered(worker); }))
+            << "a running worker registers with its host";
     }
     void TearDown() override
     {
-        // Closing the window stops and deletes the worker.
-        window.OnClose();
+        // Closing the host stops and deletes the worker, which leaves
+        // g_AThread empty.
+        host.Close();
         EXPECT_EQ(g_AThread, nullptr);
         g_AThread = nullptr;
     }
 
-    // Queues the algorithm and returns once its run (with its completion
+    // Queues the algorithm and waits until its run (with its completion
     // post) has ended.
-    void RunToEnd(CScripted& alg, int step)
+    ::testing::AssertionResult RunToEnd(CScripted& alg, int step)
     {
+        std::future<void> started = alg.done.get_future();
         worker->DoAlgorithm(&alg, nullptr, nullptr, nullptr, step);
-        alg.done.get_future().wait();
+        if (started.wait_for(kTestWaitLimit) != std::future_status::ready)
+            return ::testing::AssertionFailure() << "the queued run of step " << step << " never ran";
         worker->WaitWhileBusy();
+        return ::testing::AssertionSuccess();
     }
 
-    std::vector<std::pair<uint64_t, int64_t>> Delivered()
+    Posts Delivered()
     {
-        window.DeliverPostedMessages();
-        std::vector<std::pair<uint64_t, int64_t>> out;
-        for (const SPRITE_MES& m : receiver.received) {
+        Posts out;
+        for (const RecordingReceiver::Message& m : receiver.Take()) {
             EXPECT_EQ(m.code, SMES_ALGORITHM);
-            EXPECT_EQ(m.sender, nullptr);
             out.emplace_back(m.wparam, m.lparam);
         }
-        receiver.received.clear();
         return out;
     }
 
-    TestWindow window;
-    RecordingSprite receiver;
+    TestThreadHost host;
+    RecordingReceiver receiver;
     CAlgorithmThread* worker = nullptr;
 };
-
-using Posts = std::vector<std::pair<uint64_t, int64_t>>;
 
 } // namespace
 
 TEST_F(AlgorithmThreadTest, CompletionAndProgressReachTheReceiver)
 {
     CScripted quiet;
-    RunToEnd(quiet, 2);
-    EXPECT_EQ(window.GetPostedMessageCount(), 0u) << "no receiver, no message";
+    quiet.progress = {30};
+    ASSERT_TRUE(RunToEnd(quiet, 2));
+    EXPECT_EQ(Delivered(), Posts{}) << "no receiver, no message";
 
     worker->SetNotifySprite(&receiver);
     CScripted alg;
     alg.progress = {10, 10, 55, 120};
-    RunToEnd(alg, 3);
+    ASSERT_TRUE(RunToEnd(alg, 3));
     EXPECT_EQ(Delivered(), (Posts{{10, 0}, {55, 0}, {120, 0}, {1003, 1}}));
 
     CScripted failing;
     failing.result = false;
-    RunToEnd(failing, 7);
+    ASSERT_TRUE(RunToEnd(failing, 7));
     EXPECT_EQ(Delivered(), (Posts{{1007, 0}}));
+
+    worker->SetNotifySprite(nullptr);
+    CScripted afterwards;
+    afterwards.progress = {50};
+    ASSERT_TRUE(RunToEnd(afterwards, 4));
+    EXPECT_EQ(Delivered(), Posts{}) << "a cleared receiver gets nothing more";
+}
+
+TEST(AlgorithmThreadStart, StartingLetsOneHelperPerProcessorWork)
+{
+    ScopedHelpers none(0);
+    EXPECT_FALSE(g_AThread->HaveMultiCore());
+    TestThreadHost host;
+    auto* worker = new CAlgorithmThread(&host);
+    ASSERT_EQ(worker->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+    // The helpers are set before the worker registers.
+    ASSERT_TRUE(WaitFor([&] { return host.IsRegistered(worker); })) << "the worker never registered";
+    EXPECT_EQ(CHelpPool::Get().GetHelperCount(),
+              CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency())));
     EXPECT_TRUE(worker->HaveMultiCore());
+    host.Close();
 }
 
 TEST_F(AlgorithmThreadTest, AbortOnlyDuringARun)
@@ -143,13 +163,13 @@ TEST_F(AlgorithmThreadTest, AbortOnlyDuringARun)
     worker->SetNotifySprite(&receiver);
     worker->Abort();
     CScripted alg;
-    RunToEnd(alg, 1);
+    ASSERT_TRUE(RunToEnd(alg, 1));
     EXPECT_FALSE(alg.sawAbortAtStart) << "a request made while idle is lost";
     EXPECT_EQ(Delivered(), (Posts{{1001, 1}}));
 
     CScripted aborting;
     aborting.abortItself = true;
-    RunToEnd(aborting, 2);
+    ASSERT_TRUE(RunToEnd(aborting, 2));
     EXPECT_TRUE(aborting.sawAbortAfterRequest);
     EXPECT_EQ(Delivered(), (Posts{{1002, 0}}));
     EXPECT_FALSE(worker->CheckAbort(false));
@@ -162,15 +182,15 @@ TEST_F(AlgorithmThreadTest, AbortStopsHandingOutTasks)
     CAbortingTasks alg;
     worker->SetNotifySprite(&receiver);
     worker->DoAlgorithm(&alg, &src, &dst, nullptr, 5);
-    // The completion message ends the run; deliver until it is there.
     Posts posts;
-    while (posts.empty() || posts.back().first != 1005) {
-        worker->WaitWhileBusy();
+    ASSERT_TRUE(WaitFor([&] {
         for (const auto& p : Delivered())
             posts.push_back(p);
-    }
+        return !posts.empty() && posts.back().first == 1005;
+    })) << "the aborted run never ended";
     EXPECT_EQ(posts.back().second, 0) << "an aborted run fails";
     EXPECT_LE(alg.processed, worker->GetHelpThreadCount() + 1);
+    EXPECT_LT(alg.processed, 20) << "the 20 tasks were not all handed out";
 }
 
 TEST_F(AlgorithmThreadTest, DirectRunPostsOnlyProgress)
@@ -184,6 +204,25 @@ TEST_F(AlgorithmThreadTest, DirectRunPostsOnlyProgress)
     child.SetProgressInfo(&alg, 0, 50);
     child.SetProgress(50);
     EXPECT_EQ(Delivered(), (Posts{{25, 0}})) << "a child reports through its root";
+}
+
+TEST(AlgorithmThreadWithoutHost, RunsAndStopsWithoutAWindow)
+{
+    // A batch or a tool program: no host, no receiver.
+    auto* worker = new CAlgorithmThread;
+    g_AThread = worker;
+    ASSERT_EQ(worker->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+    CScripted alg;
+    std::future<void> started = alg.done.get_future();
+    worker->DoAlgorithm(&alg, nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(started.wait_for(kTestWaitLimit), std::future_status::ready) << "the run never started";
+    worker->WaitWhileBusy();
+    EXPECT_EQ(alg.runs, 1);
+    worker->Delete();
+    delete worker;
+    EXPECT_EQ(g_AThread, nullptr);
+    g_AThread = nullptr;
 }
 
 TEST(AlgorithmThreadQueue, OnlyTheLastQueuedRunRuns)

@@ -21,7 +21,6 @@ const CPixel16 kSkin{20000, 30000, 52000, 65535};
 // A soft-edged disc of skin colour before a backdrop, with a little noise.
 void MakePhoto(CQuorinImage16& photo, unsigned w, unsigned h, const CPixel16& backdrop, int noise = 300)
 {
-    InitImageCore();
     photo.Create(w, h);
     std::mt19937 rng(3);
     const double r = std::min(w, h) * 0.3;
@@ -229,7 +228,6 @@ TEST(ChromakeyTest, SplitRunRefinesTheSameRowsAsOneTask)
     // The subject's edge runs through the top and bottom rows, where the
     // first and last row tasks reach beyond the picture. Without helpers the
     // picture is keyed as one task.
-    InitImageCore();
     CQuorinImage16 photo;
     photo.Create(1200, 800);
     std::mt19937 rng(5);
@@ -346,7 +344,6 @@ void PlainRefine(const CQuorinImage16& photo, CQuorinImage16& result, const CCha
 
 TEST(ChromakeyTest, SlidingBorderSumsMatchTheWholeWindowSums)
 {
-    InitImageCore();
     const int cases[][3] = {{80, 60, 1}, {80, 60, 2}, {70, 50, 5}, {2003, 9, 2}};  // the last one is large
     for (const auto& c : cases) {
         const int w = c[0], h = c[1], r = c[2];
@@ -394,7 +391,6 @@ public:
 
 TEST(ChromakeyTest, HueDistanceWrapsAroundTheCircle)
 {
-    InitImageCore();
     // A red with a touch of green: its hue lies just above 0.
     const CPixel16 pick{0, 1000, 60000, 65535};
     CPixel16 hsl = pick;

@@ -19,8 +19,7 @@ const CPixel16 kBlue{48000, 9000, 4000, 65535};
 
 struct Picture {
     CQuorinImage16 photo, work;
-    std::shared_ptr<CChannel8> inner = std::make_shared<CChannel8>();
-    std::shared_ptr<CChannel8> outer = std::make_shared<CChannel8>();
+    CChannel8 inner, outer;
     INOUT_PARAM param;
     unsigned w, h;
 
@@ -28,22 +27,21 @@ struct Picture {
             const std::function<bool(int, int)>& isInner, const std::function<bool(int, int)>& isOuter)
         : w(width), h(height)
     {
-        InitImageCore();
         photo.Create(w, h);
-        inner->Create(w, h);
-        outer->Create(w, h);
+        inner.Create(w, h);
+        outer.Create(w, h);
         for (unsigned y = 0; y < h; ++y)
             for (unsigned x = 0; x < w; ++x) {
                 photo.GetRow(y)[x] = colour(int(x), int(y));
-                inner->GetRow(y)[x] = isInner(int(x), int(y)) ? 255 : 0;
-                outer->GetRow(y)[x] = isOuter(int(x), int(y)) ? 255 : 0;
+                inner.GetRow(y)[x] = isInner(int(x), int(y)) ? 255 : 0;
+                outer.GetRow(y)[x] = isOuter(int(x), int(y)) ? 255 : 0;
             }
         work.DuplicateFrom(&photo);
         for (unsigned i = 0; i < w * h; ++i)
             work.GetBuffer()[i].a = 12345;
         param.nMode = 2;
-        param.pInner = inner;
-        param.pOuter = outer;
+        param.pInner = &inner;
+        param.pOuter = &outer;
     }
 
     bool Run(CInOutMatting& matting)
@@ -120,6 +118,35 @@ TEST(InOutMattingTest, AllBandPixelsTrustedNeedNoRefinement)
             ASSERT_EQ(pic.Alpha(x, y), std::hypot(x - 20.0, y - 20.0) <= 10 ? 65535 : 0) << x << "," << y;
 }
 
+TEST(InOutMattingTest, ACallerWritesTheThirtyTwoByteRecord)
+{
+    // The extraction page fills 32 bytes: size, mode, the two region
+    // pointers at 8 and 16, and the two integers at 24 and 28.
+    const auto colour = [](int x, int y) { return std::hypot(x - 20.0, y - 20.0) <= 10 ? kRed : kBlue; };
+    Picture pic(40, 40, colour, Disc(20, 20, 6), Disc(20, 20, 14));
+    alignas(8) uint8_t record[32] = {};
+    const uint16_t size = 32;
+    const CChannel8* inner = &pic.inner;
+    const CChannel8* outer = &pic.outer;
+    const int32_t two = 2;
+    std::memcpy(record, &size, 2);
+    record[2] = 2;
+    std::memcpy(record + 8, &inner, 8);
+    std::memcpy(record + 16, &outer, 8);
+    std::memcpy(record + 24, &two, 4);
+    std::memcpy(record + 28, &two, 4);
+
+    CInOutMatting matting;
+    matting.m_pSrcImage = &pic.photo;
+    matting.m_pDstImage = &pic.work;
+    matting.m_pParam = record;
+    ASSERT_TRUE(matting.DoAlgorithm());
+    EXPECT_EQ(pic.Alpha(20, 20), 65535);
+    EXPECT_EQ(pic.Alpha(20, 28), 65535) << "in the band, object colour";
+    EXPECT_EQ(pic.Alpha(20, 32), 0) << "in the band, backdrop colour";
+    EXPECT_EQ(pic.Alpha(0, 0), 0);
+}
+
 TEST(InOutMattingTest, EstimatesCloserThanTwoLeaveTheBandFree)
 {
     // Object and backdrop of one colour: no colour tells them apart.
@@ -148,20 +175,21 @@ TEST(InOutMattingTest, RefusesMissingOrBandlessMarks)
     }
     {
         Picture pic(20, 20, colour, Disc(5, 10, 4), Disc(5, 10, 8));
-        pic.param.pOuter.reset();
+        pic.param.pOuter = nullptr;
         CInOutMatting matting;
         EXPECT_FALSE(pic.Run(matting));
     }
     {
         Picture pic(20, 20, colour, Disc(5, 10, 4), Disc(5, 10, 8));
-        pic.param.pInner = std::make_shared<CChannel8>();  // no buffer
+        CChannel8 empty;
+        pic.param.pInner = &empty;
         CInOutMatting matting;
         EXPECT_FALSE(pic.Run(matting));
     }
     {
         // Marks of another size than the photo.
         Picture pic(20, 20, colour, Disc(5, 10, 4), Disc(5, 10, 8));
-        pic.param.pOuter->Create(19, 20);
+        pic.outer.Create(19, 20);
         CInOutMatting matting;
         EXPECT_FALSE(pic.Run(matting));
     }
@@ -189,7 +217,7 @@ TEST(InOutMattingTest, ReverseCountColorUnmixesAgainstTheBackground)
     // Nearly transparent: the pixel's colour with the alpha.
     const CPixel16 low = CInOutMatting::ReverseCountColor(back, s, 0.04);
     EXPECT_EQ(low.r, s.r);
-    EXPECT_EQ(low.a, uint16_t(std::floor(65535 * 0.04)));
+    EXPECT_EQ(low.a, 2621);
     // Nearly opaque: the pixel unchanged, its alpha too.
     const CPixel16 high = CInOutMatting::ReverseCountColor(back, s, 0.96);
     EXPECT_EQ(high.a, 40000);
@@ -198,15 +226,33 @@ TEST(InOutMattingTest, ReverseCountColorUnmixesAgainstTheBackground)
     EXPECT_EQ(same.r, back.r);
     EXPECT_EQ(same.g, back.g);
     EXPECT_EQ(same.b, back.b);
-    // Half way: F = B + 2 (S - B), d = S - B; u = 2(|d|^2 - cross) / (...).
-    const CPixel16 mid = CInOutMatting::ReverseCountColor(back, s, 0.5);
-    const double dr = 12000, dg = 10000, db = 8000;
-    const double num = 2 * (dr * dr + dg * dg + db * db - dr * dg - dr * db - dg * db);
-    const double den = s.b * (dr + dg) + s.g * (dr + db) + s.r * (dg + db) - 2 * (dr * s.r + dg * s.g + db * s.b);
-    const double u = num / den;
-    ASSERT_LT(u, 0);  // this pair keeps the pixel's colour
-    EXPECT_EQ(mid.r, s.r);
-    EXPECT_EQ(mid.a, 32767);
+
+    // Only red differs from the background: red 4000 over 0, green and blue
+    // 20000 in both. At alpha 0.5 the full foreground has red 8000, and the
+    // pixel moves a quarter of the way there (u = 2 * 4000^2 / (2 * 20000 *
+    // 4000 - 2 * 4000 * 4000) = 0.25): red 5000.
+    const CPixel16 back2{20000, 20000, 0, 65535};
+    const CPixel16 s2{20000, 20000, 4000, 65535};
+    const CPixel16 half = CInOutMatting::ReverseCountColor(back2, s2, 0.5);
+    EXPECT_EQ(half.r, 5000);
+    EXPECT_EQ(half.g, 20000);
+    EXPECT_EQ(half.b, 20000);
+    EXPECT_EQ(half.a, 32767);
+    // Below 0.3 the division stays at 0.3: F red = 13333.3, d = 9333.3,
+    // u = 9333.3 / 16000 = 0.5833, red = 4000 + u * d = 9444.4.
+    const CPixel16 faint = CInOutMatting::ReverseCountColor(back2, s2, 0.2);
+    EXPECT_EQ(faint.r, 9444);
+    EXPECT_EQ(faint.a, 13107);
+    // The re-matte brush divides by the alpha itself: F red = 20000, u = 1,
+    // the whole foreground.
+    CPixelMatte matte;
+    matte.DesideType(CPixel16{}, back2);
+    EXPECT_EQ(matte.CountReversePixel(s2, 0.2).r, 20000);
+    // The direction points away from the pixel's own mix (a red pixel over
+    // a red-free background is already "beyond" it): the colour stays.
+    const CPixel16 beyond = CInOutMatting::ReverseCountColor(CPixel16{1000, 1000, 1000, 65535},
+                                                             CPixel16{1000, 1000, 9000, 65535}, 0.5);
+    EXPECT_EQ(beyond.r, 9000);
 }
 
 namespace {
@@ -217,7 +263,6 @@ public:
     // Random marks and smoothly varying colours with noise.
     void Prepare(unsigned w, unsigned h, uint32_t seed)
     {
-        InitImageCore();
         std::mt19937 rng(seed);
         m_chStatus.Create(w, h);
         m_imgTable.Create(w, h);

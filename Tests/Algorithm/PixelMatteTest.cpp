@@ -10,18 +10,13 @@
 
 namespace {
 
-class PixelMatteTest : public testing::Test {
-protected:
-    void SetUp() override { InitImageCore(); }
-};
-
 const CPixel16 kRed = {0, 0, 60000, 65535};
 const CPixel16 kBlue = {60000, 0, 0, 65535};
 const CPixel16 kGreen = {0, 60000, 0, 65535};
 
 } // namespace
 
-TEST_F(PixelMatteTest, DistanceAndPairAlpha)
+TEST(PixelMatteTest, DistanceAndPairAlpha)
 {
     EXPECT_EQ(CPixelMatte::PixelDistance(kRed, kRed), 0);
     // White against black: only the luma term remains, half of 255.
@@ -42,7 +37,7 @@ TEST_F(PixelMatteTest, DistanceAndPairAlpha)
     EXPECT_LT(mid, 1.0);
 }
 
-TEST_F(PixelMatteTest, ColourAlphaAndLines)
+TEST(PixelMatteTest, ColourAlphaAndLines)
 {
     EXPECT_EQ(CPixelMatte::EstimateAlpha(kRed, kRed, false), 1.0);
     EXPECT_EQ(CPixelMatte::EstimateAlpha(kRed, kRed, true), 0.0);
@@ -56,7 +51,7 @@ TEST_F(PixelMatteTest, ColourAlphaAndLines)
     EXPECT_LT(CPixelMatte::GetLinearError(kGreen, kRed, kBlue), 1.0);
 }
 
-TEST_F(PixelMatteTest, CloseColours)
+TEST(PixelMatteTest, CloseColours)
 {
     const CPixel16 list[] = {kBlue, {0, 0, 59000, 0}, kRed, {0, 0, 59000, 0}};
     EXPECT_EQ(CPixelMatte::GetCloseColor(kRed, list, 4), 2);
@@ -65,7 +60,7 @@ TEST_F(PixelMatteTest, CloseColours)
     EXPECT_EQ(CPixelMatte::GetCloseColor(kRed, list, 0), -1);
 }
 
-TEST_F(PixelMatteTest, ReversePixel)
+TEST(PixelMatteTest, ReversePixel)
 {
     CPixelMatte m;
     m.DesideType(kRed, {0, 0, 0, 0});
@@ -86,7 +81,7 @@ TEST_F(PixelMatteTest, ReversePixel)
     EXPECT_EQ(same.a, 32767);
 }
 
-TEST_F(PixelMatteTest, ExtendColor)
+TEST(PixelMatteTest, ExtendColor)
 {
     CQuorinImage8 map;
     ASSERT_TRUE(map.Create(20, 3));
@@ -109,7 +104,7 @@ TEST_F(PixelMatteTest, ExtendColor)
     EXPECT_FALSE(CPixelMatte::ExtendColor(&map));
 }
 
-TEST_F(PixelMatteTest, MatteSelectFromNearbyColours)
+TEST(PixelMatteTest, MatteSelectFromNearbyColours)
 {
     // Left half the foreground colour, right half one close to the
     // background pick; the whole area painted at full strength except the

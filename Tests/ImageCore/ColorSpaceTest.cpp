@@ -12,14 +12,20 @@
 
 namespace {
 
-class ColorSpaceTest : public ::testing::Test {
-protected:
-    void SetUp() override { InitImageCore(); }
-};
+// Read while this file's static objects are initialised: before main, and so
+// before any code could have asked for the tables to be built.
+const uint16_t g_whiteAtStart = g_sRGB[255];
+const uint8_t g_encodedWhiteAtStart = g_sRGBTab[64955];
 
 } // namespace
 
-TEST_F(ColorSpaceTest, TablesHoldTheirFixedValues)
+TEST(ColorSpaceTest, TablesAreReadyBeforeAnyCodeRuns)
+{
+    EXPECT_EQ(g_whiteAtStart, 64955);
+    EXPECT_EQ(g_encodedWhiteAtStart, 255);
+}
+
+TEST(ColorSpaceTest, TablesHoldTheirFixedValues)
 {
     struct Entry {
         int index;
@@ -50,7 +56,7 @@ TEST_F(ColorSpaceTest, TablesHoldTheirFixedValues)
         ASSERT_GE(g_sRGBTab[i], g_sRGBTab[i - 1]) << i;
 }
 
-TEST_F(ColorSpaceTest, TransferCurves)
+TEST(ColorSpaceTest, TransferCurves)
 {
     EXPECT_DOUBLE_EQ(CColorSpace::LineToGamma(0.001), 0.01292);
     EXPECT_DOUBLE_EQ(CColorSpace::GammaToLine(0.02), 0.02 / 12.92);
@@ -58,7 +64,7 @@ TEST_F(ColorSpaceTest, TransferCurves)
         EXPECT_NEAR(CColorSpace::GammaToLine(CColorSpace::LineToGamma(x)), x, 1e-4) << x;
 }
 
-TEST_F(ColorSpaceTest, SRGBPixelsToLinearAndBack)
+TEST(ColorSpaceTest, SRGBPixelsToLinearAndBack)
 {
     struct Case {
         CPixel8 in;
@@ -107,7 +113,7 @@ TEST_F(ColorSpaceTest, SRGBPixelsToLinearAndBack)
     }
 }
 
-TEST_F(ColorSpaceTest, AdobeRGBConversionsUseTheirTablesWithoutMatrix)
+TEST(ColorSpaceTest, AdobeRGBConversionsUseTheirTablesWithoutMatrix)
 {
     CQuorinImage8 src, back;
     ASSERT_TRUE(src.Create(2, 1));
@@ -128,7 +134,7 @@ TEST_F(ColorSpaceTest, AdobeRGBConversionsUseTheirTablesWithoutMatrix)
     EXPECT_EQ(back.GetBuffer()[1].a, 3);
 }
 
-TEST_F(ColorSpaceTest, UnknownSpaceOrMismatchedImagesConvertNothing)
+TEST(ColorSpaceTest, UnknownSpaceOrMismatchedImagesConvertNothing)
 {
     CQuorinImage8 src;
     FillRandom(src, 3, 3, 1);
@@ -148,7 +154,7 @@ TEST_F(ColorSpaceTest, UnknownSpaceOrMismatchedImagesConvertNothing)
     EXPECT_FALSE(CColorSpace::ToAdobeRGB(&dst, &tiny));
 }
 
-TEST_F(ColorSpaceTest, AdobeToSRGBPrimaries)
+TEST(ColorSpaceTest, AdobeToSRGBPrimaries)
 {
     CQuorinImage16 img;
     ASSERT_TRUE(img.Create(3, 1));
@@ -169,7 +175,7 @@ TEST_F(ColorSpaceTest, AdobeToSRGBPrimaries)
     EXPECT_FALSE(CColorSpace::TosRGB16(nullptr));
 }
 
-TEST_F(ColorSpaceTest, AdobeRGB8ToSRGB8)
+TEST(ColorSpaceTest, AdobeRGB8ToSRGB8)
 {
     CQuorinImage8 img;
     ASSERT_TRUE(img.Create(3, 1));
@@ -190,7 +196,7 @@ TEST_F(ColorSpaceTest, AdobeRGB8ToSRGB8)
     EXPECT_EQ(p[2].b, 0);
 }
 
-TEST_F(ColorSpaceTest, HSL)
+TEST(ColorSpaceTest, HSL)
 {
     CPixel16 px[4] = {{30000, 30000, 30000, 5}, {0, 0, 65535, 6}, {0, 65535, 0, 7}, {20000, 50000, 10000, 8}};
     const CPixel16 original[4] = {px[0], px[1], px[2], px[3]};
@@ -218,7 +224,7 @@ TEST_F(ColorSpaceTest, HSL)
 
 // The whole-image conversions split large images over threads; the bytes must
 // equal one pass of the pixel functions over the whole array.
-TEST_F(ColorSpaceTest, ThreadedConversionsMatchSinglePass)
+TEST(ColorSpaceTest, ThreadedConversionsMatchSinglePass)
 {
     CQuorinImage8 src;
     FillRandom(src, 1500, 1001, 42);

@@ -80,7 +80,6 @@ TEST(FastSubSampleResize, NearestSamplesOfARectangle)
 
 TEST(FastSubSampleResize, SixteenBitAveragesInLinearLight)
 {
-    InitImageCore();
     CQuorinImage16 src;
     ASSERT_TRUE(src.Create(2, 2));
     src.GetBuffer()[0] = {0, 0, 0, 65535};

@@ -13,11 +13,6 @@
 
 namespace {
 
-class ImageConversionTest : public ::testing::Test {
-protected:
-    void SetUp() override { InitImageCore(); }
-};
-
 void FillRandom(CQuorinImage16& image, unsigned w, unsigned h, unsigned seed)
 {
     ASSERT_TRUE(image.Create(w, h));
@@ -45,7 +40,7 @@ void DitherByHand(const CQuorinImage16& src, int space, std::vector<CPixel8>& ou
     out.assign(copy.size(), CPixel8{});
     auto add = [&](unsigned x, unsigned y, int c, int share) {
         uint16_t* word = &copy[size_t(y) * w + x].b + c;
-        *word = CColorSpace::ClampWord(*word + share);
+        *word = ClampWord(*word + share);
     };
     for (unsigned y = 0; y < h; ++y) {
         for (unsigned x = 0; x < w; ++x) {
@@ -69,7 +64,7 @@ void DitherByHand(const CQuorinImage16& src, int space, std::vector<CPixel8>& ou
 
 } // namespace
 
-TEST_F(ImageConversionTest, From8BitAndTo8BitCreateTheirTargets)
+TEST(ImageConversionTest, From8BitAndTo8BitCreateTheirTargets)
 {
     CQuorinImage8 src, dst;
     ASSERT_TRUE(src.Create(5, 3));
@@ -99,7 +94,7 @@ TEST_F(ImageConversionTest, From8BitAndTo8BitCreateTheirTargets)
     EXPECT_FALSE(linear.To8BitWithDither(nullptr, 1));
 }
 
-TEST_F(ImageConversionTest, DitherMatchesDiffusionOverAFullCopy)
+TEST(ImageConversionTest, DitherMatchesDiffusionOverAFullCopy)
 {
     CQuorinImage16 src;
     FillRandom(src, 37, 23, 11);
@@ -114,7 +109,7 @@ TEST_F(ImageConversionTest, DitherMatchesDiffusionOverAFullCopy)
 
 // Large images are diffused by several workers, row by row in a wavefront;
 // the bytes must be those of the single scan.
-TEST_F(ImageConversionTest, DitherOfLargeImageMatchesSingleScan)
+TEST(ImageConversionTest, DitherOfLargeImageMatchesSingleScan)
 {
     CQuorinImage16 src;
     FillRandom(src, 1501, 1400, 12);
@@ -125,7 +120,7 @@ TEST_F(ImageConversionTest, DitherOfLargeImageMatchesSingleScan)
     EXPECT_EQ(std::memcmp(dst.GetBuffer(), expected.data(), dst.m_nbyteSize), 0);
 }
 
-TEST_F(ImageConversionTest, DitherOfFlatAreaBetweenTwoCodesMixesThem)
+TEST(ImageConversionTest, DitherOfFlatAreaBetweenTwoCodesMixesThem)
 {
     const int low = 100;
     const uint16_t value = uint16_t(g_sRGB[low] + (g_sRGB[low + 1] - g_sRGB[low]) / 3);
@@ -152,7 +147,7 @@ TEST_F(ImageConversionTest, DitherOfFlatAreaBetweenTwoCodesMixesThem)
 // In a 2 x 2 image only the top-left pixel passes error on. Its error of 10
 // lifts its three neighbours (by 4, 4 and 2) just over the next code; the
 // neighbours' own, larger and negative, errors must go nowhere.
-TEST_F(ImageConversionTest, DitherLastRowAndColumnReceiveButPassNothing)
+TEST(ImageConversionTest, DitherLastRowAndColumnReceiveButPassNothing)
 {
     const int low = 100;
     int boundary = g_sRGB[low];
@@ -172,7 +167,7 @@ TEST_F(ImageConversionTest, DitherLastRowAndColumnReceiveButPassNothing)
         EXPECT_EQ(dst.GetBuffer()[i].r, expected[i]) << i;
 }
 
-TEST_F(ImageConversionTest, DitherKeepsAlphaHighByteAndClampsSpreadError)
+TEST(ImageConversionTest, DitherKeepsAlphaHighByteAndClampsSpreadError)
 {
     CQuorinImage16 src;
     FillFlat(src, 4, 4, 65535);
@@ -185,7 +180,7 @@ TEST_F(ImageConversionTest, DitherKeepsAlphaHighByteAndClampsSpreadError)
     EXPECT_EQ(dst.GetBuffer()[6].a, 0xff);
 }
 
-TEST_F(ImageConversionTest, YUVFormulasAndGrayRoundTrip)
+TEST(ImageConversionTest, YUVFormulasAndGrayRoundTrip)
 {
     CQuorinImage8 img;
     ASSERT_TRUE(img.Create(257, 1));
@@ -221,7 +216,7 @@ TEST_F(ImageConversionTest, YUVFormulasAndGrayRoundTrip)
     }
 }
 
-TEST_F(ImageConversionTest, GrayValues)
+TEST(ImageConversionTest, GrayValues)
 {
     CQuorinImage8 img;
     ASSERT_TRUE(img.Create(2, 1));
@@ -245,7 +240,7 @@ TEST_F(ImageConversionTest, GrayValues)
     EXPECT_FALSE(empty.BuildGrayChannel(&gray));
 }
 
-TEST_F(ImageConversionTest, WxImageExchange)
+TEST(ImageConversionTest, WxImageExchange)
 {
     CQuorinImage8 img;
     ASSERT_TRUE(img.Create(3, 2));
@@ -277,7 +272,7 @@ TEST_F(ImageConversionTest, WxImageExchange)
     EXPECT_FALSE(empty.ConvertToImage(wx, true));
 }
 
-TEST_F(ImageConversionTest, RotateClockwise)
+TEST(ImageConversionTest, RotateClockwise)
 {
     // a b c        d a
     // d e f   ->   e b

@@ -84,8 +84,8 @@ TEST_F(CheckBoxTest, CheckBoxTogglesOnClickSpaceAndReturn)
     box.OnKeyDown(enter);
     box.OnKeyDown(other);
     EXPECT_TRUE(box.GetCheck());
-    EXPECT_EQ(Received(), (Messages{{SMES_CHECK_CHANGED, 31, 1}, {SMES_CHECK_CHANGED, 31, 0},
-                                    {SMES_CHECK_CHANGED, 31, 1}}));
+    EXPECT_EQ(Received(), (Messages{{SMES_CHECK, 31, 1}, {SMES_CHECK, 31, 0},
+                                    {SMES_CHECK, 31, 1}}));
 
     // Disabled, it ignores everything.
     box.m_bEnabled = false;
@@ -113,12 +113,12 @@ TEST_F(CheckBoxTest, RadioButtonOnlyTurnsItselfOn)
     radio.OnLButtonDown(wxPoint(5, 5), event);
     radio.OnKeyDown(space);
     EXPECT_TRUE(radio.GetCheck());
-    EXPECT_EQ(Received(), (Messages{{SMES_CHECK_CHANGED, 40, 1}}));
+    EXPECT_EQ(Received(), (Messages{{SMES_CHECK, 40, 1}}));
     // The owner turns it off; Return turns it on again.
     wchar_t off[] = L"0";
     radio.SetValue(off);
     radio.OnKeyDown(enter);
-    EXPECT_EQ(Received(), (Messages{{SMES_CHECK_CHANGED, 40, 1}}));
+    EXPECT_EQ(Received(), (Messages{{SMES_CHECK, 40, 1}}));
 }
 
 TEST_F(CheckBoxTest, ValuesAsText)

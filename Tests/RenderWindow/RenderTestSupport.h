@@ -8,23 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include <wx/init.h>
-
 #include "MessageSprite.h"
 #include "QuorinImage8.h"
 #include "RenderWindow.h"
 #include "RenderWindowHost.h"
-
-// wxWidgets' base services (threads) for the whole test program; nothing
-// here needs a display.
-class WxBaseEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { m_init.reset(new wxInitializer); }
-    void TearDown() override { m_init.reset(); }
-
-private:
-    std::unique_ptr<wxInitializer> m_init;
-};
+#include "WxBaseEnvironment.h"
 
 // A platform frame that records what the window asks of it.
 class FakeHost : public IRenderWindowHost {

@@ -114,6 +114,22 @@ TEST_F(SpriteMessageTest, MessagesArriveInPostingOrderThroughQueuedEvents)
     EXPECT_EQ(window.GetPostedMessageCount(), 0u);
 }
 
+TEST_F(SpriteMessageTest, WorkersReachASpriteThroughTheReceiverInterface)
+{
+    RecordingSprite page;
+    Make(page);
+    IMessageReceiver* receiver = &page;
+    std::thread worker([receiver] { receiver->PostMessage(SMES_ALGORITHM, 1003, 1); });
+    worker.join();
+    EXPECT_EQ(host.DispatchEvents(window), 1u);
+    ASSERT_EQ(page.received.size(), 1u);
+    EXPECT_EQ(page.received[0].code, uint32_t(SMES_ALGORITHM));
+    EXPECT_EQ(page.received[0].wparam, 1003u);
+    EXPECT_EQ(page.received[0].lparam, 1);
+    EXPECT_EQ(page.received[0].sender, nullptr) << "workers post without sender";
+    EXPECT_EQ(page.received[0].receiver, &page);
+}
+
 TEST_F(SpriteMessageTest, UncreatedReceiverTakesNoMessages)
 {
     RecordingSprite loose;

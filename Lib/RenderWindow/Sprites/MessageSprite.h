@@ -5,25 +5,9 @@
 #include <wx/event.h>
 
 #include "AnimationSprite.h"
+#include "MessageCodes.h"
+#include "MessageReceiver.h"
 #include "SpriteMessage.h"
-
-// Message codes used across the program (wparam and lparam as posted).
-enum : uint32_t {
-    SMES_BUTTON = 1,              // control id
-    SMES_SCROLL_START_ARROW = 6,  // start (top or left) arrow of a scroll bar held
-    SMES_SCROLL_END_ARROW = 7,    // end (bottom or right) arrow of a scroll bar held
-    SMES_SCROLL_POSITION = 8,     // scroll position changed; the owner reads it
-    SMES_MENU_COMMAND = 11,       // command id, menu item
-    SMES_PAGE_CHANGED = 12,       // page index, frame entry
-    SMES_SLIDER = 14,             // value, scale
-    SMES_CHECK_CHANGED = 100,     // check box or radio button: control id, 1 on or 0 off
-    SMES_TICK = 101,              // periodic tick a sprite posts to itself: period, 0
-    SMES_FOCUS = 300,             // 0 lost, 1 got; sender = the new focus
-    SMES_THUMBNAIL = 2369,        // requester's registry id, loader thread
-    SMES_SCAN_ENDED = 10011,      // 2 finished, 1 failed
-    SMES_ALGORITHM = 10077,       // progress 0..100, or 1000 + step with the result
-    SMES_REFRESH = 20000,         // refresh broadcast
-};
 
 // Pinch gesture as a mouse event whose magnification is set (positive when
 // the fingers spread); the window routes it to OnTrackZoom.
@@ -31,8 +15,10 @@ wxDECLARE_EVENT(wxEVT_TRACKPADZOOM, wxMouseEvent);
 
 // A sprite that takes input: pointer input descends to the child under the
 // pointer until a sprite overrides the slot; key input goes to the keyboard
-// focus directly. It also receives sprite messages on the GUI thread.
-class CMessageSprite : public CAnimationSprite {
+// focus directly. It also receives sprite messages on the GUI thread, and is
+// the receiver through which workers (the algorithm thread) reach a page,
+// dialog or tool.
+class CMessageSprite : public CAnimationSprite, public IMessageReceiver {
 public:
     CMessageSprite() { m_nClassID = SPRITE_ANIMATION | SPRITE_INPUT; }
 
@@ -79,6 +65,11 @@ public:
     // sprite has not been created.
     void PostMessage(unsigned code, unsigned long long wparam, long long lparam,
                      CMessageSprite* sender);
+    // The same without sender, as workers post.
+    void PostMessage(unsigned code, unsigned long long wparam, long long lparam) override
+    {
+        PostMessage(code, wparam, lparam, nullptr);
+    }
     // Posts from this sprite to its parent when the parent takes messages
     // (class-id bit 0x2); false, posting nothing, otherwise.
     bool PostToParent(unsigned code, unsigned long long wparam, long long lparam);

@@ -64,7 +64,7 @@ void CSCheckBox::ChangeTo(bool value)
 {
     m_bValue = value;
     m_bRedrawAll = true;
-    PostToParent(SMES_CHECK_CHANGED, m_nID, value ? 1 : 0);
+    PostToParent(SMES_CHECK, m_nID, value ? 1 : 0);
 }
 
 bool CSCheckBox::IsToggleKey(const wxKeyEvent& event)

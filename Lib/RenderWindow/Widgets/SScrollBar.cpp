@@ -50,7 +50,7 @@ bool CSScrollBar::RenderBaseLayer(unsigned now)
     if (pressed != kNone && m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT)) {
         uint32_t last = g_nLastRepeat;
         if (now - last > kRepeatMs && g_nLastRepeat.compare_exchange_strong(last, now))
-            PostToParent(pressed == kStartArrow ? SMES_SCROLL_START_ARROW : SMES_SCROLL_END_ARROW, 0, 0);
+            PostToParent(pressed == kStartArrow ? SMES_SCROLL_UP : SMES_SCROLL_DOWN, 0, 0);
     }
     if (!m_bRedrawAll || !m_canvas.GetBuffer())
         return drawn;
@@ -123,7 +123,7 @@ void CSScrollBar::OnMouseMove(wxPoint p, wxMouseEvent& event)
         pos = std::min(pos, m_nMax - m_nPage);
         if (pos != m_nPos) {
             m_nPos = pos;
-            PostToParent(SMES_SCROLL_POSITION, 0, 0);
+            PostToParent(SMES_SCROLL_POS, 0, 0);
         }
         return;
     }
@@ -150,10 +150,10 @@ void CSScrollBar::OnLButtonDown(wxPoint p, wxMouseEvent&)
         return;
     if (m_nTrackPart == kAfterThumb) {
         m_nPos = std::min(m_nPos + m_nPage, m_nMax - m_nPage);
-        PostToParent(SMES_SCROLL_POSITION, 0, 0);
+        PostToParent(SMES_SCROLL_POS, 0, 0);
     } else if (m_nTrackPart == kBeforeThumb) {
         m_nPos = std::max(m_nPos - m_nPage, int(m_nMin));
-        PostToParent(SMES_SCROLL_POSITION, 0, 0);
+        PostToParent(SMES_SCROLL_POS, 0, 0);
     } else {
         m_bDragging = true;
         m_nDragAnchor = PointtoPos(p);

@@ -22,6 +22,7 @@
 #include "SProgress.h"
 #include "STip.h"
 #include "SpriteMessage.h"
+#include "ThreadHost.h"
 
 class CSprite;
 class CMessageSprite;
@@ -47,7 +48,7 @@ struct _REG_HOT_KEY_ {
 // cursor, menu, drop, activation and timer events call the handlers below,
 // and its close stops its timer, calls OnClose and destroys itself with the
 // window. Tests run the window without a frame.
-class CRenderWindow {
+class CRenderWindow : public IThreadHost {
 public:
     CRenderWindow();
     virtual ~CRenderWindow();
@@ -95,8 +96,8 @@ public:
     void AddSprite(CSprite* s);
 
     // Worker threads that must stop before the window goes. Any thread.
-    void RegisterThread(wxThread* t);
-    void UnRegisterThread(wxThread* t);
+    void RegisterThread(wxThread* t) override;
+    void UnRegisterThread(wxThread* t) override;
     // Deletes the registered threads, the last registered first; each is
     // asked to stop and waited for.
     void DeleteRegisteredThreads();

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "AlgorithmThread.h"
 #include "Channel8.h"
 #include "GaussBlur.h"
+#include "HelpPool.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void DiscFilter(const CChannel8* src, CChannel8* dst, int r, int x0, int x1, int
     for (int dy = -r; dy <= r; ++dy)
         halfWidth[size_t(dy + r)] = ISqrt(int64_t(r) * r - int64_t(dy) * dy);
     const size_t work = size_t(x1 - x0) * size_t(y1 - y0) * size_t(2 * r + 1);
-    CAlgorithmThread::RunRowBands(y1 - y0, work, [&](int from, int to) {
+    CHelpPool::RunRowBands(y1 - y0, work, [&](int from, int to) {
         DiscFilterRows(src, dst, r, halfWidth, x0, x1, y0 + from, y0 + to, bMax);
         return true;
     });
@@ -220,7 +220,7 @@ bool CChannelOP::QuickFilter(CChannel8* src, CChannel8* dst, int n, bool bMax)
     auto pick = [bMax](uint8_t a, uint8_t b) { return bMax ? std::max(a, b) : std::min(a, b); };
     // The 3 x 3 neighbourhood as three across, then three down.
     for (int i = 0; i < n; ++i) {
-        CAlgorithmThread::RunRowBands(H, size_t(W) * H, [&](int from, int to) {
+        CHelpPool::RunRowBands(H, size_t(W) * H, [&](int from, int to) {
             for (int y = from; y < to; ++y) {
                 const uint8_t* in = dst->GetRow(unsigned(y));
                 uint8_t* out = pass.GetRow(unsigned(y));
@@ -235,7 +235,7 @@ bool CChannelOP::QuickFilter(CChannel8* src, CChannel8* dst, int n, bool bMax)
             }
             return true;
         });
-        CAlgorithmThread::RunRowBands(H, size_t(W) * H, [&](int from, int to) {
+        CHelpPool::RunRowBands(H, size_t(W) * H, [&](int from, int to) {
             for (int y = from; y < to; ++y) {
                 const uint8_t* mid = pass.GetRow(unsigned(y));
                 const uint8_t* up = y > 0 ? pass.GetRow(unsigned(y - 1)) : mid;
@@ -291,7 +291,7 @@ bool PolygonSelection(wxPoint* points, int count, CChannel8* mask)
     std::memset(mask->GetBuffer(), 0, mask->m_nbyteSize);
     const int W = int(mask->m_nWidth);
     const int H = int(mask->m_nHeight);
-    CAlgorithmThread::RunRowBands(H, size_t(W) * H, [&](int from, int to) {
+    CHelpPool::RunRowBands(H, size_t(W) * H, [&](int from, int to) {
         std::vector<double> crossings[3];
         for (int y = from; y < to; ++y) {
             for (auto& c : crossings)

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "AlgorithmThread.h"
 #include "ColorSpace.h"
+#include "HelpPool.h"
 #include "QuorinImage16.h"
+#include "SampleClamp.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ constexpr int kFirstKnotCount = int(sizeof(kFirstKnots) / sizeof(kFirstKnots[0])
 
 // The constant of the sine contrast (deliberately not 2 pi).
 constexpr double kSineTurn = 6.283;
-
-uint16_t Clamp16(int64_t v)
-{
-    return uint16_t(std::clamp<int64_t>(v, 0, 65535));
-}
 
 } // namespace
 
@@ -37,7 +33,7 @@ void CCurveFactory::MakeCurve(uint16_t* curve, int type, double p1, double p2, v
         break;
     case CURVE_GAMMA:
         for (int i = 0; i < kCurveSize; ++i)
-            curve[i] = Clamp16(int64_t(std::pow(i / 65535.0, p1) * 65535 + 0.5));
+            curve[i] = ClampWord(int64_t(std::pow(i / 65535.0, p1) * 65535 + 0.5));
         break;
     case CURVE_CONTRAST:
         MakeContrastCurve(curve, p1, int(p2));
@@ -66,7 +62,7 @@ void CCurveFactory::MakeLineCurve(uint16_t* curve, double k, int n)
             const int64_t t = ((v - (65535 - int64_t(n))) * 256) / n;
             out = ((256 - t) * lin + v * t) >> 8;
         }
-        curve[i] = Clamp16(out);
+        curve[i] = ClampWord(out);
     }
 }
 
@@ -83,7 +79,7 @@ void CCurveFactory::MakeContrastCurve(uint16_t* curve, double k, int n)
             out = ((256 - t) * lin + d * t) >> 8;
         }
         out = std::min<int64_t>(out, 32767);
-        curve[i] = Clamp16(v >= 32768 ? 32768 + out : 32768 - out);
+        curve[i] = ClampWord(v >= 32768 ? 32768 + out : 32768 - out);
     }
 }
 
@@ -91,7 +87,7 @@ void CCurveFactory::MakeSinConCurve(uint16_t* curve, double k)
 {
     for (int i = 0; i < kCurveSize; ++i) {
         const double x = curve[i] / 65536.0;
-        curve[i] = Clamp16(int64_t((std::sin(kSineTurn * x) * k + x) * 65536));
+        curve[i] = ClampWord(int64_t((std::sin(kSineTurn * x) * k + x) * 65536));
     }
 }
 
@@ -101,7 +97,7 @@ void CCurveFactory::MakeLevelCurve(uint16_t* curve, int lo, int hi)
         if (i < lo)
             curve[i] = 0;
         else if (i < hi)
-            curve[i] = Clamp16(int64_t((int64_t(i) - lo) * 65535.0 / (int64_t(hi) - lo)));
+            curve[i] = ClampWord(int64_t((int64_t(i) - lo) * 65535.0 / (int64_t(hi) - lo)));
         else
             curve[i] = 65535;
     }
@@ -116,7 +112,7 @@ void CCurveFactory::MakeLevelCurve8(uint16_t* curve, int lo, int hi)
         if (f <= a)
             curve[i] = 0;
         else if (f < b)
-            curve[i] = Clamp16(int64_t(CColorSpace::GammaToLine((f - a) / (b - a)) * 65535 + 0.5));
+            curve[i] = ClampWord(int64_t(CColorSpace::GammaToLine((f - a) / (b - a)) * 65535 + 0.5));
         else
             curve[i] = 65535;
     }
@@ -131,7 +127,7 @@ void CCurveFactory::ApplyCurve(const uint16_t* curve, CQuorinImage16* dst, int c
     const uint16_t* in = reinterpret_cast<const uint16_t*>((src ? src : dst)->GetBuffer()) + component;
     uint16_t* out = reinterpret_cast<uint16_t*>(dst->GetBuffer()) + component;
     const size_t width = dst->m_nWidth;
-    CAlgorithmThread::RunRowBands(int(dst->m_nHeight), size_t(dst->m_nTotalPixel), [&](int from, int to) {
+    CHelpPool::RunRowBands(int(dst->m_nHeight), size_t(dst->m_nTotalPixel), [&](int from, int to) {
         for (size_t i = size_t(from) * width; i < size_t(to) * width; ++i)
             out[i * 4] = curve[in[i * 4]];
         return true;

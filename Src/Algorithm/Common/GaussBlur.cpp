@@ -8,17 +8,14 @@
 #include <new>
 #include <vector>
 
-#include "AlgorithmThread.h"
 #include "Channel8.h"
+#include "GaussKernel.h"
+#include "HelpPool.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
 
 namespace {
 
-// The base of the kernel's exponential (deliberately not e).
-constexpr double kKernelBase = 2.7188282;
-// Raw weights are scaled to this sum.
-constexpr int kKernelSum = 2048;
 // Samples summed per chunk, so that the sums stay in the first-level cache.
 constexpr int kChunk = 2048;
 // Largest divisor for which CDivider is exact.
@@ -178,14 +175,14 @@ bool DirectBlur(const T* src, T* dst, int W, int H, double r, CGaussBlur* progre
         interior += 2 * k.w[t];
     const CDivider div(interior);
     T* t = tmp.get();
-    CAlgorithmThread::RunRowBands(H, total, [&](int from, int to) {
+    CHelpPool::RunRowBands(H, total, [&](int from, int to) {
         for (int y = from; y < to; ++y)
             BlurLine<T, C>(src + size_t(y) * rowLen, t + size_t(y) * rowLen, W, k, div);
         return true;
     });
     if (progress)
         progress->SetProgress(50);
-    CAlgorithmThread::RunRowBands(H, total, [&](int from, int to) {
+    CHelpPool::RunRowBands(H, total, [&](int from, int to) {
         for (int y = from; y < to; ++y)
             BlurColumnRow<T>(t, dst + size_t(y) * rowLen, rowLen, H, y, k);
         return true;
@@ -233,7 +230,7 @@ std::unique_ptr<T[]> CreateSmallSrc(const T* src, int W, int H, int s, int& w, i
         return small;
     T* out = small.get();
     const bool narrow = int64_t(bw) * bh <= 65536;
-    CAlgorithmThread::RunRowBands(h, size_t(W) * H * C, [&](int from, int to) {
+    CHelpPool::RunRowBands(h, size_t(W) * H * C, [&](int from, int to) {
         if (narrow)
             ReduceRows<T, C, uint32_t>(src, W, s, out, w, bw, bh, from, to);
         else
@@ -299,7 +296,7 @@ void EnlargeRows(const T* small, int w, int h, int s, T* dst, int W, int from, i
 template <class T, int C>
 void RecoverOriginalSize(const T* small, int w, int h, int s, T* dst, int W, int H)
 {
-    CAlgorithmThread::RunRowBands(H, size_t(W) * H * C, [&](int from, int to) {
+    CHelpPool::RunRowBands(H, size_t(W) * H * C, [&](int from, int to) {
         if (s < kMaxFastDivisor)
             EnlargeRows<T, C>(small, w, h, s, dst, W, from, to, CDivider(s));
         else
@@ -338,19 +335,7 @@ bool BlurSamples(CGaussBlur* blur, const T* src, T* dst, int W, int H, double ra
 
 int CGaussBlur::MakeKernel(double r, int32_t* pKernel)
 {
-    int64_t raw = 0;
-    int n = kMaxReach;
-    for (int i = 0; i < kMaxReach; ++i) {
-        pKernel[i] = int32_t(1024.0 * std::pow(kKernelBase, -double(i) * i / (2.0 * r * r)));
-        raw += i ? 2 * pKernel[i] : pKernel[i];
-        if (pKernel[i] == 0) {
-            n = i;
-            break;
-        }
-    }
-    for (int i = 0; i < n; ++i)
-        pKernel[i] = int32_t(int64_t(pKernel[i]) * kKernelSum / raw);
-    return n;
+    return MakeGaussKernel(r, pKernel, kMaxReach);
 }
 
 int CGaussBlur::ScaleForRadius(double radius)

@@ -5,21 +5,14 @@
 #include <thread>
 
 #include "Algorithm.h"
-#include "AlgorithmHelpThread.h"
 #include "AlgorithmTaskJob.h"
-#include "MessageSprite.h"
-#include "RenderWindow.h"
-#include "RowBandJob.h"
+#include "HelpPool.h"
+#include "ThreadHost.h"
 
 CAlgorithmThread* g_AThread = nullptr;
 
 namespace {
 
-constexpr int kMaxHelpThreads = 8;
-// Passes over fewer samples than this are not worth waking the helpers.
-constexpr size_t kMinParallelSamples = 1 << 16;
-// Bands per working thread in a row pass: enough to even out the load.
-constexpr int kBandsPerThread = 4;
 // The worker looks for a stop request at least this often.
 constexpr int kReceiveTimeoutMs = 1000;
 // The only queue message: an algorithm may be pending.
@@ -27,48 +20,33 @@ constexpr int kRunMessage = 0;
 
 } // namespace
 
-CAlgorithmThread::CAlgorithmThread() : wxThread(wxTHREAD_JOINABLE)
-{
-    m_rgHelpThreads.reserve(kMaxHelpThreads);
-}
+CAlgorithmThread::CAlgorithmThread(IThreadHost* pHost) : wxThread(wxTHREAD_JOINABLE), m_pHost(pHost) {}
 
-CAlgorithmThread::~CAlgorithmThread()
-{
-    // Each helper stops and is joined in its destructor, one after another.
-    m_nHelpThreads = 0;
-    m_rgHelpThreads.clear();
-}
+// The helpers belong to the program's pool and outlive the thread: other
+// threads (the thumbnail loaders) may still convert images on them.
+CAlgorithmThread::~CAlgorithmThread() = default;
 
 int CAlgorithmThread::HelpThreadCount(int nProcessors)
 {
-    return std::min(std::max(nProcessors, 1), kMaxHelpThreads);
+    return std::min(std::max(nProcessors, 1), CHelpPool::kMaxHelpers);
 }
 
 bool CAlgorithmThread::InitInstance()
 {
-    StartHelpThreads(HelpThreadCount(int(std::thread::hardware_concurrency())));
+    CHelpPool::Get().SetHelperCount(HelpThreadCount(int(std::thread::hardware_concurrency())));
     return true;
 }
 
-int CAlgorithmThread::StartHelpThreads(int nCount)
+int CAlgorithmThread::GetHelpThreadCount() const
 {
-    for (int i = 0; i < nCount && m_rgHelpThreads.size() < size_t(kMaxHelpThreads); ++i) {
-        auto helper = std::make_unique<CAlgorithmHelpThread>();
-        if (helper->Create()) {
-            m_rgHelpThreads.push_back(std::move(helper));
-            m_nHelpThreads.store(int(m_rgHelpThreads.size()), std::memory_order_release);
-        }
-    }
-    return GetHelpThreadCount();
+    return CHelpPool::Get().GetHelperCount();
 }
 
 wxThread::ExitCode CAlgorithmThread::Entry()
 {
     InitInstance();
-    CRenderWindow* window = g_pMainWindow;
-    wxASSERT(window);
-    if (window)
-        window->RegisterThread(this);
+    if (m_pHost)
+        m_pHost->RegisterThread(this);
     while (!m_bStop && !TestDestroy()) {
         int message;
         if (m_queue.ReceiveTimeout(kReceiveTimeoutMs, message) == wxMSGQUEUE_NO_ERROR)
@@ -76,8 +54,8 @@ wxThread::ExitCode CAlgorithmThread::Entry()
     }
     if (g_AThread == this)
         g_AThread = nullptr;
-    if (window)
-        window->UnRegisterThread(this);
+    if (m_pHost)
+        m_pHost->UnRegisterThread(this);
     return nullptr;
 }
 
@@ -125,7 +103,7 @@ void CAlgorithmThread::OnThreadProc(int nMessage)
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutexNotify);
         if (m_pNotifySprite)
-            m_pNotifySprite->PostMessage(SMES_ALGORITHM, uint64_t(int64_t(step) + 1000), ok ? 1 : 0, nullptr);
+            m_pNotifySprite->PostMessage(SMES_ALGORITHM, uint64_t(int64_t(step) + ALGORITHM_END), ok ? 1 : 0);
     }
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutexAbort);
@@ -144,30 +122,17 @@ void CAlgorithmThread::WaitWhileBusy()
     std::lock_guard<std::recursive_mutex> busy(m_mutexBusy);
 }
 
-void CAlgorithmThread::SetNotifySprite(CMessageSprite* pSprite)
+void CAlgorithmThread::SetNotifySprite(IMessageReceiver* pReceiver)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutexNotify);
-    m_pNotifySprite = pSprite;
+    m_pNotifySprite = pReceiver;
 }
 
 void CAlgorithmThread::PostProgress(int nPercent)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutexNotify);
     if (m_pNotifySprite)
-        m_pNotifySprite->PostMessage(SMES_ALGORITHM, uint64_t(int64_t(nPercent)), 0, nullptr);
-}
-
-void CAlgorithmThread::RunJob(CHelpJob& job)
-{
-    const int helpers = GetHelpThreadCount();
-    for (int i = 0; i < helpers; ++i)
-        m_rgHelpThreads[size_t(i)]->SetTask(&job);
-    job.Enter();
-    job.Work();
-    job.Leave();
-    for (int i = 0; i < helpers; ++i)
-        m_rgHelpThreads[size_t(i)]->Withdraw(&job);
-    job.WaitUntilIdle();
+        m_pNotifySprite->PostMessage(SMES_ALGORITHM, uint64_t(int64_t(nPercent)), 0);
 }
 
 bool CAlgorithmThread::ProcessAllTasks(CAlgorithm* pAlgorithm)
@@ -195,7 +160,7 @@ bool CAlgorithmThread::ProcessAllTasks(CAlgorithm* pAlgorithm)
         // The calling thread works on the tasks too, so a run whose helpers
         // could not be started still gets done (by that thread alone).
         CAlgorithmTaskJob job(pAlgorithm);
-        RunJob(job);
+        CHelpPool::Get().RunJob(job);
     }
 
     pAlgorithm->ClearTasks();
@@ -204,19 +169,6 @@ bool CAlgorithmThread::ProcessAllTasks(CAlgorithm* pAlgorithm)
         m_bAbort = false;
     }
     return pAlgorithm->m_bSuccess;
-}
-
-bool CAlgorithmThread::RunRowBands(int nRows, size_t nSamples, const std::function<bool(int, int)>& fn)
-{
-    if (nRows <= 0)
-        return true;
-    CAlgorithmThread* thread = g_AThread;
-    if (!thread || !thread->HaveMultiCore() || nRows < 2 || nSamples < kMinParallelSamples)
-        return fn(0, nRows);
-    const int bands = std::min(nRows, kBandsPerThread * (thread->GetHelpThreadCount() + 1));
-    CRowBandJob job(nRows, bands, fn);
-    thread->RunJob(job);
-    return job.Succeeded();
 }
 
 void CAlgorithmThread::Abort()

@@ -12,9 +12,11 @@
 #include "ColorSpace.h"
 #include "CurveFactory.h"
 #include "GaussBlur.h"
+#include "GaussKernel.h"
 #include "InOutMatting.h"
 #include "LaplacianMattingOptimize.h"
 #include "PixelMatte.h"
+#include "SampleClamp.h"
 
 namespace {
 
@@ -33,11 +35,6 @@ uint16_t Hue(CPixel16 p)
 {
     CColorSpace::RGBToHSL(&p, 1);
     return p.r;
-}
-
-uint16_t Clamp16(int v)
-{
-    return uint16_t(v < 0 ? 0 : (v > 65535 ? 65535 : v));
 }
 
 }  // namespace
@@ -128,7 +125,7 @@ bool CChromakey::PrepareCurve()
         if (w == 0)
             weight = e == 0 ? 65535 : 0;
         else
-            weight = std::floor(65535 * std::pow(2.7188282, -double(e) * e / (2 * w * w)));
+            weight = std::floor(65535 * GaussFalloff(e, w));
         m_pHueWeight[h] = uint16_t(weight);
     }
     return true;
@@ -352,9 +349,9 @@ bool CChromakey::RefineBorder(ALGORITHM_TASK* task)
             const int yf = (306 * f.r + 601 * f.g + 117 * f.b) >> 10;
             const int cr = ((f.r - yf) * 730) >> 10;
             const int cb = ((f.b - yf) * 579) >> 10;
-            out.r = Clamp16(y + ((cr * 1437) >> 10));
-            out.b = Clamp16(y + ((cb * 1812) >> 10));
-            out.g = Clamp16(y - ((cb * 352 + cr * 731) >> 10));
+            out.r = ClampWord(y + ((cr * 1437) >> 10));
+            out.b = ClampWord(y + ((cb * 1812) >> 10));
+            out.g = ClampWord(y - ((cb * 352 + cr * 731) >> 10));
             out.a = uint16_t(std::min<double>(std::floor(a * 65535), out.a));
         }
     }
@@ -445,12 +442,11 @@ bool CChromakey::CoarseMatteNonColor()
     // Nothing near the key at all leaves the threshold at 0.
     const int threshold = count ? int(std::floor(std::sqrt(double(weighted) / count) + 0.5)) : 0;
 
-    auto inner = std::make_shared<CChannel8>();
-    auto outer = std::make_shared<CChannel8>();
-    if (!inner->Create(w, h) || !outer->Create(w, h))
+    CChannel8 inner, outer;
+    if (!inner.Create(w, h) || !outer.Create(w, h))
         return false;
-    uint8_t* in = inner->GetBuffer();
-    uint8_t* out = outer->GetBuffer();
+    uint8_t* in = inner.GetBuffer();
+    uint8_t* out = outer.GetBuffer();
     for (size_t i = 0; i < n; ++i) {
         const int d = distance(p[i]);
         out[i] = threshold < d / 256 ? 255 : 0;
@@ -460,20 +456,20 @@ bool CChromakey::CoarseMatteNonColor()
     const double r = std::min(w, h) / 200.0;
     CGaussBlur blur;
     CChannel8 blurred;
-    if (!blur.GaussBlurMask(outer.get(), &blurred, 2 * r))
+    if (!blur.GaussBlurMask(&outer, &blurred, 2 * r))
         return false;
     for (size_t i = 0; i < n; ++i)
         if (blurred.GetBuffer()[i] >= 128)
             out[i] = 255;
-    if (!blur.GaussBlurMask(inner.get(), &blurred, r))
+    if (!blur.GaussBlurMask(&inner, &blurred, r))
         return false;
     for (size_t i = 0; i < n; ++i)
         in[i] = blurred.GetBuffer()[i] > 249 ? 255 : 0;
 
     INOUT_PARAM param;
     param.nMode = 2;
-    param.pInner = inner;
-    param.pOuter = outer;
+    param.pInner = &inner;
+    param.pOuter = &outer;
     param.nReserved = 0;
     param.nPasses = 2;
     CInOutMatting matting;
@@ -486,12 +482,7 @@ bool CChromakey::CoarseMatteNonColor()
 
 bool CChromakey::DoAlgorithm()
 {
-    const auto* caller = static_cast<const CHROMAKEY_PARAM*>(m_pParam);
-    if (caller && caller != &m_param)
-        std::memcpy(&m_param, caller, std::min<size_t>(caller->nSize, sizeof m_param));
-    m_param.nSize = sizeof m_param;
-    // A stored block may claim more picks than it holds.
-    m_param.nSampleCount = std::min<uint8_t>(m_param.nSampleCount, 10);
+    ReadParamRecord(m_param, m_pParam);
     m_bGreyKey = 0;
     if (!m_pSrcImage || !m_pSrcImage->GetBuffer() || !m_pDstImage || !m_pDstImage->DuplicateFrom(m_pSrcImage))
         return false;

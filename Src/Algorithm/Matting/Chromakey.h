@@ -5,6 +5,7 @@
 
 #include "Algorithm.h"
 #include "Channel16.h"
+#include "ParamRecord.h"
 #include "Pixel.h"
 #include "QuorinImage16.h"
 
@@ -25,6 +26,17 @@ struct CHROMAKEY_PARAM {
     uint8_t rgReserved3[2] = {};
     uint32_t nSchemeFlag = 0;     // 1 in a stored step: re-pick the key in each photo, apply rgCurve
     uint8_t rgCurve[256] = {};    // mask-level curve: output level per 8-bit input level
+
+    static constexpr auto Fields()
+    {
+        using P = CHROMAKEY_PARAM;
+        return std::make_tuple(ParamField(&P::rgReserved1), ParamField(&P::rgSamples),
+                               ParamField(&P::nSampleCount, 0, 10), ParamField(&P::nReserved2),
+                               ParamField(&P::nHueBelow), ParamField(&P::nHueAbove), ParamField(&P::nSatMix, 0, 100),
+                               ParamField(&P::nEdgeRefine, 0, 8), ParamField(&P::nReflection, 0, 100),
+                               ParamField(&P::nFeather, 0, 8), ParamField(&P::rgReserved3),
+                               ParamField(&P::nSchemeFlag, 0, 1), ParamField(&P::rgCurve));
+    }
 };
 static_assert(sizeof(CHROMAKEY_PARAM) == 360, "the stored block is 360 bytes");
 static_assert(offsetof(CHROMAKEY_PARAM, rgSamples) == 8 && offsetof(CHROMAKEY_PARAM, nSampleCount) == 88 &&

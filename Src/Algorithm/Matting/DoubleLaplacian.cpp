@@ -5,6 +5,7 @@
 #include <new>
 
 #include "LaplacianWindowSum.h"
+#include "SampleClamp.h"
 
 bool CDoubleLaplacian::DoProcess(ALGORITHM_TASK*)
 {
@@ -58,10 +59,8 @@ bool CDoubleLaplacian::DoAlgorithm()
                 prev[i] = *c++;
     }
     uint16_t* out = alpha->GetBuffer();
-    for (size_t i = 0; i < total; ++i) {
-        const double v = prev[i];
-        out[i] = uint16_t(v < 0 ? 0 : (v > 65535 ? 65535 : v));
-    }
+    for (size_t i = 0; i < total; ++i)
+        out[i] = ClampWord(prev[i]);
     FreeWeights();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "ColorSpace.h"
 #include "DoubleLaplacian.h"
 #include "PixelMatte.h"
+#include "SampleClamp.h"
 
 namespace {
 
@@ -67,11 +68,6 @@ std::vector<uint8_t> BoxAny(const std::vector<uint8_t>& in, int width, int heigh
     return out;
 }
 
-uint16_t Clamp16(double v)
-{
-    return uint16_t(v < 0 ? 0 : (v > 65535 ? 65535 : v));
-}
-
 }  // namespace
 
 CInOutMatting::CInOutMatting() = default;
@@ -79,25 +75,7 @@ CInOutMatting::~CInOutMatting() = default;
 
 void CInOutMatting::TakeParam()
 {
-    const auto* caller = static_cast<const INOUT_PARAM*>(m_pParam);
-    if (caller && caller != &m_param) {
-        // Field by field, as far as the caller's size reaches.
-        const auto reaches = [&](const void* field, size_t size) {
-            return size_t(static_cast<const char*>(field) - reinterpret_cast<const char*>(caller)) + size <=
-                   caller->nSize;
-        };
-        if (reaches(&caller->nMode, sizeof caller->nMode))
-            m_param.nMode = caller->nMode;
-        if (reaches(&caller->pInner, sizeof caller->pInner))
-            m_param.pInner = caller->pInner;
-        if (reaches(&caller->pOuter, sizeof caller->pOuter))
-            m_param.pOuter = caller->pOuter;
-        if (reaches(&caller->nReserved, sizeof caller->nReserved))
-            m_param.nReserved = caller->nReserved;
-        if (reaches(&caller->nPasses, sizeof caller->nPasses))
-            m_param.nPasses = caller->nPasses;
-    }
-    m_param.nSize = sizeof m_param;
+    ReadParamRecord(m_param, m_pParam);
 }
 
 void CInOutMatting::FreeWork()
@@ -567,34 +545,14 @@ bool CInOutMatting::CoarseMatte()
                 fixed[i] = uint8_t(std::min(255.0, std::floor(j * 255)));
             }
         }
-        const double a16 = std::floor(alpha * 65535);
-        dst[i].a = uint16_t(a16 < 0 ? 0 : (a16 > 65535 ? 65535 : a16));
+        dst[i].a = ClampWord(std::floor(alpha * 65535));
     }
     return CaculateForeColor();
 }
 
 CPixel16 CInOutMatting::ReverseCountColor(const CPixel16& back, const CPixel16& s, double a)
 {
-    const double a16 = std::floor(65535 * a);
-    const uint16_t alpha = uint16_t(a16 < 0 ? 0 : (a16 > 65535 ? 65535 : a16));
-    if (a < 0.05)
-        return CPixel16{s.b, s.g, s.r, alpha};
-    if (a > 0.95)
-        return s;
-    const double m = std::max(a, 0.3);
-    const double fr = back.r + (s.r - back.r) / m, fg = back.g + (s.g - back.g) / m,
-                 fb = back.b + (s.b - back.b) / m;
-    const double dr = fr - s.r, dg = fg - s.g, db = fb - s.b;
-    const double num = 2 * (dr * dr + dg * dg + db * db - dr * dg - dr * db - dg * db);
-    const double den = s.b * (dr + dg) + s.g * (dr + db) + s.r * (dg + db) - 2 * (dr * s.r + dg * s.g + db * s.b);
-    const double u = num / den;
-    // 0 / 0 comes when the pixel equals the background: nothing to un-mix.
-    if (!(u >= 0))
-        return CPixel16{s.b, s.g, s.r, alpha};
-    if (u > 1)
-        return CPixel16{Clamp16(fb), Clamp16(fg), Clamp16(fr), alpha};
-    return CPixel16{Clamp16((1 - u) * s.b + u * fb), Clamp16((1 - u) * s.g + u * fg),
-                    Clamp16((1 - u) * s.r + u * fr), alpha};
+    return CPixelMatte::UnmixPixel(back, s, a, std::max(a, 0.3));
 }
 
 bool CInOutMatting::CaculateForeColor()
@@ -673,8 +631,8 @@ bool CInOutMatting::DoAlgorithm()
     TakeParam();
     const CQuorinImage16* src = m_pSrcImage;
     const CQuorinImage16* dst = m_pDstImage;
-    const CChannel8* inner = m_param.pInner.get();
-    const CChannel8* outer = m_param.pOuter.get();
+    const CChannel8* inner = m_param.pInner;
+    const CChannel8* outer = m_param.pOuter;
     if (!inner || !inner->GetBuffer() || !outer || !outer->GetBuffer())
         return false;
     // Every plane is read at the photo's coordinates.

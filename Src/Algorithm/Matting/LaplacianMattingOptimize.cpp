@@ -8,6 +8,7 @@
 
 #include "AlgorithmThread.h"
 #include "LaplacianWindowSum.h"
+#include "SampleClamp.h"
 
 namespace {
 
@@ -57,10 +58,7 @@ CLaplasianMattingOptimize::CLaplasianMattingOptimize() = default;
 
 void CLaplasianMattingOptimize::TakeParam()
 {
-    const auto* caller = static_cast<const LAPLACIAN_PARAM*>(m_pParam);
-    if (caller && caller != &m_param)
-        std::memcpy(&m_param, caller, std::min<size_t>(caller->nSize, sizeof m_param));
-    m_param.nSize = sizeof m_param;
+    ReadParamRecord(m_param, m_pParam);
 }
 
 void CLaplasianMattingOptimize::FreeWeights()
@@ -202,8 +200,7 @@ void CLaplasianMattingOptimize::RelaxRows(int from, int to)
             int64_t a = 0, s = 0, t = 0;
             LaplacianWindowSum(prev, width, height, x, y, w, a, s, t);
             if (a / 10 < std::llabs(s)) {
-                const int64_t v = (t + s / 2) / s;
-                alpha[x] = uint16_t(v < 1 ? 0 : (v >= 65535 ? 65535 : v));
+                alpha[x] = ClampWord((t + s / 2) / s);
             }
         }
     }

@@ -6,9 +6,11 @@
 #include "Algorithm.h"
 #include "Channel16.h"
 #include "Channel8.h"
+#include "ParamRecord.h"
 #include "QuorinImage16.h"
 
-// Parameter record of the Laplacian relaxation; lives in memory only.
+// Parameter record of the Laplacian relaxation, 56 bytes; lives in memory
+// only. The pointers are the caller's, kept alive for the run.
 struct LAPLACIAN_PARAM {
     uint16_t nSize = 56;
     CQuorinImage16* pRefImage = nullptr;  // colours that shape the weights, the alpha's size
@@ -17,6 +19,14 @@ struct LAPLACIAN_PARAM {
     CChannel16* pAlpha = nullptr;         // in: the starting alpha, out: the relaxed alpha
     CChannel8* pchUnknown = nullptr;      // 255 fixed, anything else free; the alpha's size
     int32_t nPasses = 0;
+
+    static constexpr auto Fields()
+    {
+        return std::make_tuple(ParamField(&LAPLACIAN_PARAM::pRefImage), ParamField(&LAPLACIAN_PARAM::pRefCh),
+                               ParamField(&LAPLACIAN_PARAM::bSmallWindow, 0, 1),
+                               ParamField(&LAPLACIAN_PARAM::pAlpha), ParamField(&LAPLACIAN_PARAM::pchUnknown),
+                               ParamField(&LAPLACIAN_PARAM::nPasses, 0, 100));
+    }
 };
 static_assert(sizeof(LAPLACIAN_PARAM) == 56, "the record keeps its size");
 
@@ -44,7 +54,7 @@ public:
     void PutBackBlock(CQuorinImage16* pBlock, int nFrom, int nTo, int nOffsetY) override;
 
 protected:
-    // Copies the caller's record, bounded by both sizes.
+    // Reads the caller's record (ReadParamRecord).
     void TakeParam();
     // Checks the record, counts the free pixels and builds the window
     // statistics and the weights; false when nothing is free, a size does not

@@ -9,6 +9,7 @@
 #include "ColorSpace.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
+#include "SampleClamp.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ double Ramp(double d)
     if (d < kRampStart + kRampLength)
         return (d - kRampStart) / kRampLength;
     return 1;
-}
-
-uint16_t ClampReal(double v)
-{
-    return uint16_t(std::clamp(v, 0.0, 65535.0));
 }
 
 } // namespace
@@ -116,17 +112,20 @@ double CPixelMatte::GetLinearError(const CPixel16& p, const CPixel16& c1, const 
 
 CPixel16 CPixelMatte::CountReversePixel(const CPixel16& p, double a) const
 {
-    const uint16_t alpha = ClampReal(std::floor(65535 * a));
+    return UnmixPixel(m_clrBack, p, a, a);
+}
+
+CPixel16 CPixelMatte::UnmixPixel(const CPixel16& B, const CPixel16& p, double a, double m)
+{
     if (a > 0.95)
         return p;
     CPixel16 out = p;
-    out.a = alpha;
+    out.a = ClampWord(std::floor(65535 * a));
     if (a < 0.05)
         return out;
-    const CPixel16& B = m_clrBack;
-    const double FB = B.b + (double(p.b) - B.b) / a;
-    const double FG = B.g + (double(p.g) - B.g) / a;
-    const double FR = B.r + (double(p.r) - B.r) / a;
+    const double FB = B.b + (double(p.b) - B.b) / m;
+    const double FG = B.g + (double(p.g) - B.g) / m;
+    const double FR = B.r + (double(p.r) - B.r) / m;
     const double dB = FB - p.b, dG = FG - p.g, dR = FR - p.r;
     const double num = 2 * (dR * dR + dG * dG + dB * dB - dR * dG - dR * dB - dG * dB);
     const double den = p.b * (dR + dG) + p.g * (dR + dB) + p.r * (dG + dB) - 2 * (dR * p.r + dG * p.g + dB * p.b);
@@ -135,14 +134,14 @@ CPixel16 CPixelMatte::CountReversePixel(const CPixel16& p, double a) const
     if (std::isnan(u) || u < 0)
         return out;
     if (u > 1) {
-        out.b = ClampReal(FB);
-        out.g = ClampReal(FG);
-        out.r = ClampReal(FR);
+        out.b = ClampWord(FB);
+        out.g = ClampWord(FG);
+        out.r = ClampWord(FR);
         return out;
     }
-    out.b = ClampReal((1 - u) * p.b + u * FB);
-    out.g = ClampReal((1 - u) * p.g + u * FG);
-    out.r = ClampReal((1 - u) * p.r + u * FR);
+    out.b = ClampWord((1 - u) * p.b + u * FB);
+    out.g = ClampWord((1 - u) * p.g + u * FG);
+    out.r = ClampWord((1 - u) * p.r + u * FR);
     return out;
 }
 

@@ -32,8 +32,16 @@ public:
     static double EstimateAlpha_2Clr(const CPixel16& p, const CPixel16& c1, const CPixel16& c2);
     // 1 when p lies between c1 and c2, less the further it lies off.
     static double GetLinearError(const CPixel16& p, const CPixel16& c1, const CPixel16& c2);
-    // p un-mixed from the stored background at alpha a.
+    // p un-mixed from the stored background at alpha a (UnmixPixel with
+    // m = a).
     CPixel16 CountReversePixel(const CPixel16& p, double a) const;
+    // The un-mixing of the matting engines: the foreground colour that, laid
+    // over background `back` with alpha a, gives pixel p. The result's alpha
+    // is a in 16 bits; below 0.05 p's colour is kept, above 0.95 p is kept
+    // whole. Otherwise F = back + (p - back) / m, and p moves toward F by how
+    // far F lies along the colour difference (none, part, or all of it,
+    // limited to 0..65535). Callers choose m (a itself, or at least 0.3).
+    static CPixel16 UnmixPixel(const CPixel16& back, const CPixel16& p, double a, double m);
     // Index of the list colour nearest to p among those closer than 12; -1
     // when there is none.
     static int GetCloseColor(const CPixel16& p, const CPixel16* list, int n);

@@ -6,9 +6,9 @@
 
 class CHelpJob;
 
-// One helper of the algorithm thread: waits for jobs and works on each until
-// it has nothing left to take. The thread starts in Create and stops in the
-// destructor.
+// One helper thread of the pool (CHelpPool): waits for jobs and works on
+// each until it has nothing left to take. The thread starts in Create and
+// stops in the destructor.
 class CAlgorithmHelpThread {
 public:
     CAlgorithmHelpThread() = default;

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "Chromakey.h"
+#include "ParamRecord.h"
+
+namespace {
+
+// A record with a field of every kind the routine knows.
+struct TEST_PARAM {
+    uint16_t nSize = sizeof(TEST_PARAM);
+    uint8_t nMode = 1;          // 0..3
+    int32_t nCount = 7;         // -5..50
+    double dRadius = 2.5;       // 0.1..100
+    void* pData = nullptr;
+    uint8_t rgTable[6] = {1, 2, 3, 4, 5, 6};
+
+    static constexpr auto Fields()
+    {
+        return std::make_tuple(ParamField(&TEST_PARAM::nMode, 0, 3), ParamField(&TEST_PARAM::nCount, -5, 50),
+                               ParamField(&TEST_PARAM::dRadius, 0.1, 100.0), ParamField(&TEST_PARAM::pData),
+                               ParamField(&TEST_PARAM::rgTable));
+    }
+};
+
+// The caller's bytes: a record of the given size field, every field set.
+std::vector<uint8_t> CallerBytes(uint16_t size, uint8_t mode, int32_t count, double radius, void* data)
+{
+    TEST_PARAM r;
+    r.nSize = size;
+    r.nMode = mode;
+    r.nCount = count;
+    r.dRadius = radius;
+    r.pData = data;
+    for (uint8_t& t : r.rgTable)
+        t = 90;
+    std::vector<uint8_t> bytes(sizeof r);
+    std::memcpy(bytes.data(), &r, sizeof r);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ParamRecord, NullCallerGivesTheDefaults)
+{
+    TEST_PARAM own;
+    own.nCount = 40;
+    own.nSize = 3;
+    ReadParamRecord(own, nullptr);
+    EXPECT_EQ(own.nSize, sizeof(TEST_PARAM));
+    EXPECT_EQ(own.nCount, 7) << "what an earlier run left goes back to the default";
+    EXPECT_EQ(own.dRadius, 2.5);
+}
+
+TEST(ParamRecord, FieldsAreClampedToTheirRanges)
+{
+    int target = 0;
+    struct Case {
+        uint8_t mode;
+        int32_t count;
+        double radius;
+        uint8_t wantMode;
+        int32_t wantCount;
+        double wantRadius;
+    };
+    const Case cases[] = {
+        {2, 11, 3.0, 2, 11, 3.0},
+        {3, -5, 100.0, 3, -5, 100.0},
+        {200, -6, 100.5, 3, -5, 100.0},
+        {4, std::numeric_limits<int32_t>::max(), -1.0, 3, 50, 0.1},
+        {0, std::numeric_limits<int32_t>::min(), std::nan(""), 0, -5, 0.1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = CallerBytes(sizeof(TEST_PARAM), c.mode, c.count, c.radius, &target);
+        TEST_PARAM own;
+        ReadParamRecord(own, bytes.data());
+        EXPECT_EQ(own.nMode, c.wantMode) << int(c.mode);
+        EXPECT_EQ(own.nCount, c.wantCount) << c.count;
+        EXPECT_EQ(own.dRadius, c.wantRadius) << c.radius;
+        EXPECT_EQ(own.pData, &target);
+        EXPECT_EQ(own.rgTable[5], 90);
+    }
+}
+
+TEST(ParamRecord, ShortCallersReachOnlyTheirWholeFields)
+{
+    int target = 0;
+    const size_t count = offsetof(TEST_PARAM, nCount), radius = offsetof(TEST_PARAM, dRadius),
+                 data = offsetof(TEST_PARAM, pData), table = offsetof(TEST_PARAM, rgTable);
+    // Every size from nothing to the whole record and beyond: a field the
+    // caller's bytes reach wholly is the caller's, any other the default,
+    // also where the size cuts through it.
+    for (size_t size = 0; size <= sizeof(TEST_PARAM) + 8; ++size) {
+        std::vector<uint8_t> bytes = CallerBytes(uint16_t(size), 2, 33, 9.5, &target);
+        bytes.resize(sizeof(TEST_PARAM) + 8, 0xEE);
+        TEST_PARAM own;
+        ReadParamRecord(own, bytes.data());
+        EXPECT_EQ(own.nSize, sizeof(TEST_PARAM));
+        EXPECT_EQ(own.nMode, size >= 3 ? 2 : 1) << size;
+        EXPECT_EQ(own.nCount, size >= count + 4 ? 33 : 7) << size;
+        EXPECT_EQ(own.dRadius, size >= radius + 8 ? 9.5 : 2.5) << size;
+        EXPECT_EQ(own.pData, size >= data + 8 ? &target : nullptr) << size;
+        EXPECT_EQ(own.rgTable[0], size >= table + 6 ? 90 : 1) << size;
+        EXPECT_EQ(own.rgTable[5], size >= table + 6 ? 90 : 6) << size;
+    }
+}
+
+TEST(ParamRecord, ARecordReadsItself)
+{
+    TEST_PARAM own;
+    own.nCount = 99;
+    own.nMode = 2;
+    ReadParamRecord(own, &own);
+    EXPECT_EQ(own.nCount, 50);
+    EXPECT_EQ(own.nMode, 2);
+}
+
+TEST(ParamRecord, StoredChromaKeyStepsAreBroughtIntoRange)
+{
+    // A stored step of another program version: a shorter block with values
+    // no page writes.
+    CHROMAKEY_PARAM stored;
+    stored.nSampleCount = 200;
+    stored.nEdgeRefine = 60;
+    stored.nFeather = 9;
+    stored.nReflection = 250;
+    stored.nSatMix = 101;
+    stored.nSchemeFlag = 7;
+    stored.rgCurve[0] = 5;
+    stored.nSize = 104;  // everything but the curve
+    CHROMAKEY_PARAM own;
+    ReadParamRecord(own, &stored);
+    EXPECT_EQ(own.nSize, 360);
+    EXPECT_EQ(own.nSampleCount, 10);
+    EXPECT_EQ(own.nEdgeRefine, 8);
+    EXPECT_EQ(own.nFeather, 8);
+    EXPECT_EQ(own.nReflection, 100);
+    EXPECT_EQ(own.nSatMix, 100);
+    EXPECT_EQ(own.nSchemeFlag, 1u);
+    EXPECT_EQ(own.rgCurve[0], 0) << "the curve lies beyond the caller's size";
+    EXPECT_EQ(own.nHueBelow, 2000);
+}
