@@ -378,8 +378,12 @@ int CDialogSprite::DoModal()
         window->AddFadeEffect(m_rect, nullptr);
     window->ShowMenuBar();
     wxMilliSleep(kCloseSettleMs);
-    UpdateRectangle(wxRect(), true);
-    ShowSprite(false);
+    {
+        // The render thread may be drawing the dialog meanwhile.
+        wxMutexLocker lock(m_mutex);
+        UpdateRectangle(wxRect(), true);
+        ShowSprite(false);
+    }
     Leave(true);
     return m_nEndCode;
 }
@@ -509,6 +513,7 @@ void CDialogSprite::OnMouseMove(wxPoint p, wxMouseEvent& event)
         const wxPoint q = ClientToTop(p);
         const wxSize canvas = m_pTopWnd ? m_pTopWnd->GetCanvasSize() : wxSize();
         if (wxRect(canvas).Contains(q)) {
+            wxMutexLocker lock(m_mutex);
             UpdateRectangle(wxRect(), true);
             MoveSprite(q.x - m_ptDragOrigin.x, q.y - m_ptDragOrigin.y, m_rect.width, m_rect.height);
         }
