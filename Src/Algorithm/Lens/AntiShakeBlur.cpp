@@ -5,9 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "AlgorithmThread.h"
 #include "ColorSpace.h"
-#include "FastResample.h"
+#include "ImageSize.h"
 #include "QuorinImage16.h"
 #include "SampleClamp.h"
 
@@ -41,20 +40,21 @@ void Neighbours(int spacing, Visit visit)
 bool CAntiShakeBlur::DoAlgorithm()
 {
     const CQuorinImage16* src = m_pSrcImage;
-    if (!src || !src->GetBuffer() || !m_pDstImage || m_pDstImage == src || !g_AThread)
+    if (!src || !src->GetBuffer() || !m_pDstImage || m_pDstImage == src)
         return false;
     const int W = int(src->m_nWidth);
     const int H = int(src->m_nHeight);
     m_rgPoints.clear();
+    CImageSize size;
     CQuorinImage16 small;
     CChannel8 gray;
-    if (!SubSampleResize16(src, &small, W / 6, H / 6, 6, wxRect()) || !small.BuildGrayChannel(&gray))
+    if (!size.AverageScaleDown(src, &small, W / 6, H / 6) || !small.BuildGrayChannel(&gray))
         return false;
     SetProgress(3);
     FindSamplePoints(&gray);
     if (m_rgPoints.empty())
         return false;
-    if (!SubSampleResize16(src, &small, W / 2, H / 2, 2, wxRect()) || !small.BuildGrayChannel(&gray))
+    if (!size.AverageScaleDown(src, &small, W / 2, H / 2) || !small.BuildGrayChannel(&gray))
         return false;
     small.Free();
     RefineSamples(&gray);
@@ -207,45 +207,50 @@ bool CAntiShakeBlur::BuildMask(const CChannel8* gray)
 bool CAntiShakeBlur::SetKernel(const std::vector<double>& kernel)
 {
     const int side = kKernelSide;
+    const size_t cells = size_t(kPanelSide) * kPanelSide;
     if (kernel.size() != size_t(side) * side)
         return false;
-    CPanelFFT fft;
-    if (!fft.Create(kPanelLog2))
+    m_KernelPanel.Free();
+    if (!m_KernelPanel.Create(kPanelLog2))
         return false;
+    double* panel = m_KernelPanel.GetBuffer();
+    std::fill_n(panel, cells, 0.0);
+    for (int r = 0; r < side; ++r)
+        std::copy_n(&kernel[size_t(r) * side], side, panel + size_t(kKernelAt + r) * kPanelSide + kKernelAt);
     try {
-        std::vector<double> panel(size_t(kPanelSide) * kPanelSide, 0.0);
-        for (int r = 0; r < side; ++r)
-            std::copy_n(&kernel[size_t(r) * side], side, &panel[size_t(kKernelAt + r) * kPanelSide + kKernelAt]);
-        std::vector<CPanelFFT::Complex> spectrum;
-        fft.Forward(panel.data(), spectrum);
-        m_rgMagnitude.resize(spectrum.size());
-        for (size_t i = 0; i < spectrum.size(); ++i)
-            m_rgMagnitude[i] = std::abs(spectrum[i]);
+        m_rgKernelSpectrum.assign(cells, Complex());
+        m_rgMagnitude.resize(cells);
         m_rgKernel = kernel;
     } catch (const std::bad_alloc&) {
+        m_rgMagnitude.clear();
         return false;
     }
+    if (!m_KernelPanel.FFT(m_rgKernelSpectrum))
+        return false;
+    for (size_t i = 0; i < cells; ++i)
+        m_rgMagnitude[i] = std::abs(m_rgKernelSpectrum[i]);
     return true;
 }
 
 bool CAntiShakeBlur::SharpenImage()
 {
-    if (m_rgMagnitude.empty() || !g_AThread || !m_pDstImage->DuplicateFrom(m_pSrcImage))
+    if (m_rgMagnitude.empty() || !m_pDstImage->DuplicateFrom(m_pSrcImage))
         return false;
     TempModifyProgressRange(8, 100);
-    const bool ok = SplitToTasks(kPanelMargin, kPanelSide) && g_AThread->ProcessAllTasks(this);
+    const bool ok = SplitToTasks(kPanelMargin, kPanelSide) && RunTasks();
     RecoverPreviousProg();
     return ok;
 }
 
-void CAntiShakeBlur::ProcessPanel(CPanelFFT& fft, double* panel, std::vector<CPanelFFT::Complex>& spectrum) const
+bool CAntiShakeBlur::ProcessPanel(CTransform* panel, std::vector<Complex>& spectrum) const
 {
-    fft.Forward(panel, spectrum);
+    if (!panel->FFT(spectrum))
+        return false;
     for (size_t i = 0; i < spectrum.size(); ++i) {
         if (m_rgMagnitude[i] > kMinMagnitude)
             spectrum[i] /= m_rgMagnitude[i];
     }
-    fft.Inverse(spectrum, panel);
+    return panel->IFFT(spectrum);
 }
 
 bool CAntiShakeBlur::DoProcess(ALGORITHM_TASK* task)
@@ -257,14 +262,11 @@ bool CAntiShakeBlur::DoProcess(ALGORITHM_TASK* task)
     const int W = int(block->m_nWidth);
     const int rows = int(block->m_nHeight);
     const int n = kPanelSide;
-    CPanelFFT fft;
-    if (!fft.Create(kPanelLog2))
-        return false;
-    std::vector<double> panel;
-    std::vector<CPanelFFT::Complex> spectrum;
+    // One transform for each channel sharpened.
+    CTransform transforms[3];
+    std::vector<Complex> spectrum;
     std::vector<uint8_t> codes;
     try {
-        panel.resize(size_t(n) * n);
         spectrum.resize(size_t(n) * n);
         codes.resize(size_t(W) * rows);
     } catch (const std::bad_alloc&) {
@@ -279,6 +281,10 @@ bool CAntiShakeBlur::DoProcess(ALGORITHM_TASK* task)
         return reinterpret_cast<uint16_t*>(block->GetRow(unsigned(y)) + x)[c];
     };
     for (int c = first; c <= last; ++c) {
+        CTransform& transform = transforms[c];
+        if (!transform.Create(kPanelLog2))
+            return false;
+        double* panel = transform.GetBuffer();
         // Every panel reads the band as it came, in 8-bit sRGB codes.
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < W; ++x)
@@ -297,7 +303,8 @@ bool CAntiShakeBlur::DoProcess(ALGORITHM_TASK* task)
                     panel[size_t(r) * n + size_t(j)] = line[x];
                 }
             }
-            ProcessPanel(fft, panel.data(), spectrum);
+            if (!ProcessPanel(&transform, spectrum))
+                return false;
             // Later panels overwrite the columns they share with earlier ones.
             for (int j = 0; j < n; ++j) {
                 const int x = left + j;

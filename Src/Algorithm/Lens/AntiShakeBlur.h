@@ -4,7 +4,7 @@
 
 #include "Algorithm.h"
 #include "Channel8.h"
-#include "PanelFFT.h"
+#include "Transform.h"
 
 // A small isolated bright or dark spot of the picture, whose smeared shape
 // is the blur of the camera's shake.
@@ -50,8 +50,9 @@ public:
     bool SetKernel(const std::vector<double>& kernel);
     // Sharpens the source into the destination with the kernel set.
     bool SharpenImage();
-    // Forward transform, division by the kernel's magnitude, inverse.
-    void ProcessPanel(CPanelFFT& fft, double* panel, std::vector<CPanelFFT::Complex>& spectrum) const;
+    // Forward transform of the panel, division by the kernel's magnitude,
+    // inverse; spectrum is work space of the panel's size.
+    bool ProcessPanel(CTransform* panel, std::vector<Complex>& spectrum) const;
 
     // 1: only the luma of a luma/chroma copy is sharpened; 0: red, green and
     // blue apart.
@@ -63,5 +64,8 @@ public:
     std::vector<double> m_rgKernel;
 
 private:
-    std::vector<double> m_rgMagnitude;  // |K| of the kernel panel's spectrum
+    // The kernel in its panel, its spectrum and the magnitude of that.
+    CTransform m_KernelPanel;
+    std::vector<Complex> m_rgKernelSpectrum;
+    std::vector<double> m_rgMagnitude;
 };

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "AlgorithmThread.h"
 #include "CurveFactory.h"
 #include "RotateMask.h"
 
@@ -32,7 +31,7 @@ bool CLensBlur::DoAlgorithm()
     CQuorinImage16* dst = m_pDstImage;
     const CChannel8* aperture = m_param.pAperture;
     const CChannel8* depth = m_param.pDepth;
-    if (!src || !src->GetBuffer() || !dst || !g_AThread)
+    if (!src || !src->GetBuffer() || !dst)
         return false;
     if (!aperture || !aperture->GetBuffer() || aperture->m_nWidth != kApertureSide ||
         aperture->m_nHeight != kApertureSide)
@@ -65,7 +64,9 @@ bool CLensBlur::DoAlgorithm()
         curves.ApplyCurve(curve.data(), &m_Work, c, nullptr);
 
     const int rows = std::max(2, (kBandPixels / int(src->m_nWidth)) & ~1);
-    bool ok = SplitToTasks(0, rows) && g_AThread->ProcessAllTasks(this);
+    bool ok = SplitToTasks(0, rows);
+    m_bSingleTask = GetTaskCount() == 1;
+    ok = ok && RunTasks();
     m_Work.Free();
     return ok;
 }
@@ -268,7 +269,7 @@ bool CLensBlur::DoProcess(ALGORITHM_TASK* task)
     const int W = int(m_Work.m_nWidth);
     const int H = int(m_Work.m_nHeight);
     const int D = m_nDiameter;
-    const bool single = GetTaskCount() == 1;
+    const bool single = m_bSingleTask;
     ROW_SUMS sums;
     if (m_bRunSums && !BuildRowSums(std::max(0, task->nDstFrom - D / 2), std::min(H, task->nDstTo + D / 2), sums))
         return false;

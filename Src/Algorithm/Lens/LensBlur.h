@@ -105,4 +105,6 @@ private:
     std::vector<KERNEL> m_rgKernels;
     std::vector<uint8_t> m_rgValues;
     CQuorinImage16 m_Work;
+    // The run is one task: it reports progress and tests for an abort itself.
+    bool m_bSingleTask = false;
 };

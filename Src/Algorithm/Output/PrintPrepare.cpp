@@ -9,8 +9,8 @@
 #include <wx/string.h>
 
 #include "Channel8.h"
-#include "FastResample.h"
 #include "HelpPool.h"
+#include "ImageSize.h"
 #include "QuorinImage8.h"
 #include "SimpleTransform.h"
 
@@ -126,30 +126,24 @@ bool CPrintPrepare::PreparePhoto(int index)
         result = &m_Photo;
         break;
     }
-    return ResizeAndSave(result, int(Tw), int(Th), task.szOutput);
+    return ResizeAndSave(result, int(Tw), int(Th), task.szOutput, mid, end);
 }
 
-bool CPrintPrepare::ResizeAndSave(const CQuorinImage16* fitted, int width, int height, const wchar_t* output)
+bool CPrintPrepare::ResizeAndSave(const CQuorinImage16* fitted, int width, int height, const wchar_t* output,
+                                  int progFrom, int progTo)
 {
-    CQuorinImage8 picture, sized;
-    if (!fitted->To8Bit(&picture, 1))
-        return false;
-    const int W = int(picture.m_nWidth);
-    const int H = int(picture.m_nHeight);
-    const CQuorinImage8* out = &picture;
-    if (W != width || H != height) {
-        if (width <= W && height <= H) {
-            // Every target pixel the mean of the source pixels it covers.
-            const int samples = std::clamp(std::max((W + width - 1) / width, (H + height - 1) / height), 1, 4096);
-            if (!FastSubSampleResize(&picture, &sized, width, height, samples, wxRect()))
-                return false;
-        } else if (!sized.Create(unsigned(width), unsigned(height)) ||
-                   !FastResample(&picture, &sized, width, height, 0, 0, -1, -1, false)) {
-            return false;
-        }
-        out = &sized;
-    }
-    return out->SaveAsData(output);
+    // The print settings: detail enhancement on, kernel shape 90,
+    // sharpening 100.
+    CImageSize size;
+    size.m_param.bDetail = 1;
+    size.m_param.nWindow = 90;
+    size.m_param.nSharpen = 100;
+    size.SetProgressInfo(this, progFrom, progTo);
+    size.SetResizeProgress(0, 100);
+    CQuorinImage16 sized;
+    CQuorinImage8 picture;
+    return size.AdvancedResize(fitted, &sized, width, height) && sized.To8Bit(&picture, 1) &&
+           picture.SaveAsData(output);
 }
 
 bool CPrintPrepare::PrepareEdge(const CQuorinImage16* photo)

@@ -60,8 +60,10 @@ public:
     std::vector<uint8_t> m_rgColumnEdge;
 
 protected:
-    // Brings the fitted photo to the exact size and writes the task's file.
-    bool ResizeAndSave(const CQuorinImage16* fitted, int width, int height, const wchar_t* output);
+    // Brings the fitted photo to the exact size with the advanced resizer,
+    // its progress in progFrom .. progTo, and writes the task's file.
+    bool ResizeAndSave(const CQuorinImage16* fitted, int width, int height, const wchar_t* output, int progFrom,
+                       int progTo);
 
     CContentAwareScale m_Scale;
     CQuorinImage16 m_Photo;

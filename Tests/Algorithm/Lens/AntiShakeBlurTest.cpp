@@ -207,7 +207,15 @@ TEST(AntiShakeBlurTest, StarFieldRunsFromSpotsToSharpenedPicture)
     shake.m_pSrcImage = &src;
     shake.m_pDstImage = &dst;
     ASSERT_TRUE(shake.DoAlgorithm());
-    EXPECT_EQ(int(shake.m_rgPoints.size()), stars);
+    // A square may be seen by more than one small pixel; each is placed on
+    // the square itself.
+    std::set<std::pair<int, int>> placed;
+    for (const SAMPLE_POINT& p : shake.m_rgPoints) {
+        placed.insert({p.x, p.y});
+        EXPECT_LE(std::abs((p.x - 31) % 60 - 2), 3) << p.x;
+        EXPECT_LE(std::abs((p.y - 31) % 60 - 2), 3) << p.y;
+    }
+    EXPECT_EQ(int(placed.size()), stars);
     double mx = 0, my = 0, vx = 0, vy = 0;
     for (int pass = 0; pass < 2; ++pass)
         for (int y = 0; y < 48; ++y)
