@@ -218,3 +218,43 @@ TEST(PrintPrepareTest, FindsTheFileOfAPhotoInEitherOrientation)
     EXPECT_EQ(prep.FindFileInCache(a.c_str(), 1800, 1800), nullptr);
     EXPECT_EQ(prep.FindFileInCache(L"/photos/a.jpg", 1800, 1200), nullptr);
 }
+
+TEST(PrintPrepareTest, ContentAwareFitThatCannotBeMadeFailsTheTask)
+{
+    // A photo one pixel high has no cell to carve.
+    ScopedHelpers helpers(0);
+    TempFolder dir;
+    const std::wstring photo = Photo(dir, "line.png", 40, 1, [](int x, int) { return CPixel8{uint8_t(x), 0, 0, 255}; });
+    CPrintPrepare prep;
+    prep.m_rgPrintTasks = {Task(photo, dir, "cas", 20, 2, 3, 0)};
+    EXPECT_FALSE(prep.DoAlgorithm());
+    EXPECT_EQ(prep.m_nErrorID, 0);
+    CQuorinImage8 out;
+    EXPECT_FALSE(Read(prep.m_rgPrintTasks[0], out));
+}
+
+TEST(PrintPrepareTest, SameFilesForAnyNumberOfHelpers)
+{
+    TempFolder dir;
+    const std::wstring photo = Photo(dir, "h.png", 420, 260, [](int x, int y) {
+        return CPixel8{uint8_t(x * 7 + y), uint8_t((x / 13 + y / 9) % 2 * 180), uint8_t(y * 3), 255};
+    });
+    std::vector<std::vector<uint8_t>> reference;
+    for (int n : {0, 1, 8}) {
+        ScopedHelpers helpers(n);
+        CPrintPrepare prep;
+        prep.m_rgPrintTasks = {Task(photo, dir, "m0", 300, 200, 0, 0), Task(photo, dir, "m1", 200, 300, 1, 0),
+                               Task(photo, dir, "m2", 500, 500, 2, 0), Task(photo, dir, "m3", 250, 250, 3, 0)};
+        ASSERT_TRUE(prep.DoAlgorithm());
+        for (size_t i = 0; i < prep.m_rgPrintTasks.size(); ++i) {
+            CQuorinImage8 out;
+            ASSERT_TRUE(Read(prep.m_rgPrintTasks[i], out));
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(out.GetBuffer());
+            std::vector<uint8_t> file(bytes, bytes + out.m_nbyteSize);
+            if (n == 0)
+                reference.push_back(file);
+            else
+                EXPECT_EQ(file, reference[i]) << "task " << i << ", " << n << " helpers";
+        }
+    }
+}
