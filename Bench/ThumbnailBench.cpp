@@ -11,15 +11,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "BenchPicture.h"
 #include "ImageCodec.h"
 #include "KitImage.h"
 #include "QuorinImage8.h"
@@ -31,13 +32,6 @@ namespace {
 constexpr unsigned kWidth = 6000;
 constexpr unsigned kHeight = 4000;
 constexpr unsigned kBox = 200;
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // A photo-like picture that differs from file to file: gradients, a disc
 // whose place moves, and deterministic noise.
@@ -88,18 +82,12 @@ bool Run(const std::vector<std::string>& args, const std::vector<std::string>& e
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Best of three runs of fn over all files, in milliseconds per file.
-template <class Fn>
-double PerFile(const std::vector<std::string>& files, Fn fn)
+// Milliseconds per file of the best run over all files; -1 when a run fails.
+double PerFile(const std::vector<std::string>& files, const std::function<bool()>& fn)
 {
-    double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = Clock::now();
-        if (!fn())
-            return -1;
-        best = std::min(best, MillisecondsSince(start));
-    }
-    return best / double(files.size());
+    bool ok = true;
+    const double best = BestSeconds([&] { ok = fn() && ok; });
+    return ok ? best * 1000 / double(files.size()) : -1;
 }
 
 } // namespace
