@@ -4,9 +4,11 @@
 #include <cstring>
 #include <cwchar>
 #include <fstream>
+#include <random>
 #include <set>
 
 #include "ExifFixture.h"
+#include "HelpPool.h"
 #include "ImageCodec.h"
 #include "LayerFactory.h"
 #include "OVDoc.h"
@@ -244,6 +246,41 @@ TEST(OVDocTest, DuplicateFromCopiesDeeply)
     EXPECT_EQ(copy.m_rgpSelMasks[0]->x, 7);
     EXPECT_STREQ(copy.m_rgpSelMasks[0]->szName, L"saved");
     EXPECT_EQ(copy.m_rgpSelMasks[0]->nCanvasWidth, 30);
+}
+
+// Flattening and merging split rows over the helper threads: the bytes are
+// the same for any number of helpers.
+TEST(OVDocTest, SameBytesForAnyHelperCount)
+{
+    const auto run = [](int helpers, CQuorinImage16& flat, CQuorinImage16& merged) {
+        const int previous = CHelpPool::Get().GetHelperCount();
+        CHelpPool::Get().SetHelperCount(helpers);
+        COVDoc doc;
+        MakeDoc(doc, 400, 300);
+        std::mt19937 rng(5);
+        for (int l = 0; l < 3; ++l) {
+            COVLayer* layer = AddLayer(doc, 350, 260, {0, 0, 0, 0}, 20 * l - 10, 15 * l);
+            for (uint32_t i = 0; i < layer->m_Bmp.m_nTotalPixel; ++i)
+                layer->m_Bmp.GetBuffer()[i] = {uint16_t(rng()), uint16_t(rng()), uint16_t(rng()), uint16_t(rng())};
+            layer->m_nBlendMode = uint8_t(l * 4 + 1);
+            layer->m_nOpacity = uint8_t(100 + 50 * l);
+        }
+        EXPECT_TRUE(doc.GetFlatImage(&flat, false, {1, 2, 3, 4}));
+        EXPECT_TRUE(doc.MergeDownLayer(3));
+        EXPECT_TRUE(doc.MergeDownLayer(2));
+        merged.DuplicateFrom(&doc.m_rgpLayers[1]->m_Bmp);
+        CHelpPool::Get().SetHelperCount(previous);
+    };
+    CQuorinImage16 flat0, merged0;
+    run(0, flat0, merged0);
+    for (int helpers : {1, 8}) {
+        CQuorinImage16 flat, merged;
+        run(helpers, flat, merged);
+        ASSERT_EQ(flat.m_nbyteSize, flat0.m_nbyteSize);
+        EXPECT_EQ(std::memcmp(flat.GetBuffer(), flat0.GetBuffer(), flat0.m_nbyteSize), 0) << helpers;
+        ASSERT_EQ(merged.m_nbyteSize, merged0.m_nbyteSize);
+        EXPECT_EQ(std::memcmp(merged.GetBuffer(), merged0.GetBuffer(), merged0.m_nbyteSize), 0) << helpers;
+    }
 }
 
 // A nearest-pixel resizer stands in for the program's resizers.
