@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +11,7 @@
 
 #include "ImageCodec.h"
 #include "ImageFill.h"
+#include "JpegHeaderFacts.h"
 #include "KitImage.h"
 #include "QuorinImage8.h"
 #include "TempFolder.h"
@@ -24,44 +22,6 @@ std::vector<uint8_t> FileBytes(const wxString& path)
 {
     std::ifstream in(path.fn_str(), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// What a JPEG's header says about its encoding, read by libjpeg itself.
-struct JpegFacts {
-    bool ok = false;
-    int width = 0, height = 0;
-    int lumaSampling = 0;     // h_samp_factor of the luma component
-    int quant2 = 0;           // luma quantiser of the third coefficient (base value 10)
-    int xDensity = 0;
-};
-
-struct QuietError {
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-};
-
-JpegFacts ReadFacts(const std::vector<uint8_t>& bytes)
-{
-    JpegFacts facts;
-    jpeg_decompress_struct cinfo;
-    QuietError err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = [](j_common_ptr c) { longjmp(reinterpret_cast<QuietError*>(c->err)->jump, 1); };
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return facts;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    facts.ok = true;
-    facts.width = int(cinfo.image_width);
-    facts.height = int(cinfo.image_height);
-    facts.lumaSampling = cinfo.comp_info[0].h_samp_factor;
-    facts.quant2 = cinfo.quant_tbl_ptrs[0] ? cinfo.quant_tbl_ptrs[0]->quantval[2] : 0;
-    facts.xDensity = cinfo.X_density;
-    jpeg_destroy_decompress(&cinfo);
-    return facts;
 }
 
 TEST(ImageCodecTest, JpegQualityConvention)
@@ -97,12 +57,12 @@ TEST(ImageCodecTest, SaveJpegFileWritesTheAskedQuality)
     for (const auto& c : cases) {
         const wxString path = temp.Path() + "q.jpg";
         ASSERT_TRUE(CImageCodec::SaveJpegFile(path.wc_str(), &image, c.quality, 300)) << c.quality;
-        const JpegFacts facts = ReadFacts(FileBytes(path));
+        const JpegHeaderFacts facts = ReadJpegHeaderFacts(FileBytes(path));
         ASSERT_TRUE(facts.ok);
         EXPECT_EQ(facts.quant2, c.quant2) << c.quality;
-        EXPECT_EQ(facts.lumaSampling, c.sampling) << c.quality;
-        EXPECT_EQ(facts.xDensity, 300);
-        EXPECT_EQ(facts.width, 40);
+        EXPECT_EQ(facts.lumaH, c.sampling) << c.quality;
+        EXPECT_EQ(facts.xDensity, 300u);
+        EXPECT_EQ(facts.width, 40u);
     }
     EXPECT_FALSE(CImageCodec::SaveJpegFile((temp.Path() + "q.png").wc_str(), &image, 90, 72));
     EXPECT_FALSE(std::filesystem::exists((temp.Path() + "q.png").ToStdString()));
@@ -118,9 +78,9 @@ TEST(ImageCodecTest, SaveJpegFileMemAndDecodeJpegMem)
     // the base quantiser 10 then exceeds 255 and is capped.
     ASSERT_TRUE(CImageCodec::SaveJpegFileMem(&data, &size, &image, 1));
     std::unique_ptr<uint8_t[]> owned(data);
-    const JpegFacts facts = ReadFacts(std::vector<uint8_t>(data, data + size));
+    const JpegHeaderFacts facts = ReadJpegHeaderFacts(std::vector<uint8_t>(data, data + size));
     EXPECT_EQ(facts.quant2, 255);
-    EXPECT_EQ(facts.xDensity, 72);
+    EXPECT_EQ(facts.xDensity, 72u);
     CQuorinImage8 decoded;
     ASSERT_TRUE(CImageCodec::DecodeJpegMem(data, size, &decoded));
     EXPECT_EQ(decoded.m_nWidth, 33u);
