@@ -1,6 +1,6 @@
 // Thumbnails of twenty generated 24-megapixel JPEGs in a 200-pixel box:
 // the library's fast path (header for the size, 1/8 decode), the general
-// path (whole decode, as for files without an EXIF thumbnail), and
+// path for files without an EXIF thumbnail (the decode scaled to the box), and
 // vipsthumbnail (Debian's libvips-tools, when installed) on the same files,
 // with its default threads and with one. Prints milliseconds per file and the
 // ratio to vipsthumbnail.
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     const double fast = PerFile(files, ours(true));
     const double general = PerFile(files, ours(false));
     std::printf("%-44s %8.1f ms/file\n", "Dorvex fast thumbnail (1/8 decode)", fast);
-    std::printf("%-44s %8.1f ms/file\n", "Dorvex general thumbnail (whole decode)", general);
+    std::printf("%-44s %8.1f ms/file\n", "Dorvex general thumbnail (scaled decode)", general);
 
     std::vector<std::string> vips = {"vipsthumbnail", "-s", std::to_string(kBox), "-o",
                                      (dir / "%s_vips.jpg").string()};

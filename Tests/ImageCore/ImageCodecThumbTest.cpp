@@ -255,6 +255,33 @@ TEST(ImageCodecThumbTest, HugeJpegHeaderRefusedBeforeAllocating)
     EXPECT_LT(KitRequestedBytes() - before, 1u << 20);
 }
 
+// Without an EXIF thumbnail a large JPEG is decoded at the smallest scale
+// that covers the box, never at full size, and its full size is reported.
+TEST(ImageCodecThumbTest, GeneralJpegPathDecodesScaledDown)
+{
+    TempFolder temp;
+    const wxString path = WritePicture(temp, "plain.jpg", 4000, 3000);
+    const uint64_t before = KitRequestedBytes();
+    CQuorinImage8 out;
+    bool fromExif = true;
+    uint16_t height = 0, width = 0;
+    ASSERT_TRUE(CImageCodec::LoadThumb(path.wc_str(), 200, &out, false, &fromExif, &height, &width));
+    EXPECT_FALSE(fromExif);
+    EXPECT_EQ(width, 4000);
+    EXPECT_EQ(height, 3000);
+    EXPECT_EQ(out.m_nWidth, 200u);
+    EXPECT_EQ(out.m_nHeight, 150u);
+    // The 1/8 decode is 500 x 375 pixels of three bytes; a full one 36 MB.
+    EXPECT_LT(KitRequestedBytes() - before, 1u << 20);
+    CQuorinImage8 full, reference;
+    ASSERT_TRUE(full.LoadFile(path));
+    ASSERT_TRUE(CImageCodec::BmpToThumb(&full, &reference, 200));
+    int worst = 0;
+    for (uint32_t i = 0; i < out.m_nTotalPixel; ++i)
+        worst = std::max(worst, std::abs(out.GetBuffer()[i].g - reference.GetBuffer()[i].g));
+    EXPECT_LE(worst, 4); // the same gradient, whichever way it was scaled
+}
+
 TEST(ImageCodecThumbTest, ExifThumbnail)
 {
     TempFolder temp;

@@ -51,10 +51,11 @@ public:
     // _LoadThumb, and JpgLoadThumb when that fails.
     static bool wxLoadThumb(const wchar_t* path, uint32_t box, CQuorinImage8* out, int kind, bool* fromExif,
                             uint16_t* height, uint16_t* width);
-    // The EXIF thumbnail of a JPEG (kind 1) or else the whole picture, scaled
-    // down to the box by nearest pixel when a side reaches it (smaller
-    // pictures keep their size); an EXIF thumbnail loses its black border
-    // and is then fitted to the box.
+    // The EXIF thumbnail of a JPEG (kind 1) or else the picture, scaled down
+    // to the box by nearest pixel when a side reaches it (smaller pictures
+    // keep their size); a JPEG picture is decoded at the smallest scale that
+    // covers the thumbnail. An EXIF thumbnail loses its black border and is
+    // then fitted to the box.
     static bool _LoadThumb(const wchar_t* path, uint32_t box, CQuorinImage8* out, int kind, bool* fromExif,
                            uint16_t* height, uint16_t* width);
     // The EXIF thumbnail of the file at `path` (multibyte), decoded.

@@ -57,6 +57,34 @@ bool DcThumb(const uint8_t* data, size_t size, uint32_t box, CQuorinImage8* out)
     return CImageCodec::BmpToThumb(&whole, out, box);
 }
 
+// A picture of any format for a thumbnail of the box, with its full size. A
+// JPEG that reaches the box is decoded at the smallest scale (1/2, 1/4 or
+// 1/8) that still covers the thumbnail: every further pixel would be thrown
+// away by the scaling down.
+bool LoadForBox(const wchar_t* path, uint32_t box, CKitImage& kit, unsigned& width, unsigned& height)
+{
+    std::string bytes;
+    if (!kit.ReadFile(wxString(path).fn_str(), bytes))
+        return false;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (CKitImage::ReadJpegSize(data, bytes.size(), &width, &height) && (width >= box || height >= box)) {
+        const wxSize fit = FitToBox(width, height, box);
+        unsigned scale = 1;
+        for (unsigned s : {8u, 4u, 2u})
+            if (width / s >= unsigned(fit.x) && height / s >= unsigned(fit.y)) {
+                scale = s;
+                break;
+            }
+        kit.SetJpegScale(scale);
+        return kit.Decode(data, bytes.size(), KIT_FORMAT_JPG);
+    }
+    if (!kit.DecodeAny(data, bytes.size(), CQuorinImage8::GetFileType(path)))
+        return false;
+    width = kit.GetWidth();
+    height = kit.GetHeight();
+    return true;
+}
+
 // The kit picture into out, fitted to the box by bilinear scaling.
 bool FitKitBilinear(const CKitImage& kit, uint32_t box, CQuorinImage8* out)
 {
@@ -114,9 +142,9 @@ bool CImageCodec::_LoadThumb(const wchar_t* path, uint32_t box, CQuorinImage8* o
     const bool exif = kind == IMAGE_TYPE_JPEG && LoadThumbFromScheme(file.fn_str(), &kit);
     if (fromExif)
         *fromExif = exif;
-    if (!exif && !kit.LoadAny(file.fn_str(), CQuorinImage8::GetFileType(path)))
+    unsigned w = kit.GetWidth(), h = kit.GetHeight();
+    if (!exif && !LoadForBox(path, box, kit, w, h))
         return false;
-    const unsigned w = kit.GetWidth(), h = kit.GetHeight();
     ReportSize(w, h, width, height);
     if (w == 0 || h == 0)
         return false;
