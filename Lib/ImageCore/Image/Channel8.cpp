@@ -1,7 +1,6 @@
 #include "Channel8.h"
 
 #include <cstring>
-#include <utility>
 
 #include "FastResample.h"
 #include "QuorinImage8.h"
@@ -25,14 +24,6 @@ bool CChannel8::Create(unsigned width, unsigned height)
 void CChannel8::Free()
 {
     m_plane.Release();
-}
-
-void CChannel8::Swap(CChannel8& other)
-{
-    m_plane.Swap(other.m_plane);
-    std::swap(m_nWidth, other.m_nWidth);
-    std::swap(m_nHeight, other.m_nHeight);
-    std::swap(m_nbyteSize, other.m_nbyteSize);
 }
 
 bool CChannel8::DuplicateFrom(const CChannel8* other)
