@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "Channel8.h"
 #include "HelpPool.h"
+#include "OVDoc.h"
 #include "QuorinImage16.h"
 
 namespace {
@@ -135,6 +137,60 @@ bool CropPlane(Plane* plane, wxRect rect)
     return true;
 }
 
+// Transforms every plane of a document with op (layers bottom first, then
+// the selection channel, then the saved selections) and moves each floating
+// layer and saved selection with move(x, y, width before, height before).
+template <class PlaneOp, class Move>
+bool WalkDocument(COVDoc* doc, PlaneOp op, Move move, bool exchangeSides)
+{
+    if (!doc)
+        return false;
+    wxMutexLocker lock(doc->m_Lock);
+    for (size_t i = 0; i < doc->m_rgpLayers.size(); ++i) {
+        COVLayer* layer = doc->m_rgpLayers[i].get();
+        if (!layer || !layer->m_Bmp.GetBuffer())
+            continue;
+        const int lw = int(layer->m_Bmp.m_nWidth), lh = int(layer->m_Bmp.m_nHeight);
+        if (!op(&layer->m_Bmp))
+            return false;
+        // The background stays at the origin.
+        if (i > 0)
+            move(layer->m_x, layer->m_y, lw, lh);
+    }
+    if (doc->m_Channel.GetBuffer() && !op(&doc->m_Channel))
+        return false;
+    for (const wxSharedPtr<SEL_MASK>& sel : doc->m_rgpSelMasks) {
+        if (!sel || !sel->mask.GetBuffer())
+            continue;
+        const int lw = int(sel->mask.m_nWidth), lh = int(sel->mask.m_nHeight);
+        if (!op(&sel->mask))
+            return false;
+        move(sel->x, sel->y, lw, lh);
+    }
+    if (exchangeSides)
+        doc->m_sizeCavas = wxSize(doc->m_sizeCavas.y, doc->m_sizeCavas.x);
+    for (const wxSharedPtr<SEL_MASK>& sel : doc->m_rgpSelMasks) {
+        if (sel) {
+            sel->nCanvasWidth = doc->m_sizeCavas.x;
+            sel->nCanvasHeight = doc->m_sizeCavas.y;
+        }
+    }
+    return true;
+}
+
+// The inclusive part of the plane at (px, py) of pw x ph that lies in the
+// inclusive rectangle, in the plane's own coordinates; false when the overlap
+// is not more than one column and one row.
+bool Overlap(const wxRect& r, int px, int py, int pw, int ph, wxRect& part)
+{
+    const int64_t left = std::max<int64_t>(r.x, px), right = std::min<int64_t>(int64_t(r.x) + r.width, int64_t(px) + pw - 1);
+    const int64_t top = std::max<int64_t>(r.y, py), bottom = std::min<int64_t>(int64_t(r.y) + r.height, int64_t(py) + ph - 1);
+    if (!(right > left && bottom > top))
+        return false;
+    part = wxRect(int(left - px), int(top - py), int(right - left), int(bottom - top));
+    return true;
+}
+
 double Length(const wxPoint& a, const wxPoint& b)
 {
     return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
@@ -206,6 +262,186 @@ bool CSimpleTransform::Crop(CChannel8* channel, wxRect rect)
 bool CSimpleTransform::CopyRect(const CQuorinImage16* src, CQuorinImage16* dst, const wxRect& rect)
 {
     return dst && dst != src && CopyPlaneRect(src, dst, rect);
+}
+
+bool CSimpleTransform::RotateRight(COVDoc* doc)
+{
+    const int H = doc ? doc->m_sizeCavas.y : 0;
+    return WalkDocument(
+        doc, [this](auto* plane) { return RotateRight(plane); },
+        [H](int& x, int& y, int, int lh) {
+            const int nx = H - y - lh;
+            y = x;
+            x = nx;
+        },
+        true);
+}
+
+bool CSimpleTransform::RotateLeft(COVDoc* doc)
+{
+    const int W = doc ? doc->m_sizeCavas.x : 0;
+    return WalkDocument(
+        doc, [this](auto* plane) { return RotateLeft(plane); },
+        [W](int& x, int& y, int lw, int) {
+            const int ny = W - x - lw;
+            x = y;
+            y = ny;
+        },
+        true);
+}
+
+bool CSimpleTransform::FlipHorizon(COVDoc* doc)
+{
+    const int W = doc ? doc->m_sizeCavas.x : 0;
+    return WalkDocument(
+        doc, [this](auto* plane) { return FlipHorizon(plane); }, [W](int& x, int&, int lw, int) { x = W - x - lw; },
+        false);
+}
+
+bool CSimpleTransform::FlipVertical(COVDoc* doc)
+{
+    const int H = doc ? doc->m_sizeCavas.y : 0;
+    return WalkDocument(
+        doc, [this](auto* plane) { return FlipVertical(plane); }, [H](int&, int& y, int, int lh) { y = H - y - lh; },
+        false);
+}
+
+bool CSimpleTransform::Crop(COVDoc* doc, wxRect rect)
+{
+    if (!doc)
+        return false;
+    wxMutexLocker lock(doc->m_Lock);
+    const int W = doc->m_sizeCavas.x, H = doc->m_sizeCavas.y;
+    if (!NormaliseCrop(rect, W, H))
+        return false;
+    if (rect == wxRect(0, 0, W - 1, H - 1))
+        return true;
+    // Which layers stay is decided before anything changes.
+    std::vector<wxSharedPtr<COVLayer>> kept;
+    std::vector<wxRect> parts;
+    int current = -1;
+    for (size_t i = 0; i < doc->m_rgpLayers.size(); ++i) {
+        const wxSharedPtr<COVLayer>& layer = doc->m_rgpLayers[i];
+        wxRect part;
+        if (!layer || !layer->m_Bmp.GetBuffer() ||
+            !Overlap(rect, layer->m_x, layer->m_y, int(layer->m_Bmp.m_nWidth), int(layer->m_Bmp.m_nHeight), part))
+            continue;
+        if (int(i) == doc->m_nCurLayer)
+            current = int(kept.size());
+        kept.push_back(layer);
+        parts.push_back(part);
+    }
+    if (kept.empty())
+        return false;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        COVLayer* layer = kept[i].get();
+        if (!Crop(&layer->m_Bmp, parts[i]))
+            return false;
+        layer->m_x = std::max(0, layer->m_x - rect.x);
+        layer->m_y = std::max(0, layer->m_y - rect.y);
+    }
+    doc->m_rgpLayers.swap(kept);
+    // The current layer stays current when it is kept; else the top one is.
+    doc->m_nCurLayer = current >= 0 ? current : int(doc->m_rgpLayers.size()) - 1;
+
+    if (doc->m_Channel.GetBuffer()) {
+        if (!Crop(&doc->m_Channel, rect))
+            return false;
+        const uint8_t* c = doc->m_Channel.GetBuffer();
+        if (std::all_of(c, c + doc->m_Channel.m_nbyteSize, [](uint8_t v) { return v == 0; }))
+            doc->m_Channel.Free();
+    }
+    std::vector<wxSharedPtr<SEL_MASK>> selections;
+    for (const wxSharedPtr<SEL_MASK>& sel : doc->m_rgpSelMasks) {
+        wxRect part;
+        if (!sel || !sel->mask.GetBuffer() ||
+            !Overlap(rect, sel->x, sel->y, int(sel->mask.m_nWidth), int(sel->mask.m_nHeight), part))
+            continue;
+        if (!Crop(&sel->mask, part))
+            return false;
+        sel->x = std::max(0, sel->x - rect.x);
+        sel->y = std::max(0, sel->y - rect.y);
+        sel->nCanvasWidth = rect.width + 1;
+        sel->nCanvasHeight = rect.height + 1;
+        selections.push_back(sel);
+    }
+    doc->m_rgpSelMasks.swap(selections);
+    doc->m_sizeCavas = wxSize(rect.width + 1, rect.height + 1);
+    return true;
+}
+
+bool CSimpleTransform::FreeCrop(COVDoc* doc, const wxPoint corners[4])
+{
+    if (!doc)
+        return false;
+    wxMutexLocker lock(doc->m_Lock);
+    const wxSharedPtr<COVLayer> layer = doc->GetCurLayer();
+    if (!layer || !layer->m_Bmp.GetBuffer())
+        return false;
+    FCCaculateParam(corners);
+    FCCaculateSize(corners);
+    if (!FreeCrop(&layer->m_Bmp))
+        return false;
+    doc->m_sizeCavas = wxSize(m_nWidth, m_nHeight);
+    doc->m_Channel.Free();
+    doc->m_rgpSelMasks.clear();
+    doc->m_bModified = true;
+    return true;
+}
+
+bool CSimpleTransform::CavasSize(COVDoc* doc, wxSize newSize, wxPoint offset, CPixel16 fill)
+{
+    if (!doc)
+        return false;
+    wxMutexLocker lock(doc->m_Lock);
+    const int W = doc->m_sizeCavas.x, H = doc->m_sizeCavas.y;
+    if (newSize == doc->m_sizeCavas)
+        return true;
+    if (newSize.x < W || newSize.y < H || doc->m_rgpLayers.empty() || !doc->m_rgpLayers[0])
+        return false;
+    CQuorinImage16& background = doc->m_rgpLayers[0]->m_Bmp;
+    if (!background.GetBuffer() || int(background.m_nWidth) != W || int(background.m_nHeight) != H)
+        return false;
+    // Both new planes are made before either replaces the old one.
+    CQuorinImage16 canvas;
+    CChannel8 channel;
+    const bool hasChannel = doc->m_Channel.GetBuffer() != nullptr;
+    if (!canvas.Create(unsigned(newSize.x), unsigned(newSize.y)) ||
+        (hasChannel && !channel.Create(unsigned(newSize.x), unsigned(newSize.y))))
+        return false;
+    std::fill(canvas.GetBuffer(), canvas.GetBuffer() + canvas.m_nTotalPixel, fill);
+    if (hasChannel)
+        std::memset(channel.GetBuffer(), 0, channel.m_nbyteSize);
+    // Old columns and rows that land on the new canvas.
+    const int x0 = std::max(0, -offset.x), x1 = std::min(W, newSize.x - offset.x);
+    const int y0 = std::max(0, -offset.y), y1 = std::min(H, newSize.y - offset.y);
+    for (int y = y0; y < y1 && x0 < x1; ++y) {
+        std::copy(background.GetRow(unsigned(y)) + x0, background.GetRow(unsigned(y)) + x1,
+                  canvas.GetRow(unsigned(y + offset.y)) + offset.x + x0);
+        if (hasChannel && int(doc->m_Channel.m_nWidth) == W && int(doc->m_Channel.m_nHeight) == H)
+            std::copy(doc->m_Channel.GetRow(unsigned(y)) + x0, doc->m_Channel.GetRow(unsigned(y)) + x1,
+                      channel.GetRow(unsigned(y + offset.y)) + offset.x + x0);
+    }
+    background.Swap(canvas);
+    if (hasChannel)
+        doc->m_Channel.Swap(channel);
+    for (size_t i = 1; i < doc->m_rgpLayers.size(); ++i) {
+        if (doc->m_rgpLayers[i]) {
+            doc->m_rgpLayers[i]->m_x += offset.x;
+            doc->m_rgpLayers[i]->m_y += offset.y;
+        }
+    }
+    for (const wxSharedPtr<SEL_MASK>& sel : doc->m_rgpSelMasks) {
+        if (sel) {
+            sel->x += offset.x;
+            sel->y += offset.y;
+            sel->nCanvasWidth = newSize.x;
+            sel->nCanvasHeight = newSize.y;
+        }
+    }
+    doc->m_sizeCavas = newSize;
+    doc->m_bModified = true;
+    return true;
 }
 
 void CSimpleTransform::FCCaculateParam(const wxPoint corners[4])

@@ -1,14 +1,19 @@
 #pragma once
 #include <wx/gdicmn.h>
 
+#include "Pixel.h"
+
 class CChannel8;
+class COVDoc;
 class CQuorinImage16;
 
 // The lossless geometric edits: quarter turns, mirrors and rectangular crops
-// of images and planes, and the resampling step of the four-corner crop.
-// Everything runs on the caller's thread (rows on the helper pool). Each
-// operation builds its result apart and only then replaces the target, so a
-// failure (false) leaves the target as it was.
+// of images, planes and whole documents, the four-corner crop and the canvas
+// enlargement. Everything runs on the caller's thread (rows on the helper
+// pool). Image and plane operations build their result apart and only then
+// replace the target, so a failure (false) leaves the target as it was; a
+// document may be left partly changed by a failure, and its callers restore
+// their copy.
 //
 // Four-corner crops number their corners 0 top-left, 1 top-right,
 // 2 bottom-left and 3 bottom-right.
@@ -39,6 +44,30 @@ public:
     // (rect.x, rect.y); false for an empty source or rectangle, one reaching
     // outside src, or when memory runs out. src and dst must differ.
     static bool CopyRect(const CQuorinImage16* src, CQuorinImage16* dst, const wxRect& rect);
+
+    // Documents: every layer's pixels (layers above the background move so
+    // that they keep their place on the turned canvas), the selection
+    // channel and the saved selections; the quarter turns exchange the
+    // canvas sides. A saved selection takes the new canvas size with it.
+    bool RotateRight(COVDoc* doc);
+    bool RotateLeft(COVDoc* doc);
+    bool FlipHorizon(COVDoc* doc);
+    bool FlipVertical(COVDoc* doc);
+    // Keeps the inclusive rectangle of the canvas. A layer or saved
+    // selection is kept only when it overlaps the rectangle by more than one
+    // column and one row; a selection channel left empty is dropped. False
+    // for a rectangle outside the canvas or when no layer is kept. The
+    // modified flag is left to the caller.
+    bool Crop(COVDoc* doc, wxRect rect);
+    // The four-corner crop of the document's one (current) layer: it is
+    // straightened into the canvas, the selections are dropped.
+    bool FreeCrop(COVDoc* doc, const wxPoint corners[4]);
+    // Enlarges the canvas: the background is placed at offset on a canvas of
+    // newSize filled with fill, the other layers and saved selections move
+    // with it. False when newSize is smaller than the canvas in either
+    // direction or the background does not have the canvas size; nothing
+    // is changed then.
+    bool CavasSize(COVDoc* doc, wxSize newSize, wxPoint offset, CPixel16 fill);
 
     // Fits the four affine maps from the unit square onto the corners.
     void FCCaculateParam(const wxPoint corners[4]);
