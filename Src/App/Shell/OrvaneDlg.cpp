@@ -1,10 +1,12 @@
 #include "OrvaneDlg.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/filefn.h>
 #include <wx/icon.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include "AlgorithmThread.h"
 #include "AnimationSprite.h"
@@ -221,6 +223,13 @@ bool COrvaneDlg::InitOtherData()
         delete thread;
         return false;
     }
+    // The thread registers itself once it has started its helpers; until
+    // then a closing window would not know to stop it.
+    if (!WaitForRegistration(thread)) {
+        thread->Delete();
+        delete thread;
+        return false;
+    }
     g_AThread = thread;
 
     InitImageCore();
@@ -248,6 +257,21 @@ bool COrvaneDlg::InitOtherData()
         }
     }
     return true;
+}
+
+bool COrvaneDlg::WaitForRegistration(wxThread* thread)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRegistrationLimitMs);
+    for (;;) {
+        {
+            wxMutexLocker lock(m_threadLock);
+            if (std::find(m_threads.begin(), m_threads.end(), thread) != m_threads.end())
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxMilliSleep(1);
+    }
 }
 
 void COrvaneDlg::OnBtnClicked(wxCommandEvent& event)

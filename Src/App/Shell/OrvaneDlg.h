@@ -43,6 +43,8 @@ public:
     // Start-up refuses to go on with this many free bytes or fewer in the
     // temporary folder.
     static constexpr long long kMinTempSpace = 1073741823;
+    // How long start-up waits for a new worker thread to register.
+    static constexpr int kRegistrationLimitMs = 10000;
 
     using MessageBox = int (*)(const wxString& text, int icon, int buttons, bool check);
 
@@ -86,6 +88,9 @@ public:
 
 private:
     int Ask(const wchar_t* key, int icon, int buttons);
+    // Waits until the thread is in the window's registry; false after the
+    // time limit.
+    bool WaitForRegistration(wxThread* thread);
     // Closes the platform frame at once, without the question.
     void ForceClose();
     // Adds the fixed texts and the title.
