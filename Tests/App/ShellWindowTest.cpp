@@ -40,6 +40,14 @@ constexpr int kLimitMs = 30000;
 
 std::vector<std::string> g_events;
 
+bool HoldsAll(const std::string& log, const std::vector<const char*>& lines)
+{
+    for (const char* line : lines)
+        if (log.find(line) == std::string::npos)
+            return false;
+    return true;
+}
+
 // A page of a kind, named; the frame deletes it.
 class Page : public CSTabPage {
 public:
@@ -179,14 +187,7 @@ public:
         ReadWholeFile((m_folder.Path() + "data/Dorvex/Logs/shell.log").fn_str(), 1 << 20, bytes);
         return bytes;
     }
-    bool LogHas(const std::vector<const char*>& lines) const
-    {
-        const std::string log = Log();
-        for (const char* line : lines)
-            if (log.find(line) == std::string::npos)
-                return false;
-        return true;
-    }
+    bool LogHas(const std::vector<const char*>& lines) const { return HoldsAll(Log(), lines); }
 
     TempFolder m_folder;
     std::string m_oldHome;
@@ -395,11 +396,7 @@ public:
     }
     bool LogHas(const std::vector<const char*>& lines) const
     {
-        const std::string log = Read("data/Dorvex/Logs/dorvex.log");
-        for (const char* line : lines)
-            if (log.find(line) == std::string::npos)
-                return false;
-        return true;
+        return HoldsAll(Read("data/Dorvex/Logs/dorvex.log"), lines);
     }
     // Files left in the program's private temporary folder.
     size_t TempFilesLeft() const

@@ -64,22 +64,15 @@ void CSMainTabFrame::MoveSprite(int x, int y, int w, int h)
 
 void CSMainTabFrame::GetPageTitlePos(int index, int* left, int* right)
 {
-    if (index < 0) {
-        if (left)
-            *left = -1;
-        if (right)
-            *right = -1;
+    // The strip's own slots are title + 20 wide; these are title + 65.
+    CSTabFrame::GetPageTitlePos(index, left, right);
+    if (index < 0 || index >= int(m_pages.size()))
         return;
-    }
-    if (index >= int(m_pages.size()))
-        return;
-    int start = 0;
-    for (int i = 0; i < index; ++i)
-        start += int(m_pages[size_t(i)]->m_titleBmp.m_nWidth) + kTabPadding;
+    const int wider = kTabPadding - kBasePadding;
     if (left)
-        *left = start;
+        *left += wider * index;
     if (right)
-        *right = start + int(m_pages[size_t(index)]->m_titleBmp.m_nWidth) + kTabPadding;
+        *right += wider * (index + 1);
 }
 
 void CSMainTabFrame::UpdateButtons()

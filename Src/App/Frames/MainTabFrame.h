@@ -20,6 +20,8 @@ public:
     static constexpr int kStripRightMargin = 50;
     // A tab is as wide as its title plus this.
     static constexpr int kTabPadding = 65;
+    // What the strip's own slots add to a title.
+    static constexpr int kBasePadding = 20;
     static constexpr int kCloseSide = 16;
     // Rectangles reaching into this margin take part in composition.
     static constexpr int kEdgeMargin = 10;
