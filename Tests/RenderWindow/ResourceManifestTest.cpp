@@ -184,3 +184,31 @@ TEST(ResourceManifest, LayoutsHoldOnlyControlsDialogsCanShow)
     for (const char* faulty : {"IDD_DLG_TEST", "IDD_DLG_STATICBOX", "IDD_DLG_MISNAMED", "IDD_DLG_BROKEN"})
         EXPECT_FALSE(LayoutProblems(data + faulty + ".xrc").empty()) << faulty;
 }
+
+TEST(ResourceManifest, LayoutsHoldTheControlsTheCodeLooksUp)
+{
+    int checked = 0;
+    for (const RESOURCE_LAYOUT& layout : kResourceLayouts) {
+        const wxString path = kRoot + "rc/" + layout.name + ".xrc";
+        wxXmlDocument doc;
+        wxLogNull quiet;
+        ASSERT_TRUE(doc.Load(path)) << path;
+        std::set<wxString> names;
+        std::vector<const wxXmlNode*> open{doc.GetRoot()};
+        while (!open.empty()) {
+            const wxXmlNode* node = open.back();
+            open.pop_back();
+            for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+                if (child->GetName() == "object")
+                    names.insert(child->GetAttribute("name"));
+                open.push_back(child);
+            }
+        }
+        EXPECT_EQ(names.count(layout.name), 1u) << layout.name;
+        for (const wxString& id : wxSplit(layout.ids, ',')) {
+            EXPECT_EQ(names.count(id), 1u) << layout.name << " lacks control " << id;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 2);
+}

@@ -1,5 +1,9 @@
 #include "UserFolders.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 wxString GetUserDataFolder()
@@ -16,4 +20,30 @@ wxString GetUserDataFolder()
     if (!base.EndsWith("/"))
         base += "/";
     return base + "Dorvex/";
+}
+
+wxString GetSystemTempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    wxString base = wxString::FromUTF8(tmp && tmp[0] == '/' ? tmp : "/tmp");
+    if (!base.EndsWith("/"))
+        base += "/";
+    return base;
+}
+
+wxString GetPrivateTempFolder()
+{
+    const uid_t uid = getuid();
+    const wxString folder = GetSystemTempFolder() + wxString::Format("dorvex-%lu/", static_cast<unsigned long>(uid));
+    const wxScopedCharBuffer path = folder.fn_str();
+    if (mkdir(path.data(), 0700) != 0 && errno != EEXIST)
+        return wxString();
+    // Someone else may have made the name first in a shared folder: only a
+    // real folder of our own will do.
+    struct stat st;
+    if (lstat(path.data(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
+        return wxString();
+    if ((st.st_mode & 07777) != 0700 && chmod(path.data(), 0700) != 0)
+        return wxString();
+    return folder;
 }

@@ -5,3 +5,13 @@
 // ~/.local/share/Dorvex/ when that variable is unset or not absolute. Always
 // ends with "/". The folder is not created here.
 wxString GetUserDataFolder();
+
+// The user's private folder for temporary files: "dorvex-<uid>/" inside
+// $TMPDIR (when absolute) or /tmp, made with mode 0700 when missing. An
+// existing entry is used only when it is a real folder (no link) owned by
+// this user; its mode is then set to 0700. Ends with "/"; empty when no such
+// folder can be had.
+wxString GetPrivateTempFolder();
+
+// The system's temporary folder that holds the private one, ending with "/".
+wxString GetSystemTempFolder();
