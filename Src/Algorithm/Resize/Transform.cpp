@@ -1,7 +1,10 @@
 #include "Transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -17,14 +20,28 @@ bool ValidLog2(int log2N)
     return log2N >= 0 && log2N <= kMaxLog2;
 }
 
+// The twiddle factors of a transform of 2^log2N values, made once per size
+// and kept: a panel transform makes hundreds of transforms of one size.
+const Complex* Twiddles(int log2N)
+{
+    static std::once_flag made[kMaxLog2 + 1];
+    static std::vector<Complex> tables[kMaxLog2 + 1];
+    std::call_once(made[log2N], [log2N] {
+        const size_t N = size_t(1) << log2N;
+        std::vector<Complex>& twiddle = tables[log2N];
+        twiddle.resize(N / 2);
+        for (size_t k = 0; k < N / 2; ++k)
+            twiddle[k] = std::polar(1.0, -kTwoPi * double(k) / double(N));
+    });
+    return tables[log2N].data();
+}
+
 // Radix-2 decimation in frequency, in place; the result lies in bit-reversed
 // order.
-void DifPasses(std::vector<Complex>& a, int log2N)
+void DifPasses(Complex* a, int log2N)
 {
     const size_t N = size_t(1) << log2N;
-    std::vector<Complex> twiddle(N / 2);
-    for (size_t k = 0; k < N / 2; ++k)
-        twiddle[k] = std::polar(1.0, -kTwoPi * double(k) / double(N));
+    const Complex* twiddle = Twiddles(log2N);
     for (size_t len = N; len >= 2; len >>= 1) {
         const size_t half = len / 2;
         const size_t step = N / len;
@@ -71,10 +88,15 @@ bool FFT_1D(const Complex* in, Complex* out, int log2N)
     if (!in || !out || !ValidLog2(log2N))
         return false;
     const size_t N = size_t(1) << log2N;
-    std::vector<Complex> a(in, in + N);
-    DifPasses(a, log2N);
-    for (size_t i = 0; i < N; ++i)
-        out[BitReverse(i, log2N)] = a[i];
+    if (in != out)
+        std::copy(in, in + N, out);
+    DifPasses(out, log2N);
+    // Into natural order: each pair exchanged once.
+    for (size_t i = 0; i < N; ++i) {
+        const size_t r = BitReverse(i, log2N);
+        if (i < r)
+            std::swap(out[i], out[r]);
+    }
     return true;
 }
 
@@ -83,12 +105,11 @@ bool IFFT_1D(const Complex* in, Complex* out, int log2N)
     if (!in || !out || !ValidLog2(log2N))
         return false;
     const size_t N = size_t(1) << log2N;
-    std::vector<Complex> a(N);
     for (size_t i = 0; i < N; ++i)
-        a[i] = std::conj(in[i]);
-    FFT_1D(a.data(), a.data(), log2N);
+        out[i] = std::conj(in[i]);
+    FFT_1D(out, out, log2N);
     for (size_t i = 0; i < N; ++i)
-        out[i] = std::conj(a[i]) / double(N);
+        out[i] = std::conj(out[i]) / double(N);
     return true;
 }
 
