@@ -22,6 +22,21 @@ wxString GetUserDataFolder()
     return base + "Dorvex/";
 }
 
+wxString GetUserSettingsFolder()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    wxString base;
+    if (xdg && xdg[0] == '/') {
+        base = wxString::FromUTF8(xdg);
+    } else {
+        const char* home = std::getenv("HOME");
+        base = wxString::FromUTF8(home && home[0] ? home : "/tmp") + "/.config";
+    }
+    if (!base.EndsWith("/"))
+        base += "/";
+    return base + "Quorin Softwares/";
+}
+
 wxString GetSystemTempFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
