@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "DocumentFuzz.h"
 #include "MetaData.h"
 #include "OVDoc.h"
 #include "ProjectFile.h"
@@ -20,21 +21,6 @@ bool SameItems(const CMetaData& a, const CMetaData& b)
         const CMetaDataItem& y = *b.m_Items[i];
         if (x.m_nTag != y.m_nTag || x.m_nType != y.m_nType || x.m_nFormat != y.m_nFormat ||
             x.m_nSize != y.m_nSize || std::memcmp(x.GetValue(), y.GetValue(), x.m_nSize) != 0)
-            return false;
-    }
-    return true;
-}
-
-bool SameDocument(const COVDoc& a, const COVDoc& b)
-{
-    if (a.m_sizeCavas != b.m_sizeCavas || a.m_nCurLayer != b.m_nCurLayer || std::wcscmp(a.m_szName, b.m_szName) != 0 ||
-        a.m_rgpLayers.size() != b.m_rgpLayers.size() || a.m_rgpSelMasks.size() != b.m_rgpSelMasks.size())
-        return false;
-    for (size_t i = 0; i < a.m_rgpLayers.size(); ++i) {
-        const COVLayer& la = *a.m_rgpLayers[i];
-        const COVLayer& lb = *b.m_rgpLayers[i];
-        if (la.m_nClassID != lb.m_nClassID || la.m_Bmp.m_nbyteSize != lb.m_Bmp.m_nbyteSize ||
-            la.m_Mask.m_nbyteSize != lb.m_Mask.m_nbyteSize)
             return false;
     }
     return true;
@@ -63,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMetaData backMeta;
     uint32_t backCount = 0;
     if (!OpenMemoryFile(again, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) ||
-        !CProjectFile::Read(&again, &back, &backMeta, &backCount, nullptr) || !SameDocument(doc, back) ||
+        !CProjectFile::Read(&again, &back, &backMeta, &backCount, nullptr) || !SameDocument(doc, back, true) ||
         backCount != meta.m_Items.size() || !SameItems(meta, backMeta))
         std::abort();
     return 0;

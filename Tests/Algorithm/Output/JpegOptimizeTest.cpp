@@ -40,6 +40,15 @@ std::vector<uint8_t> ReadBytes(const wxString& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// A block on these two pictures, the other settings at their defaults.
+JPEG_OPTIMIZE_PARAM Block(CQuorinImage8& src, CQuorinImage8& work)
+{
+    JPEG_OPTIMIZE_PARAM p;
+    p.pSource = &src;
+    p.pWork = &work;
+    return p;
+}
+
 void SetPath(JPEG_OPTIMIZE_PARAM& p, const wxString& path)
 {
     std::wcsncpy(p.szPath, path.wc_str(), JPEG_OPTIMIZE_PARAM::kPathLength - 1);
@@ -161,11 +170,9 @@ TEST(JpegOptimizeTest, NoiseReductionMovesCoefficientsTowardZero)
 TEST(JpegOptimizeTest, AdaptiveTableFollowsTheMeans)
 {
     CJpegOptimize opt;
-    JPEG_OPTIMIZE_PARAM p;
     CQuorinImage8 src, work;
     NoisyPicture(src, 7, 7);
-    p.pSource = &src;
-    p.pWork = &work;
+    JPEG_OPTIMIZE_PARAM p = Block(src, work);
     p.bAdpQTable = 1;
     // A picture under 8 x 8 has no whole block: every mean is 0.
     opt.m_pParam = &p;
@@ -212,9 +219,7 @@ TEST(JpegOptimizeTest, ResizeKindsGiveTheirSizes)
     for (const Case& c : cases) {
         CQuorinImage8 src, work;
         NoisyPicture(src, c.w, c.h);
-        JPEG_OPTIMIZE_PARAM p;
-        p.pSource = &src;
-        p.pWork = &work;
+        JPEG_OPTIMIZE_PARAM p = Block(src, work);
         p.bySizeType = c.kind;
         p.nSizeValue = c.limit;
         CJpegOptimize opt;
@@ -265,9 +270,7 @@ TEST(JpegOptimizeTest, QualitySearchFindsTheHighestQualityThatFits)
     };
     for (const Case& c : cases) {
         CQuorinImage8 work;
-        JPEG_OPTIMIZE_PARAM p;
-        p.pSource = &src;
-        p.pWork = &work;
+        JPEG_OPTIMIZE_PARAM p = Block(src, work);
         p.nQuality = 90;
         p.byPolicy = 2;
         p.nTargetKB = int32_t(c.targetBytes / 1024);
@@ -308,9 +311,7 @@ TEST(JpegOptimizeTest, TrialModeAndShrinkingWriteNothingOrFit)
     const wxString out = dir.Path() + "out.jpg";
     CQuorinImage8 src, work;
     NoisyPicture(src, 256, 192);
-    JPEG_OPTIMIZE_PARAM p;
-    p.pSource = &src;
-    p.pWork = &work;
+    JPEG_OPTIMIZE_PARAM p = Block(src, work);
     p.byPolicy = 2;
     p.nTargetKB = 10;
     p.byAction = JPEG_OPTIMIZE_PARAM::kActionWrite | JPEG_OPTIMIZE_PARAM::kActionTrial;
@@ -339,9 +340,7 @@ TEST(JpegOptimizeTest, WrittenFileUsesTheWinningTable)
     const wxString plainPath = dir.Path() + "plain.jpg", corePath = dir.Path() + "core.jpg";
     CQuorinImage8 src, work;
     NoisyPicture(src, 160, 120);
-    JPEG_OPTIMIZE_PARAM p;
-    p.pSource = &src;
-    p.pWork = &work;
+    JPEG_OPTIMIZE_PARAM p = Block(src, work);
     p.nQuality = 50;
     p.byAction = JPEG_OPTIMIZE_PARAM::kActionWrite;
     SetPath(p, plainPath);
@@ -372,9 +371,7 @@ TEST(JpegOptimizeTest, AbortBeforeTheTrialIsNotDone)
     const wxString out = dir.Path() + "out.jpg";
     CQuorinImage8 src, work;
     NoisyPicture(src, 64, 64);
-    JPEG_OPTIMIZE_PARAM p;
-    p.pSource = &src;
-    p.pWork = &work;
+    JPEG_OPTIMIZE_PARAM p = Block(src, work);
     p.byAction = JPEG_OPTIMIZE_PARAM::kActionWrite;
     SetPath(p, out);
     // As on the algorithm thread while the user changes a setting.
@@ -394,9 +391,7 @@ TEST(JpegOptimizeTest, SameResultForAnyNumberOfHelpers)
         ScopedHelpers helpers(n);
         CQuorinImage8 src, work;
         NoisyPicture(src, 333, 251);
-        JPEG_OPTIMIZE_PARAM p;
-        p.pSource = &src;
-        p.pWork = &work;
+        JPEG_OPTIMIZE_PARAM p = Block(src, work);
         p.nBlur = 40;
         p.bOptMore = 1;
         p.bAdpQTable = 1;
