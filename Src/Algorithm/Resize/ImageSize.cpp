@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HelpPool.h"
+#include "OVDoc.h"
 #include "PatternProcess.h"
 #include "QuorinImage16.h"
 #include "ResEnhance.h"
@@ -167,10 +168,36 @@ bool CImageSize::DoAlgorithm()
 {
     ReadParamRecord(m_param, m_pParam);
     SetResizeProgress(0, 100);
-    // The layered document's resize comes with the document.
     if (m_param.pDoc)
-        return false;
+        return ResizeDocument(*m_param.pDoc);
     return ResizeImage(m_pSrcImage, m_pDstImage, m_param.nWidth, m_param.nHeight);
+}
+
+bool CImageSize::ResizeDocument(COVDoc& doc)
+{
+    if (m_param.nMethod < 1 || m_param.nMethod > 5)
+        return false;
+    wxMutexLocker lock(doc.m_Lock);
+    int width = m_param.nWidth, height = m_param.nHeight;
+    // Every bitmap comes out twice its size: so must the canvas.
+    if (m_param.nMethod == 5) {
+        width = 2 * doc.m_sizeCavas.x;
+        height = 2 * doc.m_sizeCavas.y;
+    }
+    // Each layer reports into its own share of the first 80 %.
+    const int share = doc.m_rgpLayers.empty() ? 0 : 80 / int(doc.m_rgpLayers.size());
+    return doc.ResizeByLayer(
+        width, height,
+        [this](const CQuorinImage16* source, CQuorinImage16* destination, int w, int h) {
+            // Not every resizer looks for an abort itself: look between
+            // layers too.
+            return !AssertAbort() && ResizeImage(source, destination, w, h);
+        },
+        [this, share](int percent) {
+            SetProgress(percent);
+            if (percent < 80)
+                SetResizeProgress(percent, percent + share);
+        });
 }
 
 bool CImageSize::ResizeImage(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height)

@@ -52,9 +52,12 @@ static_assert(offsetof(IMAGESIZE_PARAM, nSharpen) == 32, "sharpening at 32");
 // out, an argument is unusable or the run is aborted.
 //
 // As an algorithm (m_pParam: an IMAGESIZE_PARAM) it resizes the run's source
-// image into its destination image by the record's method. Resizing a whole
-// layered document arrives with the document itself; a record naming one is
-// refused until then.
+// image into its destination image by the record's method, or, when the
+// record names a document, the whole document: every layer (the background
+// to the new size, the others and their positions by the same factors) with
+// its mask, the selection channel and the saved selections. The twofold
+// enlargement doubles the document whatever size the record asks for. A
+// document resize that fails or is aborted leaves the document as it was.
 class CImageSize : public CAlgorithm {
 public:
     // B and C of the cubic kernel the program uses.
@@ -102,6 +105,7 @@ public:
     IMAGESIZE_PARAM m_param;
 
 private:
+    bool ResizeDocument(COVDoc& doc);
     bool Usable(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height) const;
     // Reports `done` of `total` into the resize progress; false when the
     // run is to stop.
