@@ -71,7 +71,7 @@ public:
     bool ResizeImage(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
     bool NearResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
     // 8-bit weights between the four nearest pixels; only when enlarging in
-    // both directions, else BilinearResize.
+    // both directions, else BilinearResize. Rows run on the helpers.
     bool FastBilinearResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
     // The average of nine bilinear samples half a target pixel apart.
     bool BilinearResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
@@ -88,7 +88,8 @@ public:
     bool X2Enlarge(const CQuorinImage16* src, CQuorinImage16* dst);
 
     // Resamples the columns of `source` (sourceHeight rows of rowLength
-    // pixels, the first width of them used) to targetHeight rows.
+    // pixels, the first width of them used) to targetHeight rows, on the
+    // helpers.
     static void CubicZoomOnHeight(CPixel16* target, const CPixel16* source, int width, int rowLength,
                                   int sourceHeight, int targetHeight, float B, float C);
     // The filtered sample at target position (x, y) of a targetWidth x
