@@ -122,3 +122,22 @@ void ReadParamRecord(Record& own, const void* caller)
     in.nSize = uint16_t(sizeof(Record));
     own = in;
 }
+
+// Reads a fixed-size call block that has no size field (its Fields() list
+// every field): all of its bytes are taken, then every ranged field is
+// clamped. A null caller gives the defaults.
+template <class Record>
+void ReadFixedParamRecord(Record& own, const void* caller)
+{
+    static_assert(std::is_trivially_copyable<Record>::value, "records are copied as bytes");
+    const Record defaults{};
+    Record in = defaults;
+    size_t copied = 0;
+    if (caller) {
+        copied = sizeof(Record);
+        std::memcpy(static_cast<void*>(&in), caller, copied);
+    }
+    std::apply([&](const auto&... field) { (param_record_detail::Fit(in, defaults, copied, field), ...); },
+               Record::Fields());
+    own = in;
+}
