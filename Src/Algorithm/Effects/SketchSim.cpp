@@ -217,49 +217,73 @@ bool CSketchSim::DrawSketch()
         }
     }
     // Each pixel takes its layers in order; the darker it is, the more
-    // layers reach it.
+    // layers reach it. A row goes through the layers one after the other,
+    // each along the row, its texel stepping by direction.
     const uint8_t* tex = m_chTexture.GetBuffer();
     std::atomic<int> rowsDone{0};
     const bool ok = CHelpPool::RunRowBands(H, size_t(W) * H * layers.size(), [&](int from, int to) {
+        std::vector<int> ink(static_cast<size_t>(W));
         for (int y = from; y < to; ++y) {
             if (AssertAbort())
                 return true;
             const uint8_t* gray = m_chGray.GetRow(unsigned(y));
             const CPixel8* weights = m_DirMap.GetRow(unsigned(y));
+            std::fill(ink.begin(), ink.end(), 65535);
+            const int darkest = 256 - *std::min_element(gray, gray + W);
+            for (const STROKE_LAYER& layer : layers) {
+                if (darkest <= layer.lo)
+                    break;
+                // Texel of column 0 and its step along the row.
+                int column, row, rowStep;
+                const int columnStep = layer.direction == 1 ? 0 : 1;
+                switch (layer.direction) {
+                case 0:
+                    column = layer.a;
+                    row = layer.b + y;
+                    rowStep = 0;
+                    break;
+                case 1:
+                    column = layer.a + y;
+                    row = layer.a;
+                    rowStep = 1;
+                    break;
+                case 2:
+                    column = layer.a + H - y;
+                    row = layer.b + y;
+                    rowStep = 1;
+                    break;
+                default:
+                    column = layer.a + y;
+                    row = layer.b + y + W;
+                    rowStep = -1;
+                    break;
+                }
+                column %= T;
+                row %= T;
+                const int lo = layer.lo;
+                const int span = layer.hi - layer.lo;
+                const int direction = layer.direction;
+                for (int x = 0; x < W; ++x) {
+                    const int g = 256 - gray[x];
+                    if (g > lo) {
+                        // The nearest integer to weight * depth / 255.
+                        const int p = (2 * (&weights[x].b)[direction] * std::min(g - lo, span) + 255) / 510;
+                        if (p > 0)
+                            ink[size_t(x)] = std::max(ink[size_t(x)] - tex[size_t(row) * T + column] * p * 1800 / 255, 0);
+                    }
+                    if ((column += columnStep) == T)
+                        column = 0;
+                    row += rowStep;
+                    if (row == T)
+                        row = 0;
+                    else if (row < 0)
+                        row = T - 1;
+                }
+            }
             CPixel16* out = m_pDstImage->GetRow(unsigned(y));
             for (int x = 0; x < W; ++x) {
-                const int g = 256 - gray[x];
-                const uint8_t* w = &weights[x].b;
-                int m = 65535;
-                for (const STROKE_LAYER& layer : layers) {
-                    if (g <= layer.lo)
-                        break;
-                    const int p = int(w[layer.direction] * std::min(g - layer.lo, layer.hi - layer.lo) / 255.0 + 0.5);
-                    if (p <= 0)
-                        continue;
-                    int column, row;
-                    switch (layer.direction) {
-                    case 0:
-                        column = layer.a + x;
-                        row = layer.b + y;
-                        break;
-                    case 1:
-                        column = layer.a + y;
-                        row = layer.a + x;
-                        break;
-                    case 2:
-                        column = layer.a + H - y + x;
-                        row = layer.b + y + x;
-                        break;
-                    default:
-                        column = layer.a + y + x;
-                        row = layer.b + y + W - x;
-                        break;
-                    }
-                    const int texel = tex[size_t(row % T) * T + column % T];
-                    m = std::max(m - texel * p * 1800 / 255, 0);
-                }
-                out[x] = {uint16_t(m), uint16_t(m), uint16_t(m), 65535};
+                const uint16_t m = uint16_t(ink[size_t(x)]);
+                out[x] = {m, m, m, 65535};
             }
             SetProgress(20 + ++rowsDone * 80 / H);
         }
