@@ -146,6 +146,39 @@ TEST(ParamRecord, StoredChromaKeyStepsAreBroughtIntoRange)
     EXPECT_EQ(own.nHueBelow, 2000);
 }
 
+TEST(ParamRecord, RangedArraysClampEveryElementAndCountAsOneField)
+{
+    struct ARRAY_PARAM {
+        uint16_t nSize = sizeof(ARRAY_PARAM);
+        int32_t rgRow[3] = {1, 2, 3};  // -10..10 each
+        double rgGain[2] = {1.0, 1.0}; // 0..4 each
+        static constexpr auto Fields()
+        {
+            return std::make_tuple(ParamField(&ARRAY_PARAM::rgRow, -10, 10), ParamField(&ARRAY_PARAM::rgGain, 0.0, 4.0));
+        }
+    };
+    ARRAY_PARAM caller;
+    caller.rgRow[0] = 11;
+    caller.rgRow[1] = -7;
+    caller.rgRow[2] = std::numeric_limits<int32_t>::min();
+    caller.rgGain[0] = std::nan("");
+    caller.rgGain[1] = 9.0;
+    ARRAY_PARAM own;
+    ReadParamRecord(own, &caller);
+    EXPECT_EQ(own.rgRow[0], 10);
+    EXPECT_EQ(own.rgRow[1], -7);
+    EXPECT_EQ(own.rgRow[2], -10);
+    EXPECT_EQ(own.rgGain[0], 0.0);
+    EXPECT_EQ(own.rgGain[1], 4.0);
+
+    // A size that ends inside an array leaves all of it at its defaults.
+    caller.nSize = uint16_t(offsetof(ARRAY_PARAM, rgRow) + 8);
+    ReadParamRecord(own, &caller);
+    EXPECT_EQ(own.rgRow[0], 1);
+    EXPECT_EQ(own.rgRow[1], 2);
+    EXPECT_EQ(own.rgGain[1], 1.0);
+}
+
 namespace {
 
 // A call block without a size field.

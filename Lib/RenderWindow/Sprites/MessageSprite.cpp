@@ -183,3 +183,10 @@ void CMessageSprite::PostMessage(unsigned code, unsigned long long wparam, long 
     mes->receiverMemID = m_nMemID;
     window->PostSpriteMessage(mes);
 }
+
+void CMessageSprite::PostToParent(unsigned code, unsigned long long wparam, long long lparam,
+                                  CMessageSprite* sender)
+{
+    if (m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT))
+        static_cast<CMessageSprite*>(m_pParent)->PostMessage(code, wparam, lparam, sender);
+}

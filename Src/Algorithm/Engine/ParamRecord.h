@@ -39,6 +39,14 @@ struct PARAM_RANGE {
     T hi;
 };
 
+// An array of numbers, every element kept within [lo, hi].
+template <class Record, class T, size_t N>
+struct PARAM_RANGE_ARRAY {
+    T (Record::*member)[N];
+    T lo;
+    T hi;
+};
+
 // A field that may hold anything (pointers, colours, reserved bytes, tables).
 template <class Record, class T>
 struct PARAM_ANY {
@@ -48,6 +56,14 @@ struct PARAM_ANY {
 template <class Record, class T>
 constexpr PARAM_RANGE<Record, T> ParamField(T Record::*member, typename ParamIdentity<T>::type lo,
                                             typename ParamIdentity<T>::type hi)
+{
+    static_assert(std::is_arithmetic<T>::value, "only numbers have a range");
+    return {member, lo, hi};
+}
+
+template <class Record, class T, size_t N>
+constexpr PARAM_RANGE_ARRAY<Record, T, N> ParamField(T (Record::*member)[N], typename ParamIdentity<T>::type lo,
+                                                     typename ParamIdentity<T>::type hi)
 {
     static_assert(std::is_arithmetic<T>::value, "only numbers have a range");
     return {member, lo, hi};
@@ -74,6 +90,16 @@ bool Reached(const Record& r, T Record::*member, size_t copied)
     return OffsetOf(r, member) + sizeof(T) <= copied;
 }
 
+// Written so that a NaN ends at the lower bound.
+template <class T>
+void Clamp(T& v, T lo, T hi)
+{
+    if (!(v >= lo))
+        v = lo;
+    else if (!(v <= hi))
+        v = hi;
+}
+
 template <class Record, class T>
 void Fit(Record& r, const Record& defaults, size_t copied, const PARAM_RANGE<Record, T>& f)
 {
@@ -82,11 +108,21 @@ void Fit(Record& r, const Record& defaults, size_t copied, const PARAM_RANGE<Rec
         v = defaults.*f.member;
         return;
     }
-    // Written so that a NaN ends at the lower bound.
-    if (!(v >= f.lo))
-        v = f.lo;
-    else if (!(v <= f.hi))
-        v = f.hi;
+    Clamp(v, f.lo, f.hi);
+}
+
+// An array counts as one field: a caller that does not reach all of it
+// leaves all of it at the default.
+template <class Record, class T, size_t N>
+void Fit(Record& r, const Record& defaults, size_t copied, const PARAM_RANGE_ARRAY<Record, T, N>& f)
+{
+    T(&v)[N] = r.*f.member;
+    if (!Reached(r, f.member, copied)) {
+        std::memcpy(v, defaults.*f.member, sizeof v);
+        return;
+    }
+    for (T& e : v)
+        Clamp(e, f.lo, f.hi);
 }
 
 template <class Record, class T>
