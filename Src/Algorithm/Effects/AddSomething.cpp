@@ -7,7 +7,7 @@
 #include "BandRandom.h"
 #include "Channel8.h"
 #include "ColorSpace.h"
-#include "HelpPool.h"
+#include "PixelPass.h"
 #include "QuorinImage16.h"
 #include "SampleClamp.h"
 
@@ -23,16 +23,6 @@ struct FADE_TINT {
 // Tint targets of the fading: blue, green, red.
 constexpr FADE_TINT kPhotoTint[3] = {{54000, 4000}, {53000, 6000}, {52000, 8000}};
 constexpr FADE_TINT kFilmTint[3] = {{46500, 500}, {45000, 5000}, {54000, 6000}};
-
-template <class Fn>
-void ForEachRow(const CQuorinImage16* image, Fn fn)
-{
-    CHelpPool::RunRowBands(int(image->m_nHeight), size_t(image->m_nTotalPixel), [&](int from, int to) {
-        for (int y = from; y < to; ++y)
-            fn(y, image->GetRow(unsigned(y)));
-        return true;
-    });
-}
 
 } // namespace
 
@@ -68,7 +58,7 @@ void CAddSomething::ColorFading()
         return;
     const FADE_TINT* tint = m_param.bFilm ? kFilmTint : kPhotoTint;
     const unsigned W = m_pDstImage->m_nWidth;
-    ForEachRow(m_pDstImage, [&](int, CPixel16* row) {
+    MapRows(m_pDstImage, m_pDstImage, [&](int, const CPixel16*, CPixel16* row, int) {
         for (unsigned x = 0; x < W; ++x) {
             uint16_t* c = &row[x].b;
             const int64_t y = (int64_t(c[0]) + 3 * c[2] + 6 * c[1]) / 10;
@@ -88,7 +78,7 @@ void CAddSomething::AddNoise()
     const int half = 80 * k;
     const unsigned W = m_pDstImage->m_nWidth;
     const uint64_t seed = m_nSeed;
-    ForEachRow(m_pDstImage, [&](int y, CPixel16* row) {
+    MapRows(m_pDstImage, m_pDstImage, [&](int y, const CPixel16*, CPixel16* row, int) {
         CBandRandom rng = CBandRandom::ForRow(seed, y);
         for (unsigned x = 0; x < W; ++x) {
             const int r = rng.NextBelow(2 * half);
@@ -199,7 +189,7 @@ bool CAddSomething::AddScrach()
     // Bright scratches on a photograph, dark ones on film.
     const int target = m_param.bFilm ? 0 : 65535;
     const unsigned W = m_pDstImage->m_nWidth;
-    ForEachRow(m_pDstImage, [&](int y, CPixel16* row) {
+    MapRows(m_pDstImage, m_pDstImage, [&](int y, const CPixel16*, CPixel16* row, int) {
         const uint8_t* m = mask.GetRow(unsigned(y));
         for (unsigned x = 0; x < W; ++x) {
             const int v = m[x];
@@ -223,7 +213,7 @@ void CAddSomething::AddDarkCorner()
     const int cx = int(int64_t(W) * m_param.nCenterX / 100);
     const int cy = int(int64_t(H) * m_param.nCenterY / 100);
     const double unit = std::min(W, H) / 2.5;
-    ForEachRow(m_pDstImage, [&](int y, CPixel16* row) {
+    MapRows(m_pDstImage, m_pDstImage, [&](int y, const CPixel16*, CPixel16* row, int) {
         for (int x = 0; x < W; ++x) {
             const double r = std::hypot(double(x - cx), double(y - cy)) / unit;
             if (!(r > 0.5))
