@@ -11,9 +11,10 @@ packages=(
   # The metadata tests check what we read and write against exiftool.
   libimage-exiftool-perl
 )
-# The benchmarks compare with OpenCV; CI and plain builds do without it.
+# The benchmarks compare with OpenCV and libvips; CI and plain builds do
+# without them.
 if [ "${DORVEX_PEERS:-0}" = 1 ]; then
-  packages+=(libopencv-dev libopencv-contrib-dev)
+  packages+=(libopencv-dev libopencv-contrib-dev libvips-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -9,14 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "ScreenTestSupport.h"
 #include "GrabHandCursor.h"
 #include "GuiTestEnvironment.h"
 #include "MemIDList.h"
@@ -26,7 +25,6 @@
 #include "RenderFrame.h"
 #include "RenderWindow.h"
 #include "SMenu.h"
-#include "ScreenTestSupport.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 // Runs the GUI thread's events until done() holds; false after the time-out.
 template <class Done>
-inline bool PumpUntil(Done done, int timeoutMs = 5000)
+bool PumpUntil(Done done, int timeoutMs = 5000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

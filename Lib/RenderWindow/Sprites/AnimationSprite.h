@@ -15,6 +15,6 @@ public:
     uint32_t m_nAnimFlags = 0;
 };
 
-// The user's switch for animations (page cross-fades, gliding highlights):
-// off, every change shows at once. Read by the render thread.
+// The user's switch for animations (dialog fades, page cross-fades, gliding
+// highlights): off, every change shows at once. Read by the render thread.
 extern std::atomic<bool> g_bAnimation;

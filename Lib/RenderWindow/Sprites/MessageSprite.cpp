@@ -184,9 +184,11 @@ void CMessageSprite::PostMessage(unsigned code, unsigned long long wparam, long 
     window->PostSpriteMessage(mes);
 }
 
-void CMessageSprite::PostToParent(unsigned code, unsigned long long wparam, long long lparam,
+bool CMessageSprite::PostToParent(unsigned code, unsigned long long wparam, long long lparam,
                                   CMessageSprite* sender)
 {
-    if (m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT))
-        static_cast<CMessageSprite*>(m_pParent)->PostMessage(code, wparam, lparam, sender);
+    if (!m_pParent || !(m_pParent->m_nClassID & SPRITE_INPUT))
+        return false;
+    static_cast<CMessageSprite*>(m_pParent)->PostMessage(code, wparam, lparam, sender);
+    return true;
 }
