@@ -41,6 +41,19 @@ namespace {
 
 constexpr int kLargeW = 6000, kLargeH = 4000;  // 24 MP
 constexpr int kSmallW = 3000, kSmallH = 2000;  // 6 MP
+// Best time of a fresh algorithm object of type A on src into dst.
+template <class A>
+double TimeRuns(CQuorinImage16& src, CQuorinImage16& dst, void* param)
+{
+    return BestSeconds([&] {
+        A alg;
+        alg.m_pSrcImage = &src;
+        alg.m_pDstImage = &dst;
+        alg.m_pParam = param;
+        alg.DoAlgorithm();
+    });
+}
+
 // A clean 8-bit sRGB picture with smooth areas, edges and fine detail.
 void MakePhoto(CQuorinImage8& image, int w, int h)
 {
@@ -115,13 +128,7 @@ void Sharpening(int threads)
     param.dRadius = 1.0;
     param.nAmount = 50;
     param.pCurve = curve.data();
-    const double ours = BestSeconds([&] {
-        CSharpen sharpen;
-        sharpen.m_pSrcImage = &src;
-        sharpen.m_pDstImage = &dst;
-        sharpen.m_pParam = &param;
-        sharpen.DoAlgorithm();
-    });
+    const double ours = TimeRuns<CSharpen>(src, dst, &param);
     cv::Mat cvSrc(kLargeH, kLargeW, CV_16UC4, src.GetBuffer()), blurred, out;
     const double theirs = BestSeconds([&] {
         cv::GaussianBlur(cvSrc, blurred, cv::Size(0, 0), 1.0);
@@ -155,13 +162,7 @@ void NoiseReduction()
         src.From8Bit(&noisy, COLORSPACE_SRGB);
         NOISE_REDUCTION_PARAM param;
         param.nAmount = CNoiseReduction::AutoGetAmount(&src);
-        const double ours = BestSeconds([&] {
-            CNoiseReduction nr;
-            nr.m_pSrcImage = &src;
-            nr.m_pDstImage = &dst;
-            nr.m_pParam = &param;
-            nr.DoAlgorithm();
-        });
+        const double ours = TimeRuns<CNoiseReduction>(src, dst, &param);
         CQuorinImage8 result;
         dst.To8Bit(&result, COLORSPACE_SRGB);
         const cv::Mat noisyBgr = Bgr(noisy);
@@ -236,13 +237,7 @@ void HazeRemoval()
     CQuorinImage16 src, dst;
     src.From8Bit(&hazy, COLORSPACE_SRGB);
     DEFOG_PARAM param;
-    const double ours = BestSeconds([&] {
-        CDefog defog;
-        defog.m_pSrcImage = &src;
-        defog.m_pDstImage = &dst;
-        defog.m_pParam = &param;
-        defog.DoAlgorithm();
-    });
+    const double ours = TimeRuns<CDefog>(src, dst, &param);
     CQuorinImage8 result;
     dst.To8Bit(&result, COLORSPACE_SRGB);
     const cv::Mat hazyBgr = Bgr(hazy), cleanBgr = Bgr(clean);
@@ -309,13 +304,7 @@ void HalftoneRemoval(int threads)
     for (int pattern : {0, 1, 2}) {
         DESCREEN_PARAM param;
         param.nPattern = pattern;
-        const double seconds = BestSeconds([&] {
-            CDescreen descreen;
-            descreen.m_pSrcImage = &src;
-            descreen.m_pDstImage = &dst;
-            descreen.m_pParam = &param;
-            descreen.DoAlgorithm();
-        });
+        const double seconds = TimeRuns<CDescreen>(src, dst, &param);
         CQuorinImage8 result;
         dst.To8Bit(&result, COLORSPACE_SRGB);
         std::printf("  pattern %d: %8.1f ms %7.2f dB\n", pattern, seconds * 1000, Psnr8(Bgr(clean), AsMat(result)));

@@ -64,3 +64,12 @@ TEST(BandRandomTest, WideRangesReachTheirTopHalf)
 }
 
 }  // namespace
+
+TEST(BandRandomTest, RunSeedsAreNewUnlessFixed)
+{
+    CRunSeed seed;
+    EXPECT_NE(seed.Take(), seed.Take());
+    seed.Fix(99);
+    EXPECT_EQ(seed.Take(), 99u);
+    EXPECT_EQ(seed.Take(), 99u);
+}

@@ -54,3 +54,25 @@ private:
 
     uint64_t m_state;
 };
+
+// The seed of an algorithm's runs: a new one for every run, so that grain
+// differs from run to run, unless fixed (tests, runs that must repeat).
+class CRunSeed {
+public:
+    void Fix(uint64_t seed)
+    {
+        m_bFixed = true;
+        m_nSeed = seed;
+    }
+    // The seed of the run that starts now.
+    uint64_t Take()
+    {
+        if (!m_bFixed)
+            m_nSeed = CBandRandom::NewRunSeed();
+        return m_nSeed;
+    }
+
+private:
+    bool m_bFixed = false;
+    uint64_t m_nSeed = 0;
+};

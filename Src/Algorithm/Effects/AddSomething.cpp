@@ -28,8 +28,7 @@ constexpr FADE_TINT kFilmTint[3] = {{46500, 500}, {45000, 5000}, {54000, 6000}};
 
 void CAddSomething::SetSeed(uint64_t seed)
 {
-    m_bFixedSeed = true;
-    m_nSeed = seed;
+    m_runSeed.Fix(seed);
 }
 
 bool CAddSomething::DoAlgorithm()
@@ -37,8 +36,7 @@ bool CAddSomething::DoAlgorithm()
     ReadParamRecord(m_param, m_pParam);
     if (!m_pSrcImage || !m_pDstImage || !m_pDstImage->DuplicateFrom(m_pSrcImage))
         return false;
-    if (!m_bFixedSeed)
-        m_nSeed = CBandRandom::NewRunSeed();
+    m_nSeed = m_runSeed.Take();
     ColorFading();
     SetProgress(20);
     AddNoise();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Algorithm.h"
+#include "BandRandom.h"
 #include "ParamRecord.h"
 
 class CChannel8;
@@ -61,6 +62,6 @@ private:
     void DrawFilmScratches(CChannel8& mask);
     void DrawPhotoScratches(CChannel8& mask);
 
-    bool m_bFixedSeed = false;
-    uint64_t m_nSeed = 0;
+    CRunSeed m_runSeed;
+    uint64_t m_nSeed = 0;  // of the run in progress
 };

@@ -27,8 +27,7 @@ constexpr int kShapeSamples = 4;
 
 void CStarlight::SetSeed(uint64_t seed)
 {
-    m_bFixedSeed = true;
-    m_nSeed = seed;
+    m_runSeed.Fix(seed);
 }
 
 bool CStarlight::DoAlgorithm()
@@ -37,8 +36,7 @@ bool CStarlight::DoAlgorithm()
     if (!m_param.pStar || !m_param.pStar->GetBuffer() || !m_pSrcImage || !m_pDstImage ||
         !m_pDstImage->DuplicateFrom(m_pSrcImage))
         return false;
-    if (!m_bFixedSeed)
-        m_nSeed = CBandRandom::NewRunSeed();
+    m_nSeed = m_runSeed.Take();
     const int W = int(m_pSrcImage->m_nWidth);
     const int H = int(m_pSrcImage->m_nHeight);
     int w, h;

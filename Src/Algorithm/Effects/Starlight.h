@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Algorithm.h"
+#include "BandRandom.h"
 #include "ParamRecord.h"
 
 class CChannel8;
@@ -71,6 +72,6 @@ public:
     std::vector<CANDIDATE> m_rgStars;
 
 private:
-    bool m_bFixedSeed = false;
-    uint64_t m_nSeed = 0;
+    CRunSeed m_runSeed;
+    uint64_t m_nSeed = 0;  // of the run in progress
 };

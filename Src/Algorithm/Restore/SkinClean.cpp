@@ -48,8 +48,7 @@ std::vector<uint8_t> RangeWeights(int sample, double slope, double offset)
 
 void CSkinClean::SetSeed(uint64_t seed)
 {
-    m_bFixedSeed = true;
-    m_nSeed = seed;
+    m_runSeed.Fix(seed);
 }
 
 bool CSkinClean::DoAlgorithm()
@@ -57,8 +56,7 @@ bool CSkinClean::DoAlgorithm()
     ReadParamRecord(m_param, m_pParam);
     if (!m_pSrcImage || !m_pSrcImage->GetBuffer() || !m_pDstImage)
         return false;
-    if (!m_bFixedSeed)
-        m_nSeed = CBandRandom::NewRunSeed();
+    m_nSeed = m_runSeed.Take();
     if (!BuildSkinMask())
         return false;
     if (AssertAbort())

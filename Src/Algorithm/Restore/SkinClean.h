@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Algorithm.h"
+#include "BandRandom.h"
 #include "Channel8.h"
 #include "ParamRecord.h"
 #include "Pixel.h"
@@ -73,6 +74,6 @@ public:
     int m_nReach = 0;
 
 private:
-    bool m_bFixedSeed = false;
-    uint64_t m_nSeed = 0;
+    CRunSeed m_runSeed;
+    uint64_t m_nSeed = 0;  // of the run in progress
 };
