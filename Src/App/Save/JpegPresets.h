@@ -9,6 +9,9 @@
 
 // A named set of JPEG save settings: the optimiser block as the JPEG save
 // dialog fills it. 4544 bytes, stored as they are in "jpgsave_mac.set".
+// Param.nTargetKB is the target of the JPEG data alone: the metadata
+// estimate was taken off once, when the preset was made, and every user
+// hands it to the optimiser as it is.
 struct JPEG_SAVE_PRESET {
     static constexpr size_t kNameLength = 32;
     wchar_t szName[kNameLength]; // UTF-32, zero-terminated, zero after the terminator
