@@ -232,3 +232,27 @@ TEST(JpegPresetsTest, UnwritableFileIsReported)
     EXPECT_FALSE(presets.Store(CJpegPresets::MakeCandidate(p), "x", dir.Path() + "plain/jpgsave_mac.set"));
     EXPECT_EQ(presets.Items().size(), 1u) << "the list holds the change";
 }
+
+TEST(JpegPresetsTest, FactoryPresetsAreWhatTheDialogCouldStore)
+{
+    const std::vector<JPEG_SAVE_PRESET> factory = CJpegPresets::FactoryPresets();
+    ASSERT_FALSE(factory.empty());
+    CJpegPresets list;
+    int checked = 0;
+    for (const JPEG_SAVE_PRESET& p : factory) {
+        const wxString name(p.szName);
+        EXPECT_FALSE(name.empty());
+        EXPECT_LE(name.length(), CJpegPresets::kMaxNameLength);
+        EXPECT_EQ(list.FindNoCase(name), -1) << name << " twice";
+        EXPECT_EQ(list.FindSame(p.Param), -1) << name << " holds the settings of another preset";
+        // Already in the stored form, and within every range of the block.
+        const JPEG_OPTIMIZE_PARAM stored = CJpegPresets::MakeCandidate(p.Param);
+        EXPECT_EQ(std::memcmp(&p.Param, &stored, sizeof stored), 0) << name;
+        JPEG_OPTIMIZE_PARAM read;
+        ReadFixedParamRecord(read, &p.Param);
+        EXPECT_EQ(std::memcmp(&read, &p.Param, sizeof read), 0) << name;
+        list.Items().push_back(p);
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(factory.size()));
+}

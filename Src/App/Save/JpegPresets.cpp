@@ -112,6 +112,42 @@ bool CJpegPresets::Delete(const wxString& name, const wxString& userPath)
     return Save(userPath.empty() ? GetUserPath() : userPath);
 }
 
+std::vector<JPEG_SAVE_PRESET> CJpegPresets::FactoryPresets()
+{
+    // Targets are those of the JPEG data, about 20 KB below the file sizes
+    // the names promise, for the metadata.
+    struct FACTORY {
+        const char* name;
+        int quality;
+        uint8_t fullColour, metadata, sizeType;
+        int sizeValue;
+        uint8_t policy;
+        int targetKB;
+    };
+    static const FACTORY kTable[] = {
+        {"Web, 1600 pixels", 85, 0, 1, 3, 1600, 0, 0},
+        {"E-mail, 500 KB", 92, 0, 1, 3, 2048, 2, 480},
+        {"Preview, 800 pixels", 80, 0, 0, 3, 800, 0, 0},
+        {"Archive, full quality", 98, 1, 2, 0, 0, 0, 0},
+    };
+    std::vector<JPEG_SAVE_PRESET> presets;
+    for (const FACTORY& f : kTable) {
+        JPEG_OPTIMIZE_PARAM p;
+        p.nQuality = f.quality;
+        p.byHQColor = f.fullColour;
+        p.byExif = f.metadata;
+        p.bySizeType = f.sizeType;
+        p.nSizeValue = f.sizeValue;
+        p.byPolicy = f.policy;
+        p.nTargetKB = f.targetKB;
+        JPEG_SAVE_PRESET preset;
+        SetName(preset, f.name);
+        preset.Param = MakeCandidate(p);
+        presets.push_back(preset);
+    }
+    return presets;
+}
+
 JPEG_SAVE_PRESET CJpegPresets::DefaultPreset(const wxString& name)
 {
     JPEG_SAVE_PRESET preset;

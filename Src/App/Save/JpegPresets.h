@@ -61,6 +61,10 @@ public:
     // resolution, all metadata, the file written.
     static JPEG_SAVE_PRESET DefaultPreset(const wxString& name);
 
+    // The presets the program ships as its factory copy, as the JPEG save
+    // dialog would have stored them.
+    static std::vector<JPEG_SAVE_PRESET> FactoryPresets();
+
     static wxString GetUserPath();
     static wxString GetFactoryPath();
     // Makes a stored preset safe to use: a terminated name zero after its
