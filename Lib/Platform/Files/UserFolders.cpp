@@ -6,35 +6,35 @@
 #include <cerrno>
 #include <cstdlib>
 
-wxString GetUserDataFolder()
+namespace {
+
+// An XDG base folder ending with "/": the variable when it is absolute (the
+// rules ignore relative values), else the fallback under the home folder.
+wxString XdgFolder(const char* variable, const char* underHome)
 {
-    // The XDG rules ignore relative values.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* xdg = std::getenv(variable);
     wxString base;
     if (xdg && xdg[0] == '/') {
         base = wxString::FromUTF8(xdg);
     } else {
         const char* home = std::getenv("HOME");
-        base = wxString::FromUTF8(home && home[0] ? home : "/tmp") + "/.local/share";
+        base = wxString::FromUTF8(home && home[0] ? home : "/tmp") + underHome;
     }
     if (!base.EndsWith("/"))
         base += "/";
-    return base + "Dorvex/";
+    return base;
+}
+
+} // namespace
+
+wxString GetUserDataFolder()
+{
+    return XdgFolder("XDG_DATA_HOME", "/.local/share") + "Dorvex/";
 }
 
 wxString GetUserSettingsFolder()
 {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    wxString base;
-    if (xdg && xdg[0] == '/') {
-        base = wxString::FromUTF8(xdg);
-    } else {
-        const char* home = std::getenv("HOME");
-        base = wxString::FromUTF8(home && home[0] ? home : "/tmp") + "/.config";
-    }
-    if (!base.EndsWith("/"))
-        base += "/";
-    return base + "Quorin Softwares/";
+    return XdgFolder("XDG_CONFIG_HOME", "/.config") + "Quorin Softwares/";
 }
 
 wxString GetSystemTempFolder()
