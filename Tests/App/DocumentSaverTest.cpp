@@ -130,9 +130,9 @@ TEST(DocumentSaverTest, LayerExportChoosesPngByExtensionInAnyCase)
         const wxString path = dir.Path() + c.name;
         ASSERT_EQ(CDocumentSaver::ExportLayer(&layer, path), CDocumentSaver::kSaved) << c.name;
         EXPECT_TRUE(StartsWith(ReadAll(path), c.magic)) << c.name;
-        if (c.magic[0] == '8')
-            continue;
-        EXPECT_EQ(Mismatches(expected, MagickRgba(path), 0, true), 0) << c.name;
+        // A PSD's second frame is its layer, with the layer's own transparency.
+        const wxString frame = c.magic[0] == '8' ? path + "[1]" : path;
+        EXPECT_EQ(Mismatches(expected, MagickRgba(frame), 0, true), 0) << c.name;
     }
     EXPECT_EQ(CDocumentSaver::ExportLayer(nullptr, dir.Path() + "x.png"), CDocumentSaver::kUnexpected);
 }
