@@ -24,10 +24,9 @@
 #include "QuorinApplication.h"
 #include "QuorinMemory.h"
 #include "RenderWindow.h"
+#include "SMessageDlg.h"
 
 int g_nCurDlgZOrder = 160;
-
-CDialogSprite::MessageBoxFunction CDialogSprite::s_pMessageBox = nullptr;
 
 namespace {
 constexpr int kFadeInMs = 100;
@@ -53,9 +52,6 @@ constexpr int kShadeStrength = 120;
 constexpr unsigned kSmallDialogPixels = 200000;
 constexpr uint8_t kAlphaCap = 220;
 constexpr int kTextCapacity = 4096;
-// Message box icon and button set of a bad number.
-constexpr int kIconError = 3;
-constexpr int kButtonsOK = 4;
 
 // The decimal number at the start of text: leading blanks skipped, stopping
 // at the first non-digit, 0 without digits.
@@ -236,8 +232,7 @@ void CDialogSprite::AddUpdateDataPair(unsigned id, void* variable, int type, int
 
 void CDialogSprite::ReportBadNumber(const wxString& text)
 {
-    if (s_pMessageBox)
-        s_pMessageBox(text, kIconError, kButtonsOK, false);
+    QuorinMessageBox(text, MSGBOX_ICON_ERROR, MSGBOX_OK, false);
 }
 
 bool CDialogSprite::UpdateData(bool save)

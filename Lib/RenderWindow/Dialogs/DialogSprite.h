@@ -104,13 +104,6 @@ public:
         int minimum = 0;
     };
 
-    // The program-wide message box (text, icon, button set, check box) with
-    // which UpdateData reports a bad number (icon 3 error, buttons 4 OK); it
-    // answers the button that ended it. The message box sets it when it
-    // exists; without one nothing is shown and the dialog just stays open.
-    using MessageBoxFunction = int (*)(const wxString& text, int icon, int buttons, bool checkBox);
-    static MessageBoxFunction s_pMessageBox;
-
     CDialogSprite();
     ~CDialogSprite() override;
 
