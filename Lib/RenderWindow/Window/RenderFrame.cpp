@@ -348,6 +348,17 @@ void CRenderFrame::QueueButtonClick(int id)
     QueueEvent(event);
 }
 
+void CRenderFrame::QueuePointerEvent(wxEventType type, wxPoint client)
+{
+    auto* event = new wxMouseEvent(type);
+    event->SetPosition(client);
+    event->SetId(GetId());
+    event->SetEventObject(this);
+    event->SetLeftDown(type == wxEVT_LEFT_DOWN);
+    event->SetRightDown(type == wxEVT_RIGHT_DOWN);
+    QueueEvent(event);
+}
+
 bool CRenderFrame::AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner)
 {
     wxASSERT(menu);
