@@ -11,6 +11,7 @@
 
 #include "DialogControlKinds.h"
 #include "DialogSprite.h"
+#include "EditSprite.h"
 #include "MemIDList.h"
 #include "SCheckBox.h"
 #include "SRatioButton.h"
@@ -93,9 +94,10 @@ TEST_F(DialogSpriteTest, OneWidgetPerControlOfAKnownKind)
     AddControl(CDialogSprite::CTRL_TYPE_BUTTON, 5100, wxRect(200, 160, 80, 26));
     AddControl(CDialogSprite::CTRL_TYPE_CHECK, 1001);
     AddControl(CDialogSprite::CTRL_TYPE_RADIO, 1002);
+    AddControl(CDialogSprite::CTRL_TYPE_EDIT, 1003);
     ASSERT_TRUE(dialog.CreateEachCtrl());
-    ASSERT_EQ(dialog.m_children.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(dialog.m_children.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
         const auto& c = *dialog.m_controls[i];
         ASSERT_NE(c.sprite, nullptr) << i;
         EXPECT_EQ(dialog.m_children[i], c.sprite) << i;
@@ -109,6 +111,7 @@ TEST_F(DialogSpriteTest, OneWidgetPerControlOfAKnownKind)
     EXPECT_NE(dynamic_cast<CSButton*>(dialog.m_controls[1]->sprite), nullptr);
     EXPECT_NE(dynamic_cast<CSCheckBox*>(dialog.m_controls[2]->sprite), nullptr);
     EXPECT_NE(dynamic_cast<CSRatioButton*>(dialog.m_controls[3]->sprite), nullptr);
+    EXPECT_NE(dynamic_cast<CEditSprite*>(dialog.m_controls[4]->sprite), nullptr);
     // Static texts get an id of their own; the others keep the layout's.
     EXPECT_NE(dialog.m_controls[0]->sprite->m_nID, 1000u);
     EXPECT_EQ(dialog.GetDlgItem(5100)->m_nID, 5100u);
@@ -127,8 +130,7 @@ TEST_F(DialogSpriteTest, OneWidgetPerControlOfAKnownKind)
 TEST_F(DialogSpriteTest, KindsWithoutAWidgetFailTheDialog)
 {
     EXPECT_TRUE(dialog.CreateEachCtrl()); // no controls at all
-    for (uint8_t type : {CDialogSprite::CTRL_TYPE_UNKNOWN, CDialogSprite::CTRL_TYPE_EDIT,
-                         CDialogSprite::CTRL_TYPE_LIST, CDialogSprite::CTRL_TYPE_SLIDER}) {
+    for (uint8_t type : {CDialogSprite::CTRL_TYPE_UNKNOWN, CDialogSprite::CTRL_TYPE_LIST, CDialogSprite::CTRL_TYPE_SLIDER}) {
         SCOPED_TRACE(int(type));
         EXPECT_EQ(FindDialogControlMaker(type), nullptr);
         TestDialog other;

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "EditSprite.h"
 #include "SButton.h"
 #include "SCheckBox.h"
 #include "SRatioButton.h"
@@ -50,6 +51,11 @@ CDialogControl* MakeButton(CDialogSprite& dialog, const Info& c)
     return Make<CSButton>(dialog, c.id, c.rect, c.label, static_cast<const wchar_t*>(nullptr), false);
 }
 
+CDialogControl* MakeEdit(CDialogSprite& dialog, const Info& c)
+{
+    return Make<CEditSprite>(dialog, c.id, c.rect, static_cast<const wchar_t*>(c.label));
+}
+
 CDialogControl* MakeRadioButton(CDialogSprite& dialog, const Info& c)
 {
     return Make<CSRatioButton>(dialog, c.id, c.rect, c.label);
@@ -70,7 +76,7 @@ struct DIALOG_CONTROL_KIND {
 const DIALOG_CONTROL_KIND kKinds[] = {
     {wxCLASSINFO(wxStaticText), CDialogSprite::CTRL_TYPE_STATIC, MakeStaticText},
     {wxCLASSINFO(wxButton), CDialogSprite::CTRL_TYPE_BUTTON, MakeButton},
-    {wxCLASSINFO(wxTextCtrl), CDialogSprite::CTRL_TYPE_EDIT, nullptr},
+    {wxCLASSINFO(wxTextCtrl), CDialogSprite::CTRL_TYPE_EDIT, MakeEdit},
     {wxCLASSINFO(wxListBox), CDialogSprite::CTRL_TYPE_LIST, nullptr},
     {wxCLASSINFO(wxSlider), CDialogSprite::CTRL_TYPE_SLIDER, nullptr},
     {wxCLASSINFO(wxRadioBox), CDialogSprite::CTRL_TYPE_RADIO, MakeRadioButton},
