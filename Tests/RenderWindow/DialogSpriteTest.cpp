@@ -130,7 +130,7 @@ TEST_F(DialogSpriteTest, OneWidgetPerControlOfAKnownKind)
 TEST_F(DialogSpriteTest, KindsWithoutAWidgetFailTheDialog)
 {
     EXPECT_TRUE(dialog.CreateEachCtrl()); // no controls at all
-    for (uint8_t type : {CDialogSprite::CTRL_TYPE_UNKNOWN, CDialogSprite::CTRL_TYPE_LIST, CDialogSprite::CTRL_TYPE_SLIDER}) {
+    for (uint8_t type : {CDialogSprite::CTRL_TYPE_UNKNOWN, CDialogSprite::CTRL_TYPE_LIST}) {
         SCOPED_TRACE(int(type));
         EXPECT_EQ(FindDialogControlMaker(type), nullptr);
         TestDialog other;

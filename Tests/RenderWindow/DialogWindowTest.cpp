@@ -15,6 +15,7 @@
 #include <wx/uiaction.h>
 
 #include "DialogSprite.h"
+#include "EditSprite.h"
 #include "FrameTestSupport.h"
 #include "MemIDList.h"
 #include "QuorinApplication.h"
@@ -23,6 +24,7 @@
 #include "SCheckBox.h"
 #include "SRatioButton.h"
 #include "SStaticText.h"
+#include "SliderSprite.h"
 
 namespace {
 
@@ -135,11 +137,13 @@ TEST_F(DialogWindowTest, LayoutControlsBecomeWidgetSprites)
         {C::CTRL_TYPE_STATIC, 0, wxRect(20, 40, 200, 20), L"Choose how to save:"},
         {C::CTRL_TYPE_STATIC, 1010, wxRect(240, 40, 80, 20), L"0"},
         {C::CTRL_TYPE_CHECK, 1001, wxRect(20, 70, 200, 24), L"Keep the original"},
+        {C::CTRL_TYPE_EDIT, 1011, wxRect(230, 70, 110, 24), L"photo"},
         {C::CTRL_TYPE_RADIO, 1002, wxRect(20, 100, 140, 24), L"Portrait"},
         {C::CTRL_TYPE_RADIO, 1003, wxRect(170, 100, 140, 24), L"Landscape"},
         {C::CTRL_TYPE_STATIC, 1006, wxRect(20, 134, 320, 2), L""},
         {C::CTRL_TYPE_BUTTON, 1007, wxRect(20, 146, 140, 48), L"Preview"},
         {C::CTRL_TYPE_BUTTON, 1005, wxRect(180, 158, 80, 26), L"Apply these settings to every photo of the folder"},
+        {C::CTRL_TYPE_SLIDER, 1012, wxRect(20, 198, 300, 20), L""},
         {C::CTRL_TYPE_BUTTON, 5100, wxRect(160, 220, 90, 28), L"OK"},
         {C::CTRL_TYPE_BUTTON, 5101, wxRect(260, 220, 90, 28), L"Cancel"},
     };
@@ -158,6 +162,9 @@ TEST_F(DialogWindowTest, LayoutControlsBecomeWidgetSprites)
         EXPECT_EQ(c.sprite->m_rect, c.rect);
     }
     EXPECT_EQ(dialog.GetDlgItem(1009), nullptr);
+    // The text field shows its text; the slider is one.
+    EXPECT_EQ(std::wstring(static_cast<CEditSprite*>(dialog.GetDlgItem(1011))->GetString()), L"photo");
+    EXPECT_NE(dynamic_cast<CSliderSprite*>(dialog.GetDlgItem(1012)), nullptr);
     EXPECT_EQ(std::wstring(static_cast<CSCheckBox*>(dialog.GetDlgItem(1001))->m_strLabel), L"Keep the original");
     // The long caption was cut and becomes the button's tip.
     EXPECT_EQ(std::wstring(static_cast<CSButton*>(dialog.GetDlgItem(1005))->m_szTip),

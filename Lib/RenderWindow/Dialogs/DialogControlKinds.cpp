@@ -17,6 +17,7 @@
 #include "SCheckBox.h"
 #include "SRatioButton.h"
 #include "SStaticText.h"
+#include "SliderSprite.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ CDialogControl* MakeEdit(CDialogSprite& dialog, const Info& c)
     return Make<CEditSprite>(dialog, c.id, c.rect, static_cast<const wchar_t*>(c.label));
 }
 
+CDialogControl* MakeSlider(CDialogSprite& dialog, const Info& c) { return Make<CSliderSprite>(dialog, c.id, c.rect); }
+
 CDialogControl* MakeRadioButton(CDialogSprite& dialog, const Info& c)
 {
     return Make<CSRatioButton>(dialog, c.id, c.rect, c.label);
@@ -78,7 +81,7 @@ const DIALOG_CONTROL_KIND kKinds[] = {
     {wxCLASSINFO(wxButton), CDialogSprite::CTRL_TYPE_BUTTON, MakeButton},
     {wxCLASSINFO(wxTextCtrl), CDialogSprite::CTRL_TYPE_EDIT, MakeEdit},
     {wxCLASSINFO(wxListBox), CDialogSprite::CTRL_TYPE_LIST, nullptr},
-    {wxCLASSINFO(wxSlider), CDialogSprite::CTRL_TYPE_SLIDER, nullptr},
+    {wxCLASSINFO(wxSlider), CDialogSprite::CTRL_TYPE_SLIDER, MakeSlider},
     {wxCLASSINFO(wxRadioBox), CDialogSprite::CTRL_TYPE_RADIO, MakeRadioButton},
     {wxCLASSINFO(wxRadioButton), CDialogSprite::CTRL_TYPE_RADIO, MakeRadioButton},
     {wxCLASSINFO(wxCheckBox), CDialogSprite::CTRL_TYPE_CHECK, MakeCheckBox},

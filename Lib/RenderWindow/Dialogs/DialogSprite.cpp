@@ -12,6 +12,7 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/textctrl.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -184,7 +185,10 @@ void CDialogSprite::EnumEachCtrl(wxWindow* window)
     info->rect.y += kLayoutOffsetY;
     info->source = window;
     info->id = unsigned(window->GetId());
-    sscpy(info->label, 256, window->GetLabel().wc_str());
+    // A text field's label is its text, as the window text of other
+    // platforms is; GTK keeps it apart.
+    const auto* field = wxDynamicCast(window, wxTextCtrl);
+    sscpy(info->label, 256, (field ? field->GetValue() : window->GetLabel()).wc_str());
     m_controls.push_back(std::move(info));
 }
 

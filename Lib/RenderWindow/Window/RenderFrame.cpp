@@ -266,6 +266,10 @@ void CRenderFrame::OnGestureZoom(wxZoomGestureEvent& event)
 
 void CRenderFrame::OnCloseWindow(wxCloseEvent&)
 {
+    // A sprite under the pointer may hold the mouse; a window must not go
+    // while it is captured.
+    if (HasCapture())
+        ReleaseMouse();
     m_timer.Stop();
     if (m_pDropTarget)
         m_pDropTarget->SetWindow(nullptr);
