@@ -121,15 +121,8 @@ bool CDialogSprite::Create(const wxString& name, wxRect rect)
 
     if (g_App.m_StringTab.HaveString(m_szTitle))
         sscpy(m_szTitle, 256, g_App.m_StringTab.Str(m_szTitle));
-    CQuorinImage8 title;
-    if (!g_App.m_ImageResource.StringToBitmap(m_szTitle, &title, nullptr, 0, rect.width - kTitleMargin, nullptr,
-                                              true))
+    if (!SetTitle(m_szTitle))
         return false;
-    {
-        wxMutexLocker lock(m_mutex);
-        if (!m_titleBmp.DuplicateFrom(&title))
-            return false;
-    }
     if (!m_icon.LoadFile(CBasicImageResource::GetResourcePath("defwndicon.png"))
         || !m_frameImage.LoadFile(CBasicImageResource::GetResourcePath("dialogframe.png")))
         return false;
@@ -208,6 +201,17 @@ bool CDialogSprite::CreateEachCtrl()
         m_children.push_back(widget);
     }
     return true;
+}
+
+bool CDialogSprite::SetTitle(const wchar_t* title)
+{
+    if (title != m_szTitle)
+        sscpy(m_szTitle, 256, title ? title : L"");
+    CQuorinImage8 bmp;
+    if (!g_App.m_ImageResource.StringToBitmap(m_szTitle, &bmp, nullptr, 0, m_rect.width - kTitleMargin, nullptr, true))
+        return false;
+    wxMutexLocker lock(m_mutex);
+    return m_titleBmp.DuplicateFrom(&bmp);
 }
 
 CDialogSprite::_CTRL_INFO_* CDialogSprite::FindControl(unsigned id) const

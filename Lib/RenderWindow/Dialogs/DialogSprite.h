@@ -118,6 +118,9 @@ public:
     // when OnInitDialog refused. Always ends with the dialog freed and out
     // of the registry.
     int DoModal();
+    // A new title (cut to 255 characters), rendered bold and at most 40
+    // pixels narrower than the dialog; false when it cannot be rendered.
+    bool SetTitle(const wchar_t* title);
     // The widget of the first control with that layout id; null for none.
     // Callers cast it to the widget's class.
     CMessageSprite* GetDlgItem(unsigned id) const;

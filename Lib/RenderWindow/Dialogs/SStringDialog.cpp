@@ -11,8 +11,6 @@
 
 namespace {
 constexpr int kMaxLength = CEditSprite::kMaxLength;
-// The title is rendered this much narrower than the prompt.
-constexpr int kTitleMargin = 40;
 
 bool RunPrompt(wchar_t* buffer, int length, const wchar_t* title, const wchar_t* label, wxPoint at, int filter)
 {
@@ -58,16 +56,8 @@ bool CSStringDialog::Create(const wchar_t* title, const wchar_t* label, const wc
 {
     if (!CDialogSprite::Create("IDD_DLG_STR", wxRect()))
         return false;
-    sscpy(m_szTitle, 256, title ? title : L"");
-    CQuorinImage8 titleBmp;
-    if (!g_App.m_ImageResource.StringToBitmap(m_szTitle, &titleBmp, nullptr, 0, m_rect.width - kTitleMargin, nullptr,
-                                              true))
+    if (!SetTitle(title))
         return false;
-    {
-        wxMutexLocker lock(m_mutex);
-        if (!m_titleBmp.DuplicateFrom(&titleBmp))
-            return false;
-    }
     sscpy(m_szLabel, kLabelCapacity, label ? label : L"");
     auto* labelText = static_cast<CSStaticText*>(GetDlgItem(kLabelID));
     if (!labelText || !labelText->SetText(m_szLabel))

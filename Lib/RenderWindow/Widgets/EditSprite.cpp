@@ -299,12 +299,14 @@ void CEditSprite::Paste()
     NotifyChanges();
 }
 
-void CEditSprite::Undo()
+void CEditSprite::Replay(std::deque<_EDIT_STEP_>& from, std::deque<_EDIT_STEP_>& to)
 {
-    if (m_undo.empty())
+    if (from.empty())
         return;
-    _EDIT_STEP_ step = m_undo.back();
-    m_undo.pop_back();
+    _EDIT_STEP_ step = from.back();
+    from.pop_back();
+    // A deletion is taken back by inserting the character again, and the
+    // other way round; the reverse step goes to the other queue.
     if (step.kind == kDeleted) {
         SetEditPos(step.position, false, false);
         InsertChar(step.ch, false);
@@ -313,29 +315,14 @@ void CEditSprite::Undo()
         DeleteChar(step.position, false);
         step.kind = kDeleted;
     }
-    m_redo.push_back(step);
+    to.push_back(step);
     m_bRedrawAll = true;
     NotifyChanges();
 }
 
-void CEditSprite::Redo()
-{
-    if (m_redo.empty())
-        return;
-    _EDIT_STEP_ step = m_redo.back();
-    m_redo.pop_back();
-    if (step.kind == kDeleted) {
-        SetEditPos(step.position, false, false);
-        InsertChar(step.ch, false);
-        step.kind = kInserted;
-    } else {
-        DeleteChar(step.position, false);
-        step.kind = kDeleted;
-    }
-    m_undo.push_back(step);
-    m_bRedrawAll = true;
-    NotifyChanges();
-}
+void CEditSprite::Undo() { Replay(m_undo, m_redo); }
+
+void CEditSprite::Redo() { Replay(m_redo, m_undo); }
 
 void CEditSprite::NotifyChanges() { PostToParent(SMES_EDIT_CHANGED, m_chars.size(), 0, this); }
 

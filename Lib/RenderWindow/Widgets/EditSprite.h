@@ -144,6 +144,9 @@ public:
 private:
     // The x of the caret in text coordinates.
     int CaretX() const;
+    // Takes the last step of one queue back and files its reverse in the
+    // other (undo: from the undo steps to the redo steps; redo: back).
+    void Replay(std::deque<_EDIT_STEP_>& from, std::deque<_EDIT_STEP_>& to);
     // Fills the context menu for this moment.
     void BuildMenu();
 

@@ -616,16 +616,8 @@ void CSMenu::EndMenuOnClick(int index, bool animate)
             return;
         }
         OnClick(m_nClicked);
-        ShowSprite(false);
-        if (m_pTopWnd)
-            m_pTopWnd->RemovePopup(this);
-        m_nHover = -1;
         parent = m_pParentMenu;
-        sub = m_pOpenSubMenu;
-        m_pOpenSubMenu = nullptr;
-        m_nSubMenuIndex = -1;
-        if (m_canvas.GetBuffer())
-            std::memset(m_canvas.GetBuffer(), 0, m_canvas.m_nbyteSize);
+        sub = TakeDown();
     }
     if (parent)
         parent->CancelMenu(false);
@@ -647,16 +639,8 @@ void CSMenu::CancelMenu(bool animate)
         } else {
             m_bEnabled = false;
             m_bRedrawAll = true;
-            ShowSprite(false);
-            if (m_pTopWnd)
-                m_pTopWnd->RemovePopup(this);
-            m_nHover = -1;
             parent = m_pParentMenu;
-            sub = m_pOpenSubMenu;
-            m_pOpenSubMenu = nullptr;
-            m_nSubMenuIndex = -1;
-            if (m_canvas.GetBuffer())
-                std::memset(m_canvas.GetBuffer(), 0, m_canvas.m_nbyteSize);
+            sub = TakeDown();
         }
     }
     if (sub)
@@ -667,18 +651,25 @@ void CSMenu::CancelMenu(bool animate)
         m_pTopWnd->HideTip();
 }
 
+CSMenu* CSMenu::TakeDown()
+{
+    // Hiding also releases the canvas, so the next showing starts clear.
+    ShowSprite(false);
+    if (m_pTopWnd)
+        m_pTopWnd->RemovePopup(this);
+    m_nHover = -1;
+    CSMenu* sub = m_pOpenSubMenu;
+    m_pOpenSubMenu = nullptr;
+    m_nSubMenuIndex = -1;
+    return sub;
+}
+
 void CSMenu::HideMenu()
 {
     CSMenu* sub = nullptr;
     {
         wxMutexLocker lock(m_mutex);
-        ShowSprite(false);
-        if (m_pTopWnd)
-            m_pTopWnd->RemovePopup(this);
-        m_nHover = -1;
-        sub = m_pOpenSubMenu;
-        m_pOpenSubMenu = nullptr;
-        m_nSubMenuIndex = -1;
+        sub = TakeDown();
     }
     if (sub)
         sub->HideMenu();

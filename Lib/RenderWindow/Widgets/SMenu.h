@@ -182,6 +182,9 @@ private:
     void DrawAnimation();
     // The background of the rows from y0 to y1 (canvas rows), alpha a.
     void FillBackground(int y0, int y1, int alpha);
+    // Under the sprite's mutex: hidden, out of the window's popups, nothing
+    // hovered; answers the open sub-menu, which it forgets.
+    CSMenu* TakeDown();
     // The opening or closing animation runs (the render thread ends it).
     bool IsAnimating() const;
     // Enabled items that are not separators can be hovered and chosen.
