@@ -43,3 +43,18 @@ inline void MakeBenchPicture(CQuorinImage16& image, int width, int height)
         }
     }
 }
+
+// PSNR of two 16-bit pictures of `pixels` pixels of `stride` words each,
+// over the first `used` words of every pixel (3 of 4: colour without
+// alpha); 99 dB for identical pictures.
+inline double BenchPsnr(const uint16_t* a, const uint16_t* b, size_t pixels, int stride, int used)
+{
+    double sum = 0;
+    for (size_t i = 0; i < pixels; ++i)
+        for (int c = 0; c < used; ++c) {
+            const double d = double(a[i * size_t(stride) + size_t(c)]) - double(b[i * size_t(stride) + size_t(c)]);
+            sum += d * d;
+        }
+    const double mse = sum / (double(pixels) * used);
+    return mse == 0 ? 99.0 : 10 * std::log10(65535.0 * 65535.0 / mse);
+}

@@ -31,16 +31,8 @@ constexpr int kHeight = 4000;
 
 double Psnr(const CQuorinImage16& a, const cv::Mat& b)
 {
-    const uint16_t* p = reinterpret_cast<const uint16_t*>(a.GetBuffer());
-    const uint16_t* q = b.ptr<uint16_t>(0);
-    const size_t n = size_t(a.m_nTotalPixel) * 4;
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double d = double(p[i]) - double(q[i]);
-        sum += d * d;
-    }
-    const double mse = sum / double(n);
-    return mse == 0 ? 99.0 : 10 * std::log10(65535.0 * 65535.0 / mse);
+    return BenchPsnr(reinterpret_cast<const uint16_t*>(a.GetBuffer()), b.ptr<uint16_t>(0), size_t(a.m_nTotalPixel),
+                     4, 4);
 }
 
 } // namespace

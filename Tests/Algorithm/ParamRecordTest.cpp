@@ -146,6 +146,47 @@ TEST(ParamRecord, StoredChromaKeyStepsAreBroughtIntoRange)
     EXPECT_EQ(own.nHueBelow, 2000);
 }
 
+TEST(ParamRecord, StoredRecordsCarryNoPointers)
+{
+    int target = 0;
+    TEST_PARAM r;
+    r.nCount = 12;
+    r.pData = &target;
+    std::vector<uint8_t> stored(sizeof(TEST_PARAM));
+    StoreParamRecord(r, stored.data());
+    void* pointer = &target;
+    std::memcpy(&pointer, stored.data() + offsetof(TEST_PARAM, pData), sizeof pointer);
+    EXPECT_EQ(pointer, nullptr) << "cleared on store";
+    EXPECT_EQ(r.pData, &target) << "the record in memory keeps it";
+    TEST_PARAM back;
+    ReadStoredParamRecord(back, stored.data(), stored.size());
+    EXPECT_EQ(back.nCount, 12);
+
+    // Whatever a file holds where the pointer was is never taken.
+    const std::vector<uint8_t> file = CallerBytes(sizeof(TEST_PARAM), 2, 33, 9.5, &target);
+    ReadStoredParamRecord(back, file.data(), file.size());
+    EXPECT_EQ(back.pData, nullptr);
+    EXPECT_EQ(back.nCount, 33);
+}
+
+TEST(ParamRecord, StoredRecordsAreReadWithinTheirBytes)
+{
+    int target = 0;
+    // The size field claims the whole record; only the bytes up to the count
+    // are there (a truncated step): the rest stays at the defaults.
+    std::vector<uint8_t> file = CallerBytes(sizeof(TEST_PARAM), 2, 33, 9.5, &target);
+    const size_t available = offsetof(TEST_PARAM, nCount) + 4;
+    file.resize(available);
+    TEST_PARAM back;
+    ReadStoredParamRecord(back, file.data(), file.size());
+    EXPECT_EQ(back.nMode, 2);
+    EXPECT_EQ(back.nCount, 33);
+    EXPECT_EQ(back.dRadius, 2.5);
+    EXPECT_EQ(back.rgTable[0], 1);
+    ReadStoredParamRecord(back, file.data(), 1);
+    EXPECT_EQ(back.nMode, 1) << "no size field: the defaults";
+}
+
 TEST(ParamRecord, RangedArraysClampEveryElementAndCountAsOneField)
 {
     struct ARRAY_PARAM {

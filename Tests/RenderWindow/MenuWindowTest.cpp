@@ -3,11 +3,17 @@
 // sub-menus), the choice reaching the owner as message 11, presses outside,
 // scrolling and drawing. Item texts are rendered, so these tests need the
 // display; most run the window on a recording host and render its frames by
-// hand. The last one opens a menu in the real window.
+// hand. The last two open a menu in the real window and mirror one into its
+// native menu bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <wx/menu.h>
 
 #include "FrameTestSupport.h"
 #include "RenderTestSupport.h"
@@ -562,31 +568,49 @@ TEST_F(MenuWindowTest, TipsShowBesideTheHoveredItem)
 }
 
 namespace {
-class MenuOnScreenTest : public FrameTest {};
+class MenuOnScreenTest : public FrameTest {
+protected:
+    // The owner of the menus, a top-level sprite of the window (which frees it).
+    RecordingSprite* MakeOwner()
+    {
+        auto* owner = new RecordingSprite;
+        owner->m_bAutoDelete = true;
+        if (!owner->Create(nullptr, window, 1, wxRect(0, 0, 10, 10), 0))
+            return nullptr;
+        window->AddSprite(owner);
+        return owner;
+    }
+    // Icons and shortcuts, a disabled item, a separator, a checked item and
+    // a sub-menu of recent photos.
+    bool MakePhotoMenu(CSMenu& menu, CSMenu& sub)
+    {
+        if (!menu.Create(nullptr, window, 100, wxRect(0, 0, 100, 100), 201)
+            || !sub.Create(nullptr, window, 101, wxRect(0, 0, 100, 100), 201))
+            return false;
+        sub.AddMenuItemI(nullptr, 20, L"portrait.jpg", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+        sub.AddMenuItemI(nullptr, 21, L"harbour.jpg", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+        menu.AddMenuItem(nullptr, 1, L"Copy", L"menucopy.png", CSMenu::GetTempEndString("Command", L'C').wc_str(),
+                         nullptr, wxITEM_NORMAL);
+        menu.AddMenuItem(nullptr, 2, L"Paste", L"menupaste.png",
+                         CSMenu::GetTempEndString("Command", L'V').wc_str(), nullptr, wxITEM_NORMAL);
+        menu.EnableItem(2, false);
+        menu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_NORMAL);
+        menu.AddMenuItemI(nullptr, 3, L"Show grid", nullptr, nullptr, nullptr, wxITEM_CHECK);
+        menu.CheckItem(3, true);
+        menu.AddMenuItemI(L"R", 0, L"Recent photos", nullptr, nullptr, &sub, wxITEM_NORMAL);
+        menu.AddMenuItemI(nullptr, 4, L"Save a copy", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+        return true;
+    }
+};
 } // namespace
 
 TEST_F(MenuOnScreenTest, AMenuOpensInTheWindowAndTakesARealClick)
 {
-    auto* owner = new RecordingSprite;
-    owner->m_bAutoDelete = true;
-    ASSERT_TRUE(owner->Create(nullptr, window, 1, wxRect(0, 0, 10, 10), 0));
-    window->AddSprite(owner);
+    RecordingSprite* owner = MakeOwner();
+    ASSERT_NE(owner, nullptr);
     CSMenu menu;
-    ASSERT_TRUE(menu.Create(nullptr, window, 100, wxRect(0, 0, 100, 100), 201));
     CSMenu sub;
-    ASSERT_TRUE(sub.Create(nullptr, window, 101, wxRect(0, 0, 100, 100), 201));
-    sub.AddMenuItemI(nullptr, 20, L"portrait.jpg", nullptr, nullptr, nullptr, wxITEM_NORMAL);
-    sub.AddMenuItemI(nullptr, 21, L"harbour.jpg", nullptr, nullptr, nullptr, wxITEM_NORMAL);
-    menu.AddMenuItem(nullptr, 1, L"Copy", L"menucopy.png", CSMenu::GetTempEndString("Command", L'C').wc_str(),
-                     nullptr, wxITEM_NORMAL);
-    menu.AddMenuItem(nullptr, 2, L"Paste", L"menupaste.png", CSMenu::GetTempEndString("Command", L'V').wc_str(),
-                     nullptr, wxITEM_NORMAL);
-    menu.EnableItem(2, false);
-    menu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_NORMAL);
-    menu.AddMenuItemI(nullptr, 3, L"Show grid", nullptr, nullptr, nullptr, wxITEM_CHECK);
-    menu.CheckItem(3, true);
-    menu.AddMenuItemI(L"R", 0, L"Recent photos", nullptr, nullptr, &sub, wxITEM_NORMAL);
-    menu.AddMenuItemI(nullptr, 4, L"Save a copy", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    ASSERT_TRUE(MakePhotoMenu(menu, sub));
 
     window->PopupMenu(&menu, wxPoint(300, 200), true, true, owner);
     ASSERT_TRUE(PumpUntil([&] { return menu.m_nAnimFlags == CSMenu::kStill; }, 20000)) << "the menu never opened";
@@ -621,4 +645,113 @@ TEST_F(MenuOnScreenTest, AMenuOpensInTheWindowAndTakesARealClick)
     EXPECT_FALSE(menu.m_bVisible);
     EXPECT_FALSE(sub.m_bVisible);
     EXPECT_EQ(window->GetTopPopup(), nullptr);
+}
+
+TEST_F(MenuOnScreenTest, TheNativeMenuBarMirrorsASpriteMenuAndItsCommandsReachTheOwner)
+{
+    RecordingSprite* owner = MakeOwner();
+    ASSERT_NE(owner, nullptr);
+    CSMenu menu;
+    CSMenu sub;
+    ASSERT_TRUE(MakePhotoMenu(menu, sub));
+    ASSERT_TRUE(window->AppendToMenuBar(&menu, "Photo", owner));
+    // A second menu under the same title adds nothing.
+    ASSERT_TRUE(window->AppendToMenuBar(&sub, "Photo", owner));
+    auto view = std::make_unique<CSMenu>();
+    ASSERT_TRUE(view->Create(nullptr, window, 102, wxRect(0, 0, 100, 100), 201));
+    view->AddMenuItemI(nullptr, 30, L"Fit to window", nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    ASSERT_TRUE(window->AppendToMenuBar(view.get(), "View", owner));
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_EQ(bar->GetMenuLabelText(0), "Photo");
+    EXPECT_EQ(bar->GetMenuLabelText(1), "View");
+
+    // Item by item, as the sprite menu holds them.
+    const struct {
+        const char* label;
+        int id; // 0: any id (a separator or the sub-menu's item)
+        wxItemKind kind;
+        bool enabled, checked, hasSub;
+    } rows[] = {
+        {"Copy", 1, wxITEM_NORMAL, true, false, false},
+        {"Paste", 2, wxITEM_NORMAL, false, false, false},
+        {"", 0, wxITEM_SEPARATOR, true, false, false},
+        {"Show grid", 3, wxITEM_CHECK, true, true, false},
+        {"Recent photos", 0, wxITEM_NORMAL, true, false, true},
+        {"Save a copy", 4, wxITEM_NORMAL, true, false, false},
+    };
+    const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
+    ASSERT_EQ(items.size(), std::size(rows));
+    size_t compared = 0;
+    for (const auto& row : rows) {
+        const wxMenuItem* item = items[compared++];
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(item->GetItemLabelText(), row.label);
+        EXPECT_EQ(item->GetKind(), row.kind);
+        if (row.id)
+            EXPECT_EQ(item->GetId(), row.id);
+        if (row.kind != wxITEM_SEPARATOR)
+            EXPECT_EQ(item->IsEnabled(), row.enabled);
+        if (row.kind == wxITEM_CHECK)
+            EXPECT_EQ(item->IsChecked(), row.checked);
+        ASSERT_EQ(item->IsSubMenu(), row.hasSub);
+        if (row.hasSub) {
+            const wxMenuItemList& recent = item->GetSubMenu()->GetMenuItems();
+            ASSERT_EQ(recent.size(), 2u);
+            EXPECT_EQ(recent[0]->GetItemLabelText(), "portrait.jpg");
+            EXPECT_EQ(recent[1]->GetId(), 21);
+        }
+    }
+    EXPECT_EQ(compared, std::size(rows));
+
+    // The bar on the screen, its two titles drawn: the shot is not a
+    // single colour.
+    wxImage shot;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (bar->GetSize().y < 10)
+                return false;
+            shot = Screenshot(bar);
+            const unsigned char* p = shot.GetData();
+            return std::any_of(p, p + size_t(shot.GetWidth()) * shot.GetHeight() * 3,
+                               [&](unsigned char v) { return std::abs(int(v) - int(p[0])) > 60; });
+        },
+        20000))
+        << "the menu bar never showed its titles";
+    EXPECT_TRUE(shot.SaveFile("MenuBarWindowTest.png", wxBITMAP_TYPE_PNG));
+
+    // Choosing native items: message 11 with the id reaches the owner from
+    // the sprite menu that holds the item, as a sprite click would.
+    EXPECT_TRUE(bar->GetMenu(0)->SendEvent(1));
+    EXPECT_TRUE(items[4]->GetSubMenu()->SendEvent(21));
+    ASSERT_TRUE(PumpUntil([&] { return owner->received.size() >= 2; }, 20000)) << "the commands never arrived";
+    std::vector<SPRITE_MES> commands = TakeReceived(*owner, SMES_MENU_COMMAND);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].wparam, 1u);
+    EXPECT_EQ(commands[0].sender, &menu);
+    EXPECT_EQ(commands[1].wparam, 21u);
+    EXPECT_EQ(commands[1].sender, &sub);
+
+    // A command of a sprite menu that is gone is dropped; the next one,
+    // posted after it, arrives alone.
+    wxMenu* viewNative = bar->GetMenu(1);
+    view.reset();
+    viewNative->SendEvent(30);
+    bar->GetMenu(0)->SendEvent(4);
+    ASSERT_TRUE(PumpUntil([&] { return !owner->received.empty(); }, 20000)) << "the last command never arrived";
+    commands = TakeReceived(*owner, SMES_MENU_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wparam, 4u);
+
+    // A dialog hides the bar's menus and brings them back as they were.
+    window->HideMenuBar();
+    EXPECT_EQ(bar->GetMenuCount(), 0u);
+    window->ShowMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_EQ(bar->GetMenuLabelText(0), "Photo");
+    EXPECT_EQ(bar->GetMenuLabelText(1), "View");
+    window->ClearMenuBar();
+    EXPECT_EQ(frame->GetMenuBar(), nullptr);
 }

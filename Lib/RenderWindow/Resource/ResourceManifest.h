@@ -66,6 +66,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"unknownthumb.png", ResourceFolder::Skin, 128, 1, 128},
     {"imgtype.png", ResourceFolder::Skin, 20, 8, 20}, // file types 1..8
     {"exif.png", ResourceFolder::Skin, 24, 1, 12},
+    // The application shell: main tab frame, help button, menu icon strip.
+    {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
+    {"help.png", ResourceFolder::Skin, 16, 1, 16},
+    {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -77,6 +81,9 @@ inline constexpr const char* kResourceKeys[] = {
     "sliderInputFormat", "Copy", "Cut", "Paste", "Undo", "Redo", "SelectAll", "EditReset", "Command", "zoomin",
     "zoomout", "realsize", "bestfit", "Unknown", "propUpdateErr", "badchromakeycolor", "inprog",
     "maskBuildSegment", "msgboxTitle", "msgboxOK", "msgboxYes", "msgboxNo", "msgboxNoMore",
+    // The application shell.
+    "Album", "Go Album", "btnHelp", "closeProgram", "algorithmerror", "unexpect", "restartTosee", "defaultLang",
+    "dlgProgress",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -98,6 +105,9 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_STR", 1002, "wxStaticText"},
     {"IDD_DLG_STR", 1003, "wxTextCtrl"},
     {"IDD_DLG_STR", 5100, "wxButton"},
+    // The OK/Cancel box (the progress box).
+    {"IDD_DLG_OKCANCEL", 5100, "wxButton"},
+    {"IDD_DLG_OKCANCEL", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

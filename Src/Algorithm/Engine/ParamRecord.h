@@ -132,6 +132,26 @@ void Fit(Record& r, const Record& defaults, size_t copied, const PARAM_ANY<Recor
         std::memcpy(&(r.*f.member), &(defaults.*f.member), sizeof(T));
 }
 
+// Zeroes the bytes of a pointer field inside a record's bytes.
+template <class Record, class T>
+void ClearPointer(const Record& layout, uint8_t* bytes, const PARAM_ANY<Record, T>& f)
+{
+    if constexpr (std::is_pointer<T>::value)
+        std::memset(bytes + OffsetOf(layout, f.member), 0, sizeof(T));
+}
+
+// Ranged fields are numbers: nothing to clear.
+template <class Record, class Field>
+void ClearPointer(const Record&, uint8_t*, const Field&)
+{
+}
+
+template <class Record>
+void ClearPointers(const Record& layout, uint8_t* bytes)
+{
+    std::apply([&](const auto&... field) { (ClearPointer(layout, bytes, field), ...); }, Record::Fields());
+}
+
 } // namespace param_record_detail
 
 // Reads the caller's record into `own`: own starts at the defaults, takes as
@@ -156,5 +176,57 @@ void ReadParamRecord(Record& own, const void* caller)
     std::apply([&](const auto&... field) { (param_record_detail::Fit(in, defaults, copied, field), ...); },
                Record::Fields());
     in.nSize = uint16_t(sizeof(Record));
+    own = in;
+}
+
+// Pointers in a record (documents, kernels, masks) are meaningful only in
+// memory. A record that goes into a history step, an automation scheme or any
+// file is stored with every pointer field cleared: `out` receives its
+// sizeof(Record) bytes.
+template <class Record>
+void StoreParamRecord(const Record& r, void* out)
+{
+    std::memcpy(out, static_cast<const void*>(&r), sizeof(Record));
+    param_record_detail::ClearPointers(r, static_cast<uint8_t*>(out));
+}
+
+// Reads a stored record of `available` bytes as ReadParamRecord does, never
+// beyond those bytes, and never takes a pointer from them: every pointer
+// field comes out null, whatever the bytes hold. Fewer than two bytes give
+// the defaults.
+template <class Record>
+void ReadStoredParamRecord(Record& own, const void* stored, size_t available)
+{
+    alignas(Record) uint8_t bytes[sizeof(Record)] = {};
+    const void* caller = nullptr;
+    if (stored && available >= sizeof(uint16_t)) {
+        const size_t n = std::min(available, sizeof(Record));
+        std::memcpy(bytes, stored, n);
+        uint16_t size;
+        std::memcpy(&size, bytes, sizeof size);
+        size = uint16_t(std::min<size_t>(size, n));
+        std::memcpy(bytes, &size, sizeof size);
+        param_record_detail::ClearPointers(own, bytes);
+        caller = bytes;
+    }
+    ReadParamRecord(own, caller);
+}
+
+// Reads a fixed-size call block that has no size field (its Fields() list
+// every field): all of its bytes are taken, then every ranged field is
+// clamped. A null caller gives the defaults.
+template <class Record>
+void ReadFixedParamRecord(Record& own, const void* caller)
+{
+    static_assert(std::is_trivially_copyable<Record>::value, "records are copied as bytes");
+    const Record defaults{};
+    Record in = defaults;
+    size_t copied = 0;
+    if (caller) {
+        copied = sizeof(Record);
+        std::memcpy(static_cast<void*>(&in), caller, copied);
+    }
+    std::apply([&](const auto&... field) { (param_record_detail::Fit(in, defaults, copied, field), ...); },
+               Record::Fields());
     own = in;
 }

@@ -293,6 +293,27 @@ static bool CheckJpegQuietly(const uint8_t* data, size_t size, unsigned maxSide,
 
 } // namespace kitcodec
 
+bool CKitImage::ReadJpegSize(const uint8_t* data, size_t size, unsigned* width, unsigned* height)
+{
+    if (!data || size < 3 || uint64_t(size) > UINT32_MAX || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    jpeg_decompress_struct cinfo;
+    KitJpegError err;
+    jpeg_progress_mgr progress;
+    SetupErrors(err, reinterpret_cast<j_common_ptr>(&cinfo));
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    ReadHeader(cinfo, progress, data, size);
+    if (width)
+        *width = cinfo.image_width;
+    if (height)
+        *height = cinfo.image_height;
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
 bool CKitImage::LosslessJpegRotate(const uint8_t* data, size_t size, int rotation, std::vector<uint8_t>& out,
                                    std::string* error)
 {

@@ -258,18 +258,14 @@ bool CKitImage::Decode(const uint8_t* data, size_t size, int format)
     return true;
 }
 
-bool CKitImage::Load(const char* path, int format)
+bool CKitImage::ReadFile(const char* path, std::string& bytes)
 {
-    Clear();
     ClearError();
-    if (!FindCodec(format))
-        return Fail(KitError::Format, "unsupported file format " + std::to_string(format));
     if (!path || !*path)
         return Fail(KitError::Open, "empty path");
-    std::string bytes;
     switch (ReadWholeFile(path, UINT32_MAX, bytes)) {
     case WholeFileResult::Ok:
-        break;
+        return true;
     case WholeFileResult::Open:
         return Fail(KitError::Open, std::string("cannot open ") + path);
     case WholeFileResult::TooLarge:
@@ -277,9 +273,32 @@ bool CKitImage::Load(const char* path, int format)
     case WholeFileResult::Memory:
         return Fail(KitError::Memory, "out of memory");
     case WholeFileResult::Read:
-        return Fail(KitError::Open, std::string("cannot read ") + path);
+        break;
     }
-    return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format);
+    return Fail(KitError::Open, std::string("cannot read ") + path);
+}
+
+bool CKitImage::Load(const char* path, int format)
+{
+    Clear();
+    ClearError();
+    if (!FindCodec(format))
+        return Fail(KitError::Format, "unsupported file format " + std::to_string(format));
+    std::string bytes;
+    return ReadFile(path, bytes) && Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format);
+}
+
+bool CKitImage::DecodeAny(const uint8_t* data, size_t size, int fallback)
+{
+    const int format = FormatOfData(data, size);
+    return Decode(data, size, format != KIT_FORMAT_UNKNOWN ? format : fallback);
+}
+
+bool CKitImage::LoadAny(const char* path, int fallback)
+{
+    Clear();
+    std::string bytes;
+    return ReadFile(path, bytes) && DecodeAny(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fallback);
 }
 
 bool CKitImage::Encode(std::vector<uint8_t>& out, int format)
@@ -312,6 +331,31 @@ bool CKitImage::Save(const char* path, int format)
     if (!AtomicWriteFile(path, bytes.data(), bytes.size(), &error))
         return Fail(KitError::Write, error);
     return true;
+}
+
+int CKitImage::FormatOfData(const uint8_t* data, size_t size)
+{
+    struct Signature {
+        int format;
+        const char* bytes;
+        size_t length;
+    };
+    static const Signature kSignatures[] = {
+        {KIT_FORMAT_JPG, "\xFF\xD8\xFF", 3}, {KIT_FORMAT_PNG, "\x89PNG\r\n\x1A\n", 8},
+        {KIT_FORMAT_GIF, "GIF87a", 6},       {KIT_FORMAT_GIF, "GIF89a", 6},
+        {KIT_FORMAT_TIF, "II*\0", 4},        {KIT_FORMAT_TIF, "MM\0*", 4},
+        {KIT_FORMAT_BMP, "BM", 2},
+    };
+    if (!data)
+        return KIT_FORMAT_UNKNOWN;
+    for (const Signature& s : kSignatures)
+        if (size >= s.length && std::memcmp(data, s.bytes, s.length) == 0)
+            return s.format;
+    // PCX: maker byte 10, a version up to 5 and encoding 0 or 1, as the
+    // reader takes them, in a full 128-byte header.
+    if (size >= 128 && data[0] == 10 && data[1] <= 5 && data[2] <= 1)
+        return KIT_FORMAT_PCX;
+    return KIT_FORMAT_UNKNOWN;
 }
 
 bool CKitImage::Resample(unsigned width, unsigned height, bool bilinear, CKitImage* out) const

@@ -106,6 +106,12 @@ public:
     // format of KitFormat. False with GetLastError() on any failure.
     bool Load(const char* path, int format);
     bool Decode(const uint8_t* data, size_t size, int format);
+    // The same in the format the first bytes show (FormatOfData), else in
+    // `fallback` (usually the format by the file's name).
+    bool LoadAny(const char* path, int fallback);
+    bool DecodeAny(const uint8_t* data, size_t size, int fallback);
+    // Reads a file whole (up to 4 GB) for Decode; false with GetLastError().
+    bool ReadFile(const char* path, std::string& bytes);
     // Save writes through a temporary file beside the target and renames it
     // into place, so a failure leaves any old file untouched.
     bool Save(const char* path, int format);
@@ -120,6 +126,14 @@ public:
     // Scales into `out` (24-bit, alpha carried) with bilinear or nearest-pixel
     // sampling; pixel centres are aligned.
     bool Resample(unsigned width, unsigned height, bool bilinear, CKitImage* out) const;
+
+    // The format a file's first bytes show: JPEG, PNG, GIF, BMP, TIFF or PCX;
+    // KIT_FORMAT_UNKNOWN for anything else, TGA included (it has no
+    // signature, so its callers go by the file name).
+    static int FormatOfData(const uint8_t* data, size_t size);
+    // The picture size a JPEG's header declares, read without decoding and
+    // without allocating any pixel memory. False for data that is no JPEG.
+    static bool ReadJpegSize(const uint8_t* data, size_t size, unsigned* width, unsigned* height);
 
     // Turns a JPEG losslessly (1: quarter clockwise, 2: half, 3: quarter
     // counter-clockwise), keeping every marker including EXIF. Partial MCU
