@@ -690,12 +690,15 @@ TEST_F(MenuOnScreenTest, TheNativeMenuBarMirrorsASpriteMenuAndItsCommandsReachTh
         SCOPED_TRACE(row.label);
         EXPECT_EQ(item->GetItemLabelText(), row.label);
         EXPECT_EQ(item->GetKind(), row.kind);
-        if (row.id)
+        if (row.id) {
             EXPECT_EQ(item->GetId(), row.id);
-        if (row.kind != wxITEM_SEPARATOR)
+        }
+        if (row.kind != wxITEM_SEPARATOR) {
             EXPECT_EQ(item->IsEnabled(), row.enabled);
-        if (row.kind == wxITEM_CHECK)
+        }
+        if (row.kind == wxITEM_CHECK) {
             EXPECT_EQ(item->IsChecked(), row.checked);
+        }
         ASSERT_EQ(item->IsSubMenu(), row.hasSub);
         if (row.hasSub) {
             const wxMenuItemList& recent = item->GetSubMenu()->GetMenuItems();
