@@ -265,7 +265,7 @@ TEST(ShellWindow, StartsInTwoStagesShowsTheStripAndClosesInOrder)
     EXPECT_TRUE(g_events.empty());
     EXPECT_EQ(tabs.GetPageCount(), 4);
 
-    // Without a stand-in the program's own message box asks, with the
+    // Without the test's answers the program's own message box asks, with the
     // warning icon and Yes and No; its N key answers No and everything stays.
     shell.dlg->SetMessageBox(nullptr);
     std::wstring asked;
