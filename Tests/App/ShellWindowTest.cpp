@@ -27,6 +27,7 @@
 #include "GlobalData.h"
 #include "OrvaneDlg.h"
 #include "PhotoLibrary.h"
+#include "PluginPages.h"
 #include "RenderFrame.h"
 #include "ScreenTestSupport.h"
 #include "WaitFor.h"
@@ -100,6 +101,16 @@ public:
     void Free() override { g_events.push_back("free tools"); }
 };
 
+// Plug-in pages that exist but are never reached: the tests give no usable
+// exchange file.
+class FakePluginPages : public IPluginPages {
+public:
+    bool HasPage(int) const override { return true; }
+    bool DevelopPluginDocument(const wxString&, const COVDoc*, Finish) override { return opened = true; }
+    bool MaskImage(const CQuorinImage16*, int, Finish) override { return opened = true; }
+    bool opened = false;
+};
+
 class FakeWorkspace : public IEditWorkspace {
 public:
     bool DevelopFile(const wxString& path) override
@@ -142,7 +153,7 @@ int Answer(const wxString& text, int, int, bool)
 // its own with the log on; it notes when the frame is gone.
 class ShellWindow {
 public:
-    ShellWindow(int mode, const SHELL_SERVICES& services)
+    ShellWindow(int mode, const SHELL_SERVICES& services, const wxString& inputFile = "")
     {
         if (!CopyResourcesWithLog(m_folder.Dir() / "res", "shell.log"))
             throw std::runtime_error("cannot copy the resource pack");
@@ -154,7 +165,7 @@ public:
         if (!g_Data.Init())
             throw std::runtime_error("the settings do not start");
         g_App.SetResourceRoot(m_folder.Path() + "res/");
-        auto window = std::make_unique<COrvaneDlg>(mode, "", "", services);
+        auto window = std::make_unique<COrvaneDlg>(mode, inputFile, "", services);
         dlg = window.get();
         dlg->SetMessageBox(Answer);
         frame = new CRenderFrame(std::move(window), nullptr, "");
@@ -298,13 +309,19 @@ TEST(ShellWindow, PluginModesHaveNoAlbumAndDoNotAskThePages)
     FakeLibrary library;
     FakeTools tools;
     FakeWorkspace workspace;
+    FakePluginPages pluginPages;
     g_events.clear();
     g_questions.clear();
-    ShellWindow shell(1, SHELL_SERVICES{&library, &tools, &workspace});
+    ShellWindow shell(1, SHELL_SERVICES{&library, &tools, &workspace, &pluginPages});
     workspace.tabs = &shell.dlg->m_TabFrame;
     ASSERT_TRUE(shell.Start());
     ASSERT_TRUE(PumpUntil([&] { return shell.LogHas({"Tools Init OK"}); }, kLimitMs))
         << "the second stage never ended; the log holds:\n" << shell.Log();
+    // No exchange file was given: the mode says so and opens nothing.
+    ASSERT_EQ(g_questions.size(), 1u);
+    EXPECT_EQ(g_questions[0], g_App.m_StringTab.Str(L"unexpect"));
+    EXPECT_FALSE(pluginPages.opened);
+    g_questions.clear();
     EXPECT_FALSE(shell.LogHas({"Album Init OK"}));
     CSMainTabFrame& tabs = shell.dlg->m_TabFrame;
     EXPECT_EQ(tabs.GetPageCount(), 0);
@@ -320,6 +337,25 @@ TEST(ShellWindow, PluginModesHaveNoAlbumAndDoNotAskThePages)
     EXPECT_EQ(g_questions.size(), 1u) << "the question is still asked";
     EXPECT_EQ(g_events, (std::vector<std::string>{"free tools"})) << "no page is asked, no crash record";
     ASSERT_TRUE(PumpUntil([&] { return shell.gone; }, kLimitMs)) << "the window was not destroyed";
+}
+
+TEST(ShellWindow, APluginModeWithoutItsPageSaysSoAndEndsLeavingTheExchangeFile)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    TempFolder exchange;
+    const std::string bytes = std::string("\x04\0\0\0\x04\0\0\0\x03", 9) + std::string(4 * 4 * 3 * 2, '\x7f');
+    const wxString path = exchange.Write("plugin.result.tmp", bytes);
+    g_questions.clear();
+    ShellWindow shell(3, SHELL_SERVICES{}, path);
+    ASSERT_TRUE(shell.Start());
+    ASSERT_TRUE(PumpUntil([&] { return shell.gone; }, kLimitMs)) << "the window stayed; the log holds:\n" << shell.Log();
+    ASSERT_EQ(g_questions.size(), 1u) << "told once, and no question before closing";
+    EXPECT_EQ(g_questions[0], g_App.m_StringTab.Str(L"pluginnopage"));
+    EXPECT_TRUE(shell.LogHas({"Plug-in mode 3 has no page in this build"}));
+    std::string left;
+    ASSERT_EQ(ReadWholeFile(path.fn_str(), 1 << 20, left), WholeFileResult::Ok);
+    EXPECT_EQ(left, bytes) << "the host's image must stay as it was";
 }
 
 namespace {
