@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include <wx/dir.h>
 
 #include "AlgorithmThread.h"
+#include "AtomicFile.h"
 #include "AppWindowSupport.h"
 #include "EditWorkspace.h"
 #include "EditingTools.h"
@@ -376,7 +378,10 @@ public:
     }
     ~Program() { Stop(); }
 
-    bool Start()
+    bool Start() { return Run((m_folder.Dir() / "app" / "Dorvex").string(), {}); }
+    // Another program in the same folders and environment, its errors
+    // appended to the same file.
+    bool Run(const std::string& exe, const std::vector<std::string>& args)
     {
         std::vector<std::string> env;
         const std::map<std::string, std::string> own = {{"HOME", "home"},
@@ -394,13 +399,15 @@ public:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        const std::string exe = (m_folder.Dir() / "app" / "Dorvex").string();
-        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+        std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (m_folder.Dir() / "stderr.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
-        const bool started = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+        const bool started = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
         if (!started)
             m_pid = -1;
@@ -478,4 +485,57 @@ TEST(ShellWindow, TheProgramStartsEndsAndStartsWithBrokenSettings)
     EXPECT_EQ(program.Stop(), 0) << program.Read("stderr.txt");
     EXPECT_TRUE(std::filesystem::is_directory(program.m_folder.Dir() / "data/Dorvex/config-pro.dat.damaged"));
     EXPECT_TRUE(std::filesystem::is_regular_file(program.m_folder.Dir() / "data/Dorvex/config-pro.dat"));
+}
+
+TEST(ShellWindow, TheRealPluginStartsTheProgramWhichEndsWithoutAPageLeavingTheHostImage)
+{
+    Program program;
+    // A first start writes "global.cfg", through which the plug-in finds the program.
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(WaitFor([&] { return program.LogHas(kProgramMilestones); })) << program.Read("stderr.txt");
+    ASSERT_EQ(program.Stop(), 0) << program.Read("stderr.txt");
+    ASSERT_FALSE(program.Read("data/Dorvex/global.cfg").empty());
+
+    // An 8 x 8 RGBA image, as the test host reads it; even samples (and
+    // 65535) pass the host's 0..32768 scale unchanged.
+    std::string image("\x08\0\0\0\x08\0\0\0\x04", 9);
+    for (int i = 0; i < 8 * 8; ++i)
+        for (const uint16_t v : {uint16_t(i * 900), uint16_t(30000), uint16_t(65534 - 2 * i), uint16_t(i % 3 ? 65535 : 0)}) {
+            image.push_back(char(v & 0xFF));
+            image.push_back(char(v >> 8));
+        }
+    const auto in = program.m_folder.Dir() / "in.raw", out = program.m_folder.Dir() / "out.raw";
+    ASSERT_TRUE(AtomicWriteFile(in.c_str(), image.data(), image.size()));
+    ASSERT_TRUE(program.Run(DORVEX_TEST_HOST, {DORVEX_PLUGIN_INOUT, in.string(), out.string()}));
+    const pid_t host = program.m_pid;
+    program.m_pid = -1;
+
+    // The program started in the inside/outside mode, which has no page yet,
+    // and shows its notice; it is ended there as a user would close it.
+    const bool told = WaitFor([&] { return program.LogHas({"Plug-in mode 3 has no page in this build"}); });
+    pid_t dorvex = 0;
+    {
+        std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");
+        children >> dorvex;
+    }
+    if (dorvex > 0)
+        kill(dorvex, SIGKILL);
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(host, &status, WNOHANG) == host; });
+    if (!ended) {
+        kill(host, SIGKILL);
+        waitpid(host, &status, 0);
+    }
+    ASSERT_TRUE(told) << "the program never reached the plug-in mode; its log:\n"
+                      << program.Read("data/Dorvex/Logs/dorvex.log") << "\nerrors:\n" << program.Read("stderr.txt");
+    ASSERT_GT(dorvex, 0) << "the test host had no child";
+    ASSERT_TRUE(ended) << "the test host did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the host must see a failure";
+    EXPECT_EQ(program.Read("out.raw"), image) << "the host's image must stay bit for bit";
+    EXPECT_NE(program.Read("stderr.txt").find("the image is unchanged"), std::string::npos) << program.Read("stderr.txt");
+    int exchangeFiles = 0;
+    const auto privateFolder = program.m_folder.Dir() / "tmp" / ("dorvex-" + std::to_string(getuid()));
+    for (const auto& entry : std::filesystem::directory_iterator(privateFolder))
+        exchangeFiles += entry.path().filename().string().rfind("plugin.", 0) == 0;
+    EXPECT_EQ(exchangeFiles, 0) << "the exchange file stays behind";
 }
