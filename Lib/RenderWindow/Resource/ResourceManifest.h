@@ -84,6 +84,8 @@ inline constexpr const char* kResourceKeys[] = {
     // The application shell.
     "Album", "Go Album", "btnHelp", "closeProgram", "algorithmerror", "unexpect", "restartTosee", "defaultLang",
     "dlgProgress",
+    // The extraction workspace and the shell's shared controls it uses.
+    "dlgColor", "btnMoreColors",
 };
 
 // Every dialog layout the code opens, with the control ids it looks up.
@@ -94,6 +96,7 @@ struct RESOURCE_LAYOUT {
 
 inline constexpr RESOURCE_LAYOUT kResourceLayouts[] = {
     {"IDD_DLG_OKCANCEL", "5100,5101"},
+    {"IDD_DLG_COLOR", "1057,1064,5100,5101"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass
