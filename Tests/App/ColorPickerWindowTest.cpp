@@ -47,10 +47,7 @@ class ColorPickerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool resources = false;
-        if (!resources)
-            resources = g_App.InitResources(wxString::FromUTF8(DORVEX_RESOURCES), L"");
-        ASSERT_TRUE(resources);
+        ASSERT_TRUE(EnsureResources());
         g_windowGone = false;
         frame = new CRenderFrame(std::make_unique<ReadyWindow>(), nullptr, "Dorvex");
         window = frame->GetRenderWindow();
