@@ -510,7 +510,7 @@ bool CCurveBox::RenderBaseLayer(unsigned)
     std::memset(m_canvas.GetBuffer(), 0, m_canvas.m_nbyteSize);
     const int W = int(m_canvas.m_nWidth);
     const int H = int(m_canvas.m_nHeight);
-    CBasicImageResource::Rectangle(&m_canvas, wxRect(0, 5, W - 6, H - 6), g_App.m_Skin.GetColor(1), 256);
+    CBasicImageResource::Rectangle(&m_canvas, wxRect(0, 5, W - 6, H - 6), g_App.m_Skin.GetColor(1), 255);
     m_rcGraph = wxRect(12, 7, W - 20, H - 20);
 
     for (int row = 6; row <= H - 13; ++row) {
