@@ -3,6 +3,7 @@
 #include <cassert>
 #include <climits>
 #include <cwchar>
+#include <cwctype>
 #include <new>
 
 uint8_t* QuorinNew(unsigned n)
@@ -39,4 +40,19 @@ unsigned QuorinBufferSize(unsigned width, unsigned height, unsigned bytesPerSamp
 {
     const uint64_t bytes = uint64_t(width) * height * bytesPerSample + 16;
     return bytes > uint64_t(INT_MAX) ? 0 : unsigned(bytes);
+}
+
+int WideCompareNoCase(const wchar_t* a, const wchar_t* b)
+{
+    if (!a)
+        a = L"";
+    if (!b)
+        b = L"";
+    for (;; ++a, ++b) {
+        const wint_t x = std::towlower(wint_t(*a)), y = std::towlower(wint_t(*b));
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
 }

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "FlatSimpleList.h"
 #include "SButton.h"
 #include "SCheckBox.h"
 #include "SRatioButton.h"
@@ -50,6 +51,15 @@ CDialogControl* MakeButton(CDialogSprite& dialog, const Info& c)
     return Make<CSButton>(dialog, c.id, c.rect, c.label, static_cast<const wchar_t*>(nullptr), false);
 }
 
+CDialogControl* MakeList(CDialogSprite& dialog, const Info& c)
+{
+    CDialogControl* list = Make<CFlatSimpleList>(dialog, c.id, c.rect);
+    // Moving lays out the list's scroll bar.
+    if (list)
+        list->MoveSprite(c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+    return list;
+}
+
 CDialogControl* MakeRadioButton(CDialogSprite& dialog, const Info& c)
 {
     return Make<CSRatioButton>(dialog, c.id, c.rect, c.label);
@@ -71,7 +81,7 @@ const DIALOG_CONTROL_KIND kKinds[] = {
     {wxCLASSINFO(wxStaticText), CDialogSprite::CTRL_TYPE_STATIC, MakeStaticText},
     {wxCLASSINFO(wxButton), CDialogSprite::CTRL_TYPE_BUTTON, MakeButton},
     {wxCLASSINFO(wxTextCtrl), CDialogSprite::CTRL_TYPE_EDIT, nullptr},
-    {wxCLASSINFO(wxListBox), CDialogSprite::CTRL_TYPE_LIST, nullptr},
+    {wxCLASSINFO(wxListBox), CDialogSprite::CTRL_TYPE_LIST, MakeList},
     {wxCLASSINFO(wxSlider), CDialogSprite::CTRL_TYPE_SLIDER, nullptr},
     {wxCLASSINFO(wxRadioBox), CDialogSprite::CTRL_TYPE_RADIO, MakeRadioButton},
     {wxCLASSINFO(wxRadioButton), CDialogSprite::CTRL_TYPE_RADIO, MakeRadioButton},
