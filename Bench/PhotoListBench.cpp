@@ -162,6 +162,9 @@ int main(int argc, char** argv)
 
         // Every item the list has drawn on screen shows its own picture.
         auto filled = [photos](bool onScreenOnly) {
+            // The list's mutex before the loaders' locks, as the render
+            // thread takes them.
+            wxMutexLocker listLock(photos->m_mutex);
             CHelpLoaderLocks locks;
             int shown = 0;
             for (int i = 0; i < photos->GetItemCount(); ++i) {
@@ -181,6 +184,7 @@ int main(int argc, char** argv)
         } else {
             const double first = Milliseconds(start);
             int onScreen = 0;
+            wxMutexLocker listLock(photos->m_mutex);
             for (int i = 0; i < photos->GetItemCount(); ++i)
                 onScreen += photos->GetPhotoItem(i)->m_bOnScreen ? 1 : 0;
             std::printf("%-52s %9.0f ms (%d items on screen)\n", "Photo list, first screen of 500 24-MP JPEGs",

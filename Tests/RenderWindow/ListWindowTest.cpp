@@ -177,6 +177,8 @@ TEST_F(ListWindowTest, PhotoListLoadsThumbnailsAndShowsBadgesIconsAndDates)
     auto loaded = [&] {
         DeliverAll(host, window);
         Frame(photos);
+        // The list's mutex before the loaders' locks, as the render thread.
+        wxMutexLocker listLock(photos.m_mutex);
         CHelpLoaderLocks locks;
         for (int i = 0; i < photos.GetItemCount(); ++i) {
             const CPhotoItem* item = photos.GetPhotoItem(i);
@@ -304,6 +306,9 @@ TEST(ListWindow, APhotoListOfAFolderFillsWithThumbnails)
     ASSERT_TRUE(PumpUntil(
         [&] {
             {
+                // The list's mutex before the loaders' locks, as the render
+                // thread takes them.
+                wxMutexLocker listLock(photos->m_mutex);
                 CHelpLoaderLocks locks;
                 for (int i = 0; i < photos->GetItemCount(); ++i)
                     if (!photos->GetPhotoItem(i)->m_image.GetBuffer())
