@@ -25,9 +25,11 @@
 #include "EditWorkspace.h"
 #include "EditingTools.h"
 #include "GlobalData.h"
+#include "ModalTestSupport.h"
 #include "OrvaneDlg.h"
 #include "PhotoLibrary.h"
 #include "RenderFrame.h"
+#include "SMessageDlg.h"
 #include "ScreenTestSupport.h"
 #include "WaitFor.h"
 #include "WholeFile.h"
@@ -262,6 +264,44 @@ TEST(ShellWindow, StartsInTwoStagesShowsTheStripAndClosesInOrder)
     EXPECT_EQ(g_questions.size(), 1u);
     EXPECT_TRUE(g_events.empty());
     EXPECT_EQ(tabs.GetPageCount(), 4);
+
+    // Without the test's answers the program's own message box asks, with the
+    // warning icon and Yes and No; its N key answers No and everything stays.
+    shell.dlg->SetMessageBox(nullptr);
+    std::wstring asked;
+    {
+        ModalScript<CSMessageDlg> user([&](CSMessageDlg& box) {
+            asked = box.m_szText;
+            EXPECT_EQ(box.m_nIcon, MSGBOX_ICON_WARNING);
+            EXPECT_EQ(box.m_nButtons, MSGBOX_YESNO);
+            wxImage boxShot;
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    if (box.m_nAlpha != 255)
+                        return false;
+                    boxShot = Screenshot(shell.frame);
+                    // The No button's middle is no longer the page behind.
+                    const wxRect no = box.GetDlgItem(MSGBOX_ID_NO)->ClientToTop(
+                        wxRect(0, 0, box.GetDlgItem(MSGBOX_ID_NO)->m_rect.width, 1));
+                    const wxPoint at(int((no.x + no.width / 2) * scale), int((no.y + 12) * scale));
+                    return !Near(boxShot, at, shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y),
+                                 shot.GetBlue(at.x, at.y));
+                },
+                kLimitMs))
+                << "the question never reached the screen";
+            EXPECT_TRUE(boxShot.SaveFile("ShellWindowTest-2-question.png", wxBITMAP_TYPE_PNG));
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = 'N';
+            box.OnKeyDown(key);
+        });
+        EXPECT_FALSE(shell.frame->Close(false));
+        EXPECT_TRUE(user.Ran()) << "the message box never opened";
+    }
+    EXPECT_EQ(asked, L"Do you want to quit Dorvex?");
+    EXPECT_EQ(g_questions.size(), 1u);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(tabs.GetPageCount(), 4);
+    shell.dlg->SetMessageBox(Answer);
 
     // With the album's preview shown, closing only hides it.
     library.previewShown = true;

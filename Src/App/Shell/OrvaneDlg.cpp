@@ -10,7 +10,6 @@
 
 #include "AlgorithmThread.h"
 #include "AnimationSprite.h"
-#include "AppMessageBox.h"
 #include "BasicImageResource.h"
 #include "ColorSpace.h"
 #include "EditWorkspace.h"
@@ -21,6 +20,7 @@
 #include "PhotoLibrary.h"
 #include "QuorinApplication.h"
 #include "RenderFrame.h"
+#include "SMessageDlg.h"
 #include "UserFolders.h"
 
 CQuorinImageList g_MenuImage;
@@ -36,10 +36,6 @@ constexpr int kHelpWidth = 70;
 constexpr int kHelpHeight = 25;
 constexpr int kMenuIconCell = 16;
 constexpr int kDefaultHotSpot = 15;
-// The question before closing: Yes and No, the warning icon.
-constexpr int kYesNo = 5;
-constexpr int kWarningIcon = 2;
-constexpr int kAnswerNo = 5104;
 // The maker's site, under every key that names it.
 constexpr const wchar_t* kHomeSite = L"https://www.quorin-softwares.example/";
 constexpr const wchar_t* kSiteKeys[] = {L"homesite", L"productpage", L"feedbackpage", L"twitter"};
@@ -295,7 +291,7 @@ void COrvaneDlg::OnClose(wxCloseEvent& event)
             event.Veto();
             return;
         }
-        if (Ask(L"closeProgram", kWarningIcon, kYesNo) == kAnswerNo) {
+        if (Ask(L"closeProgram", MSGBOX_ICON_WARNING, MSGBOX_YESNO) == MSGBOX_ID_NO) {
             event.Veto();
             return;
         }
