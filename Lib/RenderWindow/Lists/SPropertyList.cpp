@@ -1,11 +1,15 @@
 #include "SPropertyList.h"
 
 #include <algorithm>
+#include <climits>
+#include <cwchar>
 #include <string>
 
 #include "BasicImageResource.h"
+#include "FormatCheck.h"
 #include "QuorinApplication.h"
 #include "RenderWindow.h"
+#include "SMessageDlg.h"
 
 namespace {
 // Skin colours of the row names: editable, read-only and disabled rows.
@@ -31,6 +35,16 @@ constexpr uint8_t kLineGrey = 32;
 constexpr int kTipOffset = 4;
 // "Unknown" of a time row is cut to this many characters.
 constexpr int kUnknownTimeSize = 32;
+// The edit field over a value: one pixel right of the column, two above and
+// below the row, short of the scroll bar on the right.
+constexpr int kEditLeft = 1;
+constexpr int kEditAbove = 2;
+constexpr int kEditRight = 17;
+// Characters a number or a fraction row takes.
+constexpr const wchar_t* kNumberChars = L"0123456789-+";
+constexpr const wchar_t* kFractionChars = L"0123456789-+./";
+// Longest text the edit field of a text row is given as its limit.
+constexpr int kLongestEditLimit = 4095;
 
 const wchar_t* UnknownText()
 {
@@ -177,7 +191,124 @@ void CSPropertyList::ReportEdited(CPropItem* item)
 
 bool CSPropertyList::OnCreate()
 {
-    return CSTree::OnCreate() && m_editIcon.LoadFile(CBasicImageResource::GetResourcePath("propedit.png"));
+    if (!CSTree::OnCreate() || !m_editIcon.LoadFile(CBasicImageResource::GetResourcePath("propedit.png")))
+        return false;
+    if (!m_edit.Create(this, nullptr, kEditId, wxRect(0, 0, 100, 20), 2, L""))
+        return false;
+    m_edit.ShowSprite(false);
+    m_children.push_back(&m_edit);
+    return m_choiceMenu.Create(nullptr, m_pTopWnd, kMenuId, wxRect(0, 0, 100, 100), kMenuZ);
+}
+
+void CSPropertyList::Free(bool all)
+{
+    m_pEditing = nullptr;
+    m_nEditMode = kEditNone;
+    if (all)
+        m_choiceMenu.Free(true);
+    CSTree::Free(all);
+}
+
+bool CSPropertyList::IsListed(const CPropItem* item) const
+{
+    wxMutexLocker lock(m_mutex);
+    return item && std::any_of(m_rows.begin(), m_rows.end(),
+                               [item](const TREE_ITEM_FLAT& r) { return r.node == item; });
+}
+
+void CSPropertyList::OnEditItem(int row)
+{
+    CPropItem* item = row >= 0 ? GetPropItem(row) : nullptr;
+    if (item && item == m_pEditing && m_nEditMode == kEditField && m_edit.m_bVisible)
+        return;
+    if (m_pEditing) {
+        m_edit.ShowSprite(false);
+        UpdateItemData();
+        m_pEditing = nullptr;
+        m_nEditMode = kEditNone;
+    }
+    if (!item)
+        return;
+    m_nEditMode = kEditNone;
+    const int x = m_nValueColumn + GetRow(row).level * kIndent + kEditLeft;
+    const int top = GetItemYPos(row);
+    const wxRect field(x, top - kEditAbove, m_rect.width - x - kEditRight, m_nRowHeight + 2 * kEditAbove);
+    switch (item->m_nKind) {
+    case CPropItem::kUnsigned:
+    case CPropItem::kSigned: {
+        const bool fullRange = item->m_nKind == CPropItem::kUnsigned
+                                   ? item->m_nMin == 0 && item->m_nMax == kUnsignedMax
+                                   : (item->m_nMin == 0 || item->m_nMin == kSignedMin) && item->m_nMax == kSignedMax;
+        if (fullRange) {
+            m_edit.SetInputFilter(CEditSprite::FILTER_ALLOWED, kNumberChars);
+            m_nEditMode = kEditField;
+        } else {
+            m_nEditMode = kEditRefused;
+        }
+        break;
+    }
+    case CPropItem::kRational:
+        m_edit.SetInputFilter(CEditSprite::FILTER_ALLOWED, kFractionChars);
+        m_nEditMode = kEditField;
+        break;
+    case CPropItem::kText:
+        // An allowed set would be empty: everything instead.
+        m_edit.SetInputFilter(item->m_nMax == CEditSprite::FILTER_ALLOWED ? CEditSprite::FILTER_ALL : item->m_nMax,
+                              nullptr);
+        if (item->m_nMin <= kLongestEditLimit)
+            m_edit.SetMaxLength(item->m_nMin);
+        m_nEditMode = kEditField;
+        break;
+    case CPropItem::kChoice:
+        m_choiceMenu.Free(false);
+        for (const ENUM_ITEM& choice : item->m_choices)
+            m_choiceMenu.AddMenuItemI(nullptr, unsigned(choice.value + kChoiceCommand), choice.text, nullptr, nullptr,
+                                      nullptr, wxITEM_NORMAL);
+        m_nEditMode = kEditMenu;
+        if (m_pTopWnd)
+            m_pTopWnd->PopupMenu(&m_choiceMenu, ClientToTop(wxPoint(x, top)), true, true, this);
+        break;
+    default:
+        break;
+    }
+    if (m_nEditMode == kEditField) {
+        m_edit.MoveSprite(field.x, field.y, field.width, field.height);
+        m_edit.ShowSprite(true);
+        m_edit.SetText(item->m_szValue, true);
+        if (m_pTopWnd)
+            m_pTopWnd->Focus(&m_edit, false);
+    }
+    m_pEditing = item;
+    m_bRedrawAll = true;
+}
+
+bool CSPropertyList::UpdateItemData()
+{
+    CPropItem* item = m_pEditing;
+    if (!item || m_nEditMode != kEditField || !IsListed(item))
+        return true;
+    const std::wstring typed = std::wstring(m_edit.GetString() ? m_edit.GetString() : L"").substr(0, kTextMax);
+    switch (CommitText(item, typed.c_str())) {
+    case CPropItem::Commit::Stored:
+        return true;
+    case CPropItem::Commit::NotANumber:
+        QuorinMessageBox(g_App.m_StringTab.Str("propUpdateErr"), MSGBOX_ICON_ERROR, MSGBOX_OK, false);
+        return false;
+    case CPropItem::Commit::OutOfRange: {
+        // The text may show the minimum and maximum, and the value after
+        // them; any other format is not trusted.
+        const wchar_t* format = g_App.m_StringTab.Str("dlgUpdateRange");
+        if (!FormatMatches(format, "ii") && !FormatMatches(format, "iii"))
+            format = L"Please enter a whole number from %d to %d.";
+        const long typedValue = std::wcstol(typed.c_str(), nullptr, 10);
+        const int shown = int(std::clamp<long>(typedValue, INT_MIN, INT_MAX));
+        const wxString text = wxString::Format(wxString(format), item->m_nMin, item->m_nMax, shown);
+        QuorinMessageBox(text, MSGBOX_ICON_ERROR, MSGBOX_OK, false);
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 CPropItem* CSPropertyList::GetPropItem(int row) const
@@ -258,10 +389,13 @@ bool CSPropertyList::DrawItem(int row)
                 Grey(kSeparatorTop + (kSeparatorBottom - kSeparatorTop) * (y - top) / std::max(h - 1, 1));
     }
 
+    // The edit field shows the value of the row being typed.
     const CQuorinImage8& value = item->m_valueBmp;
-    item->m_ptValue = wxPoint(m_nValueColumn + indent + kValueLeft, top + (h - int(value.m_nHeight)) / 2);
-    CBasicImageResource::BlendText(&m_canvas, &value, item->m_ptValue.x, item->m_ptValue.y, colour,
-                                   wxRect(0, 0, W, H));
+    if (item != m_pEditing || m_nEditMode != kEditField) {
+        item->m_ptValue = wxPoint(m_nValueColumn + indent + kValueLeft, top + (h - int(value.m_nHeight)) / 2);
+        CBasicImageResource::BlendText(&m_canvas, &value, item->m_ptValue.x, item->m_ptValue.y, colour,
+                                       wxRect(0, 0, W, H));
+    }
     if (item->m_bEditable && m_editIcon.GetBuffer())
         CBasicImageResource::BlendImage(&m_canvas, &m_editIcon, W - kEditMarkRight,
                                         top + (h - int(m_editIcon.m_nHeight)) / 2, true, wxRect(), 256);
@@ -281,7 +415,8 @@ void CSPropertyList::OnMouseMove(wxPoint p, wxMouseEvent& event)
         return;
     const int row = GetItemUnderPoint(p);
     const CPropItem* item = row >= 0 ? GetPropItem(row) : nullptr;
-    if (item && item->m_bEnabled && item->m_bValueCut && p.x > m_nValueColumn) {
+    if (item && item->m_bEnabled && item->m_bValueCut && p.x > m_nValueColumn
+        && (item != m_pEditing || m_nEditMode != kEditField)) {
         const wxPoint at = ClientToTop(item->m_ptValue - wxPoint(kTipOffset, kTipOffset));
         m_pTopWnd->ShowTipAt(at.x, at.y, item->m_bHasValue ? item->m_szValue : UnknownText(), false, false,
                              false);
@@ -289,6 +424,45 @@ void CSPropertyList::OnMouseMove(wxPoint p, wxMouseEvent& event)
         // Left of the column the tree shows cut names.
         m_pTopWnd->HideTip();
     }
+}
+
+void CSPropertyList::OnLButtonDown(wxPoint p, wxMouseEvent& event)
+{
+    const CSprite* child = GetSpriteUnderCursor(p);
+    const int row = child ? -1 : GetItemUnderPoint(p);
+    const CPropItem* item = row >= 0 ? GetPropItem(row) : nullptr;
+    if (child != &m_edit && item && item->m_bEnabled && item->m_bEditable && p.x > m_nValueColumn) {
+        SelectItem(row, true, true);
+        // A click while another value is typed only ends that edit.
+        OnEditItem(m_pEditing && m_pEditing != item ? -1 : row);
+        CMoveOverSprite::OnLButtonDown(p, event);
+        return;
+    }
+    if (child != &m_edit)
+        OnEditItem(-1);
+    CSTree::OnLButtonDown(p, event);
+}
+
+void CSPropertyList::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (m_pEditing && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)) {
+        OnEditItem(-1);
+        return;
+    }
+    CSTree::OnKeyDown(event);
+}
+
+bool CSPropertyList::ProcessMessage(SpriteMesPtr mes)
+{
+    if (mes->code == SMES_MENU_COMMAND && m_pEditing && m_nEditMode == kEditMenu) {
+        CPropItem* item = m_pEditing;
+        m_pEditing = nullptr;
+        m_nEditMode = kEditNone;
+        if (IsListed(item))
+            CommitChoice(item, int32_t(int64_t(mes->wparam) - kChoiceCommand));
+    }
+    return CSTree::ProcessMessage(mes);
 }
 
 bool CSPropertyList::OnSetCursor(wxPoint p)
