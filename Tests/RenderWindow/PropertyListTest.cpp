@@ -1,5 +1,5 @@
 // The property list without drawing (rows are not listed, which would render
-// their names): fractions read, simplified and shown,
+// their names): fractions simplified and shown,
 // choice lists parsed, the row builders with their "Unknown" values, typed
 // values validated per kind, and edits reported only once stored.
 #include <gtest/gtest.h>
@@ -67,29 +67,6 @@ TEST(Rational, TypedNumbersBecomeFractionsOfTenThousand)
     };
     for (const auto& c : cases)
         EXPECT_EQ(RationalText(c.x), c.shown) << c.x;
-}
-
-TEST(Rational, CheckReadsNumbersAndFractions)
-{
-    const struct {
-        const wchar_t* text;
-        bool ok;
-        double value;
-    } cases[] = {
-        {L"1/250", true, 0.004}, {L"-2", true, -2},  {L"0.004", true, 0.004}, {L"3/4/9", true, 0.75},
-        {L"1/0", false, 0},      {L"1/0.000000001", false, 0}, {L"", false, 0}, {L"abc", false, 0},
-        {L"f2.8", false, 0},     {L"-nan", false, 0}, {L"+5", true, 5},
-    };
-    for (const auto& c : cases) {
-        double value = 12345;
-        EXPECT_EQ(CheckRational(c.text, &value), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_NEAR(value, c.value, 1e-12) << c.text;
-        } else {
-            EXPECT_EQ(value, 12345) << c.text;
-        }
-    }
-    EXPECT_FALSE(CheckRational(nullptr, nullptr));
 }
 
 TEST(PropItem, ChoicesAreParsedUntilAnEntryWithoutCaret)

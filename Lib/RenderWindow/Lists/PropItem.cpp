@@ -6,19 +6,12 @@
 #include <iterator>
 #include <string>
 
+#include "CheckRational.h"
+#include "QuorinMemory.h"
 #include "Rational.h"
 
 namespace {
 constexpr size_t kEnumTextLimit = CPropItem::kEnumTextSize - 1;
-
-// Copies as much of src as fits, cut plainly (values are shown as stored,
-// without the ".." of shortened labels).
-void CopyCut(wchar_t* dst, size_t size, const wchar_t* src)
-{
-    const size_t n = src ? std::min(std::wcslen(src), size - 1) : 0;
-    std::wmemcpy(dst, src ? src : L"", n);
-    dst[n] = 0;
-}
 } // namespace
 
 CPropItem::~CPropItem() { CPropItem::Free(); }

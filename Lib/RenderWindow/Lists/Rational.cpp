@@ -2,16 +2,12 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <cwchar>
-#include <string>
 
 namespace {
 // A fraction within this much of 1/e counts as 1/e.
 constexpr double kUnitFractionSlack = 0.01;
 // Typed numbers become fractions of this denominator before simplifying.
 constexpr int32_t kTypedDenominator = 10000;
-constexpr double kSmallestDenominator = 1e-8;
 
 wxString FractionText(RATIONAL r)
 {
@@ -55,28 +51,4 @@ wxString RationalText(double value)
     if (value > 1 || scaled <= double(INT_MIN))
         return wxString::Format("%.1f", value);
     return FractionText(RATIONAL{int32_t(scaled), kTypedDenominator});
-}
-
-bool CheckRational(const wchar_t* text, double* out)
-{
-    if (!text || !*text || *text > L'9')
-        return false;
-    const std::wstring s(text);
-    const size_t slash = s.find(L'/');
-    const double numerator = std::wcstod(s.substr(0, slash).c_str(), nullptr);
-    double denominator = 1;
-    if (slash != std::wstring::npos) {
-        const size_t end = s.find(L'/', slash + 1);
-        const size_t count = end == std::wstring::npos ? std::wstring::npos : end - slash - 1;
-        denominator = std::wcstod(s.substr(slash + 1, count).c_str(), nullptr);
-    }
-    if (std::fabs(denominator) < kSmallestDenominator)
-        return false;
-    // "-nan" or "-inf" read as numbers would store no value at all.
-    const double value = numerator / denominator;
-    if (!std::isfinite(value))
-        return false;
-    if (out)
-        *out = value;
-    return true;
 }

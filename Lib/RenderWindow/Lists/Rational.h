@@ -20,8 +20,3 @@ wxString RationalText(RATIONAL value);
 // The same for a typed number: above 1 with one decimal, else the fraction
 // with the denominator 10000, simplified (0.004 gives "1/250").
 wxString RationalText(double value);
-
-// Reads "n" or "n/d" (decimal numbers) into out. False for an empty text, a
-// text beginning with a character above "9" (letters) and a denominator
-// closer to 0 than 1e-8 or a quotient that is not a finite number.
-bool CheckRational(const wchar_t* text, double* out);
