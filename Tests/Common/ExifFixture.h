@@ -68,6 +68,15 @@ public:
         exif_entry_unref(e);
         return *this;
     }
+    // The thumbnail that IFD 1 carries (any picture the kit reads).
+    ExifBuilder& Thumbnail(const std::vector<uint8_t>& bytes)
+    {
+        std::free(m_data->data);
+        m_data->data = static_cast<unsigned char*>(std::malloc(bytes.size()));
+        std::memcpy(m_data->data, bytes.data(), bytes.size());
+        m_data->size = unsigned(bytes.size());
+        return *this;
+    }
     // Replaces the value of an entry added before (same size).
     void SetLong(ExifIfd ifd, unsigned tag, uint32_t value)
     {
