@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "ByteOrder.h"
 #include "EditWorkspace.h"
 #include "GlobalData.h"
 #include "LosslessCodec.h"
@@ -64,14 +65,9 @@ uint64_t StepEnd(const HIS_HEAD& head)
     return uint64_t(head.nOffset) + head.nSize;
 }
 
-int32_t GetI32(const unsigned char* p)
-{
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
 wxRect RectFromRecord(const unsigned char* p)
 {
-    return wxRect(GetI32(p), GetI32(p + 4), GetI32(p + 8), GetI32(p + 12));
+    return wxRect(int32_t(GetLE32(p)), int32_t(GetLE32(p + 4)), int32_t(GetLE32(p + 8)), int32_t(GetLE32(p + 12)));
 }
 
 // A rectangle drawn from its far corner has negative extents. One that
@@ -497,10 +493,10 @@ bool COVHistory::RestoreProperties(wxFFile* file)
     for (unsigned i = 0; i < count; ++i) {
         const uint8_t* r = records.data() + size_t(i) * kPropertyRecord;
         COVLayer& layer = *layers[i];
-        layer.m_x = int16_t(uint16_t(r[2] | r[3] << 8));
-        layer.m_y = int16_t(uint16_t(r[4] | r[5] << 8));
+        layer.m_x = int16_t(GetLE16(r + 2));
+        layer.m_y = int16_t(GetLE16(r + 4));
         for (int c = 0; c < COVLayer::kNameLength; ++c)
-            layer.m_szName[c] = wchar_t(GetI32(r + 8 + 4 * c));
+            layer.m_szName[c] = wchar_t(GetLE32(r + 8 + 4 * c));
         layer.m_szName[COVLayer::kNameLength - 1] = 0;
         layer.m_nOpacity = r[136];
         layer.m_nBlendMode = r[137];

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "ByteOrder.h"
 #include "OVDoc.h"
 #include "OVHistory.h"
 #include "WholeFile.h"
@@ -31,11 +32,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(uint8_t(v >> (8 * i)));
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 } // namespace
@@ -110,7 +106,7 @@ std::vector<CCrashRecord::PAGE> CCrashRecord::Decode(const std::vector<uint8_t>&
     std::vector<PAGE> pages;
     if (bytes.size() < 2)
         return pages;
-    const int count = int16_t(uint16_t(bytes[0] | bytes[1] << 8));
+    const int count = int16_t(GetLE16(bytes.data()));
     if (count < 1 || count > kMaxPages)
         return pages;
     size_t pos = 2;
@@ -120,14 +116,14 @@ std::vector<CCrashRecord::PAGE> CCrashRecord::Decode(const std::vector<uint8_t>&
         PAGE page;
         const uint8_t* path = bytes.data() + pos;
         int length = 0;
-        while (length < kPathLength && Get32(path + 4 * length) != 0)
+        while (length < kPathLength && GetLE32(path + 4 * length) != 0)
             ++length;
         if (length == 0 || length == kPathLength)
             break;
         for (int i = 0; i < length; ++i)
-            page.strHistory += wxUniChar(Get32(path + 4 * i));
+            page.strHistory += wxUniChar(GetLE32(path + 4 * i));
         pos += kPathBytes;
-        const size_t steps = size_t(bytes[pos] | bytes[pos + 1] << 8);
+        const size_t steps = GetLE16(bytes.data() + pos);
         pos += 2;
         if (steps == 0 || (bytes.size() - pos) / HIS_HEAD::kStoredSize < steps)
             break;
