@@ -62,6 +62,11 @@ TEST(SelectionOutline, TheBorderOfTheSelectionAtDisplaySize)
     EXPECT_EQ(outline.GetOutline().GetRow(5)[0], 1);
     EXPECT_EQ(outline.GetOutline().GetRow(5)[1], 0);
     EXPECT_EQ(outline.GetOutline().GetRow(5)[2], 1);
+
+    // A vanishing ratio reads the last row and column for all but the
+    // first display pixel, whatever the numbers.
+    ASSERT_TRUE(outline.Build(sel, wxSize(4, 4), 1e-12, wxPoint(0, 0)));
+    EXPECT_EQ(Count(outline.GetOutline()), 0);
 }
 
 TEST(SelectionOutline, AWholeSelectionIsOutlinedAlongTheDisplayBorder)

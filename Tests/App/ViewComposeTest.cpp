@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <random>
 
@@ -100,6 +101,15 @@ TEST(ViewCompose, PinnedMerges)
     EXPECT_EQ(big.GetRow(1)[2].r, 0xFFFF);
     EXPECT_EQ(big.GetRow(2)[1].r, 0xF0F0);
     EXPECT_EQ(big.GetRow(2)[2].r, 0xFFFF);
+
+    // A layer placed as far out as an int goes shows nothing.
+    for (int far : {INT_MIN, INT_MAX}) {
+        layer.m_x = far;
+        layer.m_y = 0;
+        CViewCompose::FillChecker(&big);
+        CViewCompose::MergeLayer(&big, layer, wxRect(0, 0, 4, 4), 2.0);
+        EXPECT_EQ(big.GetRow(2)[2].r, 0xF0F0) << far;
+    }
 
     // A display wider than 4000 pixels shows only the checkerboard.
     CQuorinImage16 wide;

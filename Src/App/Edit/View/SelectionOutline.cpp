@@ -1,6 +1,7 @@
 #include "SelectionOutline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "BlendTable.h"
@@ -13,7 +14,7 @@ std::vector<int> SampleTable(int display, double ratio, int origin, int size)
 {
     std::vector<int> table(static_cast<size_t>(display));
     for (int d = 0; d < display; ++d)
-        table[size_t(d)] = std::min(std::max(0, int(d / ratio + 0.5) + origin), size - 1);
+        table[size_t(d)] = int(std::clamp(std::floor(d / ratio + 0.5) + origin, 0.0, double(size - 1)));
     return table;
 }
 

@@ -29,14 +29,16 @@ std::vector<Pair> MakeTable(int display, int visible, int origin, int layerStart
 {
     std::vector<Pair> table(static_cast<size_t>(display));
     for (int d = 0; d < display; ++d) {
-        const double c = double(d) * visible / display + origin - layerStart;
-        int c0 = int(c);
-        if (c < 0)
-            --c0;
-        if (firstRowRule && c0 == -1)
-            table[size_t(d)] = {0, 0};
-        else if (c0 < 0 || c0 >= layerSize)
+        // In doubles, so that a layer placed far out cannot overflow; a
+        // position of -1 or below steps down to -2 and shows nothing.
+        const double c = double(d) * visible / display + double(origin) - double(layerStart);
+        if (c <= -1.0 || c >= layerSize) {
             table[size_t(d)] = {-1, -1};
+            continue;
+        }
+        const int c0 = c < 0 ? -1 : int(c);
+        if (c0 == -1)
+            table[size_t(d)] = firstRowRule ? Pair{0, 0} : Pair{-1, -1};
         else
             table[size_t(d)] = {c0, c0 + 1 < layerSize ? c0 + 1 : c0};
     }
