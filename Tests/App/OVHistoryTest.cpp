@@ -376,11 +376,13 @@ TEST_F(OVHistoryTest, PropertiesStepPayloadAndRestoreByPosition)
     doc.SetCurLayer(1);
     ASSERT_TRUE(history.Backup(HIS_PROPERTIES, -1, L"props", false, 0, nullptr, 0));
     ASSERT_TRUE(history.Restore(1, true)) << history.GetLastError();
-    EXPECT_EQ(top.m_x, -3);
-    EXPECT_EQ(top.m_y, 300);
-    EXPECT_EQ(top.m_nOpacity, 128);
-    EXPECT_EQ(top.m_bVisible, 0);
-    EXPECT_STREQ(top.m_szName, L"Sky");
+    // The undo replayed the whole-document step: the layers are new objects.
+    const COVLayer& restored = *doc.m_rgpLayers[1];
+    EXPECT_EQ(restored.m_x, -3);
+    EXPECT_EQ(restored.m_y, 300);
+    EXPECT_EQ(restored.m_nOpacity, 128);
+    EXPECT_EQ(restored.m_bVisible, 0);
+    EXPECT_STREQ(restored.m_szName, L"Sky");
     EXPECT_EQ(doc.m_nCurLayer, 0);
 
     // Replayed on a document with another layer count it fails, and the
