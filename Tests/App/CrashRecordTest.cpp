@@ -8,12 +8,11 @@
 #include <wx/filefn.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "AppTestSupport.h"
 #include "CrashRecord.h"
+#include "FileBytes.h"
 #include "GlobalData.h"
 #include "OVDoc.h"
 #include "OVHistory.h"
@@ -42,19 +41,6 @@ void Append32(std::vector<uint8_t>& v, uint32_t x)
 void AppendZeros(std::vector<uint8_t>& v, size_t n)
 {
     v.insert(v.end(), n, 0);
-}
-
-std::vector<uint8_t> FileBytes(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteBytes(const wxString& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
 }
 
 // One page, path "/t/his1.ovtmp", two steps: the opening step and an

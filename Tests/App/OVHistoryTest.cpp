@@ -7,11 +7,10 @@
 #include <wx/filefn.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "EditWorkspace.h"
+#include "FileBytes.h"
 #include "GlobalData.h"
 #include "OVDoc.h"
 #include "OVHistory.h"
@@ -58,19 +57,6 @@ size_t CountGrey(const COVLayer& layer, uint16_t v, wxRect r = wxRect())
     if (CountGrey(layer, v) != layer.m_Bmp.m_nTotalPixel)
         return ::testing::AssertionFailure() << "layer " << index << " is not all " << v;
     return ::testing::AssertionSuccess();
-}
-
-std::vector<uint8_t> FileBytes(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteBytes(const wxString& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
 }
 
 std::vector<unsigned char> RectRecord(int x, int y, int w, int h)
