@@ -84,6 +84,8 @@ inline constexpr const char* kResourceKeys[] = {
     // The application shell.
     "Album", "Go Album", "btnHelp", "closeProgram", "algorithmerror", "unexpect", "restartTosee", "defaultLang",
     "dlgProgress",
+    // The host-editor plug-in modes.
+    "pluginLayer", "pluginnopage",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code

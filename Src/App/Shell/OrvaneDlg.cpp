@@ -19,6 +19,7 @@
 #include "ImageCodec.h"
 #include "NativeMessage.h"
 #include "PhotoLibrary.h"
+#include "PluginSession.h"
 #include "QuorinApplication.h"
 #include "RenderFrame.h"
 #include "SMessageDlg.h"
@@ -253,6 +254,19 @@ bool COrvaneDlg::InitOtherData()
             else
                 m_services.pWorkspace->DevelopFile(m_strOpenPath);
         }
+    }
+
+    if (m_nRunMode >= 1 && m_nRunMode <= 3) {
+        CPluginSession::WINDOW_HOOKS hooks;
+        hooks.ask = [this](const wchar_t* key, int icon, int buttons) { return Ask(key, icon, buttons); };
+        hooks.close = [this] { ForceClose(); };
+        hooks.raise = [this] {
+            if (m_pFrame)
+                m_pFrame->Raise();
+        };
+        m_pPluginSession =
+            std::make_unique<CPluginSession>(m_nRunMode, m_strInputFile, m_services.pPluginPages, std::move(hooks));
+        m_pPluginSession->Start();
     }
     return true;
 }
