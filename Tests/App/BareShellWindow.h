@@ -25,6 +25,7 @@ public:
     const CQuorinImage8* GetPagePreview(CSTabPage*) override { return nullptr; }
     IEditedDocument* GetCurEditingDoc() override { return nullptr; }
     void RemoveCrashRecord() override {}
+    COVHistory* GetCurHistory() override { return nullptr; }
 };
 
 // Start() opens the window (false, with a failure, when it cannot);
