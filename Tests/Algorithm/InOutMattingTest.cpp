@@ -155,12 +155,16 @@ TEST(InOutMattingTest, EstimatesCloserThanTwoLeaveTheBandFree)
     CInOutMatting matting;
     ASSERT_TRUE(pic.Run(matting));
     const CChannel8& status = matting.GetStatus();
+    int band = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             if (status.GetRow(y)[x] == 0) {
+                ++band;
                 ASSERT_EQ(matting.GetFixed().GetRow(y)[x], 0) << x << "," << y;
             }
         }
+    // The ring between radius 5 and 11 holds some three hundred pixels.
+    EXPECT_GT(band, 250);
 }
 
 TEST(InOutMattingTest, RefusesMissingOrBandlessMarks)

@@ -7,6 +7,7 @@
 #include "MemIDList.h"
 #include "PopupSprite.h"
 #include "RenderTestSupport.h"
+#include "WaitFor.h"
 
 namespace {
 
@@ -314,10 +315,13 @@ TEST_F(SpriteMessageTest, ManyThreadsPostWhileTheGuiThreadDelivers)
     }
     // The GUI thread delivers while the others post.
     size_t delivered = 0;
-    while (running > 0 || host.PendingEvents() > 0 || window.GetPostedMessageCount() > 0)
+    const bool drained = WaitFor([&] {
         delivered += host.DispatchEvents(window);
+        return running == 0 && host.PendingEvents() == 0 && window.GetPostedMessageCount() == 0;
+    });
     for (std::thread& th : threads)
         th.join();
+    ASSERT_TRUE(drained) << "messages were still waiting when the time was up";
     delivered += host.DispatchEvents(window);
     EXPECT_EQ(delivered, size_t(kThreads * kEach));
     // Each thread's messages to one receiver arrive in posting order.
