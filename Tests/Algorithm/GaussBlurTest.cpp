@@ -217,6 +217,36 @@ TEST(GaussBlur, MatchesTheStepByStepBlur)
     EXPECT_EQ(ToPlane(out).v, RefDirect(ToPlane(mask), 2.0).v);
 }
 
+TEST(GaussBlur, TilesAndBandsGiveTheStepByStepBytes)
+{
+    // Wider than a column tile (512 pixels of four samples, 2048 of one) and
+    // cut into many row bands: every seam between tiles and bands, and the
+    // picture's edges, must give the plain blur's bytes.
+    ScopedHelpers helpers(8);
+    CQuorinImage16 src;
+    FillRandom(src, 1100, 61, 21);
+    for (double radius : {1.0, 2.0, 2.5}) {
+        CGaussBlur blur;
+        CQuorinImage16 dst;
+        ASSERT_TRUE(blur.GaussBlur(&src, &dst, radius));
+        EXPECT_EQ(ToPlane(dst).v, RefDirect(ToPlane(src), radius).v) << "radius " << radius;
+    }
+    CQuorinImage8 src8;
+    FillRandom8(src8, 1300, 53, 22);
+    CGaussBlur blur8;
+    CQuorinImage8 dst8;
+    ASSERT_TRUE(blur8.GaussBlur8(&src8, &dst8, 1.5));
+    EXPECT_EQ(ToPlane(dst8).v, RefDirect(ToPlane(src8), 1.5).v);
+    CChannel8 mask, out;
+    ASSERT_TRUE(mask.Create(4200, 37));
+    std::mt19937 rng(23);
+    for (uint32_t i = 0; i < mask.m_nbyteSize; ++i)
+        mask.GetBuffer()[i] = uint8_t(rng());
+    CGaussBlur blurMask;
+    ASSERT_TRUE(blurMask.GaussBlurMask(&mask, &out, 2.5));
+    EXPECT_EQ(ToPlane(out).v, RefDirect(ToPlane(mask), 2.5).v);
+}
+
 TEST(GaussBlur, ConstantStaysConstant)
 {
     CQuorinImage16 src;

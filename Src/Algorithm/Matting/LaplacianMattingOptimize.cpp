@@ -7,6 +7,7 @@
 #include <new>
 
 #include "AlgorithmThread.h"
+#include "HelpPool.h"
 #include "LaplacianWindowSum.h"
 #include "SampleClamp.h"
 
@@ -108,77 +109,100 @@ bool CLaplasianMattingOptimize::CreateMatrixByColor()
 
     // Window statistics, only where a free pixel's weights read them: the
     // window of the pixel itself, and with the 5 x 5 form also the windows
-    // centred on its eight neighbours.
-    std::vector<uint8_t> need(width);
-    for (int y = 0; y < height; ++y) {
-        std::fill(need.begin(), need.end(), 0);
-        const int y0 = small ? y : std::max(y - 1, 0), y1 = small ? y : std::min(y + 1, height - 1);
-        for (int yy = y0; yy <= y1; ++yy) {
-            const uint8_t* u = unknown->GetRow(yy);
-            for (int x = 0; x < width; ++x) {
-                if (u[x] == 255)
-                    continue;
-                if (small) {
-                    need[x] = 1;
-                } else {
-                    for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, width - 1); ++xx)
-                        need[xx] = 1;
-                }
-            }
-        }
-        uint16_t* mean = m_chMean.GetRow(y);
-        uint16_t* stat = m_chStat.GetRow(y);
-        for (int x = 0; x < width; ++x)
-            if (need[x])
-                WindowStats(ref, width, height, x, y, mean[x], stat[x]);
-    }
-    SetProgress(5);
-
-    L_MAT* out = m_pWeights.get();
-    m_rgRows.assign(height, nullptr);
-    const int reach = small ? 0 : 1;  // window centres around the pixel
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* u = unknown->GetRow(y);
-        for (int x = 0; x < width; ++x) {
-            if (u[x] == 255)
-                continue;
-            if (!m_rgRows[y])
-                m_rgRows[y] = out;
-            const CPixel16& p = ref->GetRow(y)[x];
-            double acc[25] = {};
-            // Each window adds its term to every pair (p, q) it holds; a
-            // neighbour's terms arrive in the windows' row order.
-            for (int ky = std::max(y - reach, 0); ky <= std::min(y + reach, height - 1); ++ky) {
-                for (int kx = std::max(x - reach, 0); kx <= std::min(x + reach, width - 1); ++kx) {
-                    const int c = m_chStat.GetRow(ky)[kx] >> 14;
-                    const int m = m_chMean.GetRow(ky)[kx];
-                    const int64_t s = int64_t(m_chStat.GetRow(ky)[kx] & 0x3FFF) * 4;
-                    const double den = double(s * s + 1000);
-                    const int64_t a = Component(p, c) - m;
-                    for (int qy = std::max(ky - 1, 0); qy <= std::min(ky + 1, height - 1); ++qy) {
-                        const CPixel16* row = ref->GetRow(qy);
-                        for (int qx = std::max(kx - 1, 0); qx <= std::min(kx + 1, width - 1); ++qx) {
-                            if (qx == x && qy == y)
-                                continue;
-                            const double t = double(a * (Component(row[qx], c) - m)) / den;
-                            acc[(qy - y + 2) * 5 + (qx - x + 2)] += -(t + 1) / 9;
-                        }
+    // centred on its eight neighbours. Rows are independent: on the helpers.
+    const size_t work = size_t(width) * size_t(height) * (small ? 9 : 81);
+    CHelpPool::RunRowBands(height, work, [&](int from, int to) {
+        std::vector<uint8_t> need(static_cast<size_t>(width));
+        for (int y = from; y < to; ++y) {
+            std::fill(need.begin(), need.end(), 0);
+            const int y0 = small ? y : std::max(y - 1, 0), y1 = small ? y : std::min(y + 1, height - 1);
+            for (int yy = y0; yy <= y1; ++yy) {
+                const uint8_t* u = unknown->GetRow(yy);
+                for (int x = 0; x < width; ++x) {
+                    if (u[x] == 255)
+                        continue;
+                    if (small) {
+                        need[size_t(x)] = 1;
+                    } else {
+                        for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, width - 1); ++xx)
+                            need[size_t(xx)] = 1;
                     }
                 }
             }
-            int centre = 0;
-            for (int i = 0; i < 25; ++i) {
-                if (i == 12)
-                    continue;
-                out->w[i] = int16_t(int(acc[i] * 1000 + 0.5));
-                centre -= out->w[i];
-            }
-            out->w[12] = int16_t(centre);
-            ++out;
+            uint16_t* mean = m_chMean.GetRow(y);
+            uint16_t* stat = m_chStat.GetRow(y);
+            for (int x = 0; x < width; ++x)
+                if (need[size_t(x)])
+                    WindowStats(ref, width, height, x, y, mean[x], stat[x]);
+        }
+        return true;
+    });
+    SetProgress(5);
+
+    // The weights lie in row order, free pixel after free pixel; each row's
+    // first place is known beforehand, so rows are filled on the helpers.
+    m_rgRows.assign(size_t(height), nullptr);
+    L_MAT* next = m_pWeights.get();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* u = unknown->GetRow(y);
+        const int freeInRow = int(std::count_if(u, u + width, [](uint8_t v) { return v != 255; }));
+        if (freeInRow) {
+            m_rgRows[size_t(y)] = next;
+            next += freeInRow;
         }
     }
+    CHelpPool::RunRowBands(height, work, [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            WeightsOfRow(y);
+        return true;
+    });
     SetProgress(10);
     return true;
+}
+
+void CLaplasianMattingOptimize::WeightsOfRow(int y)
+{
+    const CQuorinImage16* ref = m_param.pRefImage;
+    const CChannel8* unknown = m_param.pchUnknown;
+    const int width = int(ref->m_nWidth), height = int(ref->m_nHeight);
+    const int reach = m_param.bSmallWindow != 0 ? 0 : 1;  // window centres around the pixel
+    L_MAT* out = m_rgRows[size_t(y)];
+    const uint8_t* u = unknown->GetRow(y);
+    for (int x = 0; x < width; ++x) {
+        if (u[x] == 255)
+            continue;
+        const CPixel16& p = ref->GetRow(y)[x];
+        double acc[25] = {};
+        // Each window adds its term to every pair (p, q) it holds; a
+        // neighbour's terms arrive in the windows' row order.
+        for (int ky = std::max(y - reach, 0); ky <= std::min(y + reach, height - 1); ++ky) {
+            for (int kx = std::max(x - reach, 0); kx <= std::min(x + reach, width - 1); ++kx) {
+                const int c = m_chStat.GetRow(ky)[kx] >> 14;
+                const int m = m_chMean.GetRow(ky)[kx];
+                const int64_t s = int64_t(m_chStat.GetRow(ky)[kx] & 0x3FFF) * 4;
+                const double den = double(s * s + 1000);
+                const int64_t a = Component(p, c) - m;
+                for (int qy = std::max(ky - 1, 0); qy <= std::min(ky + 1, height - 1); ++qy) {
+                    const CPixel16* row = ref->GetRow(qy);
+                    for (int qx = std::max(kx - 1, 0); qx <= std::min(kx + 1, width - 1); ++qx) {
+                        if (qx == x && qy == y)
+                            continue;
+                        const double t = double(a * (Component(row[qx], c) - m)) / den;
+                        acc[(qy - y + 2) * 5 + (qx - x + 2)] += -(t + 1) / 9;
+                    }
+                }
+            }
+        }
+        int centre = 0;
+        for (int i = 0; i < 25; ++i) {
+            if (i == 12)
+                continue;
+            out->w[i] = int16_t(int(acc[i] * 1000 + 0.5));
+            centre -= out->w[i];
+        }
+        out->w[12] = int16_t(centre);
+        ++out;
+    }
 }
 
 void CLaplasianMattingOptimize::RelaxRows(int from, int to)
