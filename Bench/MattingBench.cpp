@@ -48,6 +48,8 @@
 #include "Chromakey.h"
 #include "ColorSpace.h"
 #include "InOutMatting.h"
+#include "LaplacianOptimizeV2.h"
+#include "StrokeGrow.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
 
@@ -352,6 +354,8 @@ Sample MakeSample(const Scene& scene, int w, int h)
 struct Figures {
     int status = 0;  // 0 ran, 1 failed, 2 skipped for time, 3 skipped for memory
     double sad = 0, mse = 0, grad = 0, seconds = 0, peakMB = 0;
+    int iterations = -1;  // the solver's, where there is one
+    bool converged = false;
 };
 
 // SAD: sum of |estimate - truth| over the band, alpha 0..1, in thousands.
@@ -447,6 +451,21 @@ Figures RunInChild(const std::function<void(Figures&)>& method, int limit)
 }
 
 // ---------------------------------------------------------------- methods
+
+// Runs one of our calls between the reset of the resident-set high-water
+// mark and its reading; a failed call marks the figures failed.
+bool TimedCall(Figures& fig, const std::function<bool()>& call)
+{
+    const long base = ResetPeak();
+    const auto t0 = Clock::now();
+    const bool ok = call();
+    fig.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    fig.peakMB = (ReadStatusKB("VmHWM") - base) / 1024.0;
+    if (!ok)
+        fig.status = 1;
+    return ok;
+}
+
 
 void RunPeer(const Sample& s, Figures& fig)
 {
@@ -545,15 +564,8 @@ void RunInOut(const Sample& s, Figures& fig)
     matting.m_pDstImage = &work;
     matting.m_pParam = &param;
 
-    const long base = ResetPeak();
-    const auto t0 = Clock::now();
-    const bool ok = matting.DoAlgorithm();
-    fig.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    fig.peakMB = (ReadStatusKB("VmHWM") - base) / 1024.0;
-    if (!ok) {
-        fig.status = 1;
+    if (!TimedCall(fig, [&] { return matting.DoAlgorithm(); }))
         return;
-    }
     Measure(s, AlphaOf(work), fig);
 }
 
@@ -575,16 +587,95 @@ void RunChromakey(const Sample& s, Figures& fig)
     key.m_pDstImage = &result;
     key.m_pParam = &param;
 
-    const long base = ResetPeak();
-    const auto t0 = Clock::now();
-    const bool ok = key.DoAlgorithm();
-    fig.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    fig.peakMB = (ReadStatusKB("VmHWM") - base) / 1024.0;
-    if (!ok) {
+    if (!TimedCall(fig, [&] { return key.DoAlgorithm(); }))
+        return;
+    Measure(s, AlphaOf(result), fig);
+}
+
+// The conjugate-gradient optimiser alone on the trimap: the band is free
+// and starts at one half, the rest is fixed at 0 or 1; the Laplacian of the
+// shared 3 x 3 windows, a budget of 500 iterations.
+void RunOptimizer(const Sample& s, Figures& fig)
+{
+    StartEngine();
+    CQuorinImage16 photo;
+    CChannel16 alpha;
+    CChannel8 unknown;
+    if (!MakePhoto(s, photo) || !alpha.Create(s.width, s.height) || !unknown.Create(s.width, s.height)) {
         fig.status = 1;
         return;
     }
-    Measure(s, AlphaOf(result), fig);
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t* t = s.trimap.ptr<uint8_t>(y);
+        uint16_t* a = alpha.GetRow(y);
+        uint8_t* u = unknown.GetRow(y);
+        for (int x = 0; x < s.width; ++x) {
+            a[x] = t[x] == 255 ? 65535 : (t[x] == 128 ? 32768 : 0);
+            u[x] = t[x] == 128 ? 0 : 255;
+        }
+    }
+    LAPLACIAN_PARAM param;
+    param.pRefImage = &photo;
+    param.pAlpha = &alpha;
+    param.pchUnknown = &unknown;
+    param.bSmallWindow = 0;
+    param.nPasses = 500;
+    CLaplacianOptimizeV2 solver;
+    solver.m_pParam = &param;
+
+    if (!TimedCall(fig, [&] { return solver.DoAlgorithm(); }))
+        return;
+    fig.iterations = solver.GetIterations();
+    fig.converged = solver.IsConverged();
+    cv::Mat estimate(s.height, s.width, CV_32F);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            estimate.at<float>(y, x) = alpha.GetRow(y)[x] / 65535.0f;
+    Measure(s, estimate, fig);
+}
+
+// The stroke mode: rough strokes on every 48th row and column (keep where
+// the truth is opaque well inside, drop on the background well outside),
+// grown into inner and outer regions, then the inside/outside matting. The
+// time covers both.
+void RunStrokes(const Sample& s, Figures& fig)
+{
+    StartEngine();
+    CQuorinImage16 photo, work;
+    auto strokes = std::make_shared<CChannel8>(), inner = std::make_shared<CChannel8>(),
+         outer = std::make_shared<CChannel8>();
+    if (!MakePhoto(s, photo) || !work.DuplicateFrom(&photo) || !strokes->Create(s.width, s.height)) {
+        fig.status = 1;
+        return;
+    }
+    const int r = std::max(8, s.width / 60);
+    const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1));
+    cv::Mat keep, drop;
+    cv::erode(s.trimap == 255, keep, disc);
+    cv::erode(s.trimap == 0, drop, disc);
+    const int step = std::max(48, s.width / 40);
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t* k = keep.ptr<uint8_t>(y);
+        const uint8_t* d = drop.ptr<uint8_t>(y);
+        uint8_t* out = strokes->GetRow(y);
+        for (int x = 0; x < s.width; ++x) {
+            const bool line = y % step < 3 || x % step < 3;
+            out[x] = !line ? 0 : (k[x] ? 3 : (d[x] ? 1 : 0));
+        }
+    }
+    INOUT_PARAM param;
+    param.nMode = 2;
+    param.pInner = inner.get();
+    param.pOuter = outer.get();
+    CInOutMatting matting;
+    matting.m_pSrcImage = &photo;
+    matting.m_pDstImage = &work;
+    matting.m_pParam = &param;
+
+    CStrokeGrow grow;
+    if (!TimedCall(fig, [&] { return grow.GrowStroke(strokes, inner, outer, &photo) && matting.DoAlgorithm(); }))
+        return;
+    Measure(s, AlphaOf(work), fig);
 }
 
 void PrintRow(const char* scene, double mp, long band, const char* method, const Figures& f)
@@ -597,7 +688,11 @@ void PrintRow(const char* scene, double mp, long band, const char* method, const
     else if (f.status == 1)
         std::printf("  failed\n");
     else
-        std::printf(" %10.2f %8.3f %10.3f %9.2f %9.1f\n", f.sad, f.mse, f.grad, f.seconds, f.peakMB);
+        std::printf(" %10.2f %8.3f %10.3f %9.2f %9.1f", f.sad, f.mse, f.grad, f.seconds, f.peakMB);
+    if (f.status == 0 && f.iterations >= 0)
+        std::printf("  %d it%s", f.iterations, f.converged ? "" : " (budget)");
+    if (f.status == 0)
+        std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -623,6 +718,8 @@ int main(int argc, char** argv)
     std::printf("SAD: sum |a - truth| / 1000; MSE: mean squared error x 1000; Grad: gradient error / 1000\n");
     std::printf("(all over the band); time: wall clock of the call; peak: resident-set high-water\n");
     std::printf("mark above the resident size before the call, in a forked child (inputs prepared first).\n");
+    std::printf("CG optimiser: the band free, starting at one half; iterations to an RMS residual below 300\n"
+                "(budget 500). Strokes: rough keep/drop strokes grown into the regions, then CInOutMatting.\n");
     std::printf("Peer: OpenCV %s alphamat::infoFlow, limit %d s per picture; skipped at a size when its\n"
                 "time at the size before, scaled by the pixel ratio, passes the limit.\n\n",
                 CV_VERSION, kPeerTimeLimitSeconds);
@@ -645,6 +742,10 @@ int main(int argc, char** argv)
             const double realMp = double(w) * h / 1e6;
             PrintRow(scene.name, realMp, s.bandPixels, "ours CInOutMatting",
                      RunInChild([&](Figures& f) { RunInOut(s, f); }, 0));
+            PrintRow(scene.name, realMp, s.bandPixels, "ours CG optimiser",
+                     RunInChild([&](Figures& f) { RunOptimizer(s, f); }, 0));
+            PrintRow(scene.name, realMp, s.bandPixels, "ours strokes+InOut",
+                     RunInChild([&](Figures& f) { RunStrokes(s, f); }, 0));
             if (scene.chroma)
                 PrintRow(scene.name, realMp, s.bandPixels, "ours CChromakey",
                          RunInChild([&](Figures& f) { RunChromakey(s, f); }, 0));

@@ -8,6 +8,8 @@ packages=(
   libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libtiff-dev libgif-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fontconfig
+  # The metadata tests check what we read and write against exiftool.
+  libimage-exiftool-perl
 )
 # The benchmarks compare with OpenCV; CI and plain builds do without it.
 if [ "${DORVEX_PEERS:-0}" = 1 ]; then

@@ -70,15 +70,3 @@ inline void KitPutU32(std::vector<uint8_t>& out, uint32_t v)
     KitPutU16(out, v & 0xffff);
     KitPutU16(out, v >> 16);
 }
-
-// A row of BGR pixels with its alpha plane as BGRA, the layout of files with
-// an alpha channel.
-inline void KitBgrToBgra(const uint8_t* bgr, const uint8_t* alpha, unsigned width, uint8_t* bgra)
-{
-    for (unsigned x = 0; x < width; ++x, bgr += 3, bgra += 4) {
-        bgra[0] = bgr[0];
-        bgra[1] = bgr[1];
-        bgra[2] = bgr[2];
-        bgra[3] = alpha[x];
-    }
-}

@@ -23,7 +23,14 @@ bool EncodeTga(CKitImage& img, std::vector<uint8_t>& out);
 bool DecodePcx(CKitImage& img, const uint8_t* data, size_t size);
 bool EncodePcx(CKitImage& img, std::vector<uint8_t>& out);
 
+// Whether a file of the picture must carry alpha: it has an alpha plane, or
+// it is a palette picture whose transparent index some pixel reaches.
+bool HasTransparency(const CKitImage& img);
+// Row `row` (kit order) as BGRA, width x 4 bytes: palette pictures through
+// their palette; alpha from the plane, else 0 at the transparent index of a
+// palette picture, else 255.
+void RowToBgra(const CKitImage& img, unsigned row, uint8_t* bgra);
 // Appends the picture's rows in the kit's bottom-up order, the first
-// rowBytes of each; with alpha, the 24-bit rows go out as BGRA instead.
+// rowBytes of each; with alpha, every row goes out as BGRA instead.
 void AppendBottomUpRows(const CKitImage& img, size_t rowBytes, bool alpha, std::vector<uint8_t>& out);
 } // namespace kitcodec

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "AtomicFile.h"
 #include "HueChannel.h"
 #include "KitCodecs.h"
+#include "KitMemory.h"
 #include "WholeFile.h"
 
 namespace {
@@ -111,7 +111,7 @@ bool CKitImage::Create(unsigned width, unsigned height, unsigned bpp)
     if (!m_bits || m_nCapacity < bytes || m_nCapacity / 2 > bytes) {
         m_bits.reset();
         m_nCapacity = 0;
-        m_bits.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+        m_bits = KitNewArray<uint8_t>(size_t(bytes));
         if (!m_bits)
             return Fail(KitError::Memory, "out of memory");
         m_nCapacity = bytes;
@@ -157,7 +157,7 @@ bool CKitImage::AlphaCreate()
         return false;
     if (m_pAlpha)
         return true;
-    m_alpha.reset(new (std::nothrow) uint8_t[size_t(m_nWidth) * m_nHeight]);
+    m_alpha = KitNewArray<uint8_t>(size_t(m_nWidth) * m_nHeight);
     if (!m_alpha)
         return Fail(KitError::Memory, "out of memory");
     m_pAlpha = m_alpha.get();

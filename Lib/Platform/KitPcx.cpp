@@ -1,14 +1,15 @@
 // ZSoft PCX, read and written by hand: 1-bit (one or four planes), 8-bit
 // palette, and 24-bit (three planes) or 32-bit (four planes, alpha last)
-// pictures, run-length encoded; written as 8-bit palette or 24-bit.
+// pictures, run-length encoded; written as 8-bit palette, 24-bit, or 32-bit
+// when the picture has alpha or a transparent index.
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "KitBytes.h"
 #include "KitCodecs.h"
 #include "KitImage.h"
+#include "KitMemory.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ bool DecodePcx(CKitImage& img, const uint8_t* data, size_t size)
         }
     }
 
-    std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[lineBytes]);
+    std::unique_ptr<uint8_t[]> line = KitNewArray<uint8_t>(lineBytes);
     if (!line)
         return img.Fail(KitError::Memory, "out of memory");
     unsigned pending = 0; // a run may continue into the next line
@@ -152,8 +153,10 @@ bool EncodePcx(CKitImage& img, std::vector<uint8_t>& out)
     const unsigned height = img.GetHeight();
     if (width > 65535 || height > 65535)
         return img.Fail(KitError::Write, "picture too large for PCX");
-    const bool paletted = img.GetBpp() == 8;
-    const unsigned planes = paletted ? 1 : 3;
+    // Alpha, or a palette's transparent index, goes into a fourth plane.
+    const bool alpha = HasTransparency(img);
+    const bool paletted = img.GetBpp() == 8 && !alpha;
+    const unsigned planes = paletted ? 1 : (alpha ? 4 : 3);
     const unsigned bytesPerLine = (width + 1) & ~1u;
     out.reserve(kHeaderSize + size_t(bytesPerLine) * planes * height / 2 + kPaletteSize);
     KitPutU8(out, 10);
@@ -172,14 +175,20 @@ bool EncodePcx(CKitImage& img, std::vector<uint8_t>& out)
     KitPutU16(out, 1);
     out.resize(kHeaderSize, 0);
     std::vector<uint8_t> plane(bytesPerLine, 0);
+    std::vector<uint8_t> bgra(paletted ? 0 : size_t(width) * 4);
     for (unsigned y = 0; y < height; ++y) {
-        const uint8_t* px = img.GetBits(height - 1 - y);
+        const unsigned row = height - 1 - y;
+        if (paletted) {
+            std::memcpy(plane.data(), img.GetBits(row), width);
+            PutRun(out, plane.data(), bytesPerLine);
+            continue;
+        }
+        RowToBgra(img, row, bgra.data());
+        // Planes red, green, blue, alpha.
         for (unsigned p = 0; p < planes; ++p) {
-            if (paletted)
-                std::memcpy(plane.data(), px, width);
-            else
-                for (unsigned x = 0; x < width; ++x)
-                    plane[x] = px[3 * x + 2 - p];
+            const unsigned at = p < 3 ? 2 - p : 3;
+            for (unsigned x = 0; x < width; ++x)
+                plane[x] = bgra[4 * x + at];
             PutRun(out, plane.data(), bytesPerLine);
         }
     }

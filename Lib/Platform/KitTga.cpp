@@ -145,8 +145,9 @@ bool EncodeTga(CKitImage& img, std::vector<uint8_t>& out)
     const unsigned height = img.GetHeight();
     if (width > 65535 || height > 65535)
         return img.Fail(KitError::Write, "picture too large for TGA");
-    const bool mapped = img.GetBpp() == 8;
-    const bool alpha = !mapped && img.AlphaIsValid();
+    // A palette picture with transparency goes out as 32-bit colour.
+    const bool alpha = HasTransparency(img);
+    const bool mapped = img.GetBpp() == 8 && !alpha;
     const unsigned bytes = mapped ? 1 : (alpha ? 4 : 3);
     out.reserve(18 + (mapped ? 768 : 0) + size_t(width) * height * bytes);
     KitPutU8(out, 0);

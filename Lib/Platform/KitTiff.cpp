@@ -1,6 +1,8 @@
-// TIFF through libtiff on memory buffers (TIFFClientOpen). Plain 8-bit RGB(A)
-// strips are read row by row, exactly; every other layout goes through
-// libtiff's RGBA reader.
+// TIFF through libtiff on memory buffers (TIFFClientOpen). Grey and RGB
+// pictures of 8 or 16 bits, with or without alpha, in strips or tiles,
+// interleaved or in planes, are read sample by sample at their own precision;
+// every other layout goes through libtiff's RGBA reader. Both place the
+// pixels as the orientation tag says.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -8,12 +10,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
-#include <new>
 
 #include "KitCodecs.h"
 #include "KitImage.h"
+#include "KitMemory.h"
 
 namespace {
 
@@ -147,60 +150,286 @@ int ResolutionToDpi(TIFF* tif, ttag_t tag)
     return int(std::lround(unit == RESUNIT_CENTIMETER ? value * 2.54 : value));
 }
 
-// 8-bit RGB or RGB + unassociated alpha, interleaved, in strips, top-down.
-bool IsPlainRgb(TIFF* tif, bool* alpha)
+// Where the stored pixels go for each value of the orientation tag: whether
+// stored rows become columns of the picture, and which of the picture's axes
+// they then fill backwards (x from the right, y from the bottom).
+struct Orientation {
+    bool swap, mirrorX, mirrorY;
+};
+
+const Orientation kOrientations[8] = {
+    {false, false, false}, // 1: rows from the top, columns from the left
+    {false, true, false},  // 2: rows from the top, columns from the right
+    {false, true, true},   // 3: rows from the bottom, columns from the right
+    {false, false, true},  // 4: rows from the bottom, columns from the left
+    {true, false, false},  // 5: rows from the left, columns from the top
+    {true, true, false},   // 6: rows from the right, columns from the top
+    {true, true, true},    // 7: rows from the right, columns from the bottom
+    {true, false, true},   // 8: rows from the left, columns from the bottom
+};
+
+// Puts the stored pixels of a TIFF where its orientation tag says; a value
+// outside 1 to 8 counts as 1.
+class StoredPlacement {
+public:
+    StoredPlacement(unsigned width, unsigned height, unsigned tag)
+        : m_width(width), m_height(height), m_o(kOrientations[tag >= 1 && tag <= 8 ? tag - 1 : 0])
+    {
+    }
+    bool Swaps() const { return m_o.swap; }
+    unsigned PictureWidth() const { return m_o.swap ? m_height : m_width; }
+    unsigned PictureHeight() const { return m_o.swap ? m_width : m_height; }
+
+    // Offsets of a stored pixel in the kit picture's colour rows and alpha
+    // plane, and the steps to the next stored pixel of the same row.
+    struct Spot {
+        ptrdiff_t px, alpha, pxStep, alphaStep;
+    };
+    Spot Locate(const CKitImage& img, unsigned column, unsigned row) const
+    {
+        int64_t x, y, dx = 0, dy = 0;
+        if (m_o.swap) {
+            x = m_o.mirrorX ? int64_t(m_height) - 1 - row : row;
+            y = m_o.mirrorY ? int64_t(m_width) - 1 - column : column;
+            dy = m_o.mirrorY ? -1 : 1;
+        } else {
+            x = m_o.mirrorX ? int64_t(m_width) - 1 - column : column;
+            y = m_o.mirrorY ? int64_t(m_height) - 1 - row : row;
+            dx = m_o.mirrorX ? -1 : 1;
+        }
+        // Kit rows count from the bottom.
+        const int64_t kitRow = int64_t(img.GetHeight()) - 1 - y;
+        const int64_t stride = img.GetEffWidth(), width = img.GetWidth();
+        return {ptrdiff_t(kitRow * stride + 3 * x), ptrdiff_t(kitRow * width + x), ptrdiff_t(3 * dx - dy * stride),
+                ptrdiff_t(dx - dy * width)};
+    }
+
+private:
+    unsigned m_width, m_height; // as stored
+    Orientation m_o;
+};
+
+// A grey or RGB picture of 8 or 16 unsigned bits per sample: the kit reads
+// its samples itself, at their full precision.
+struct SampleLayout {
+    unsigned colours = 1;    // 1 grey, 3 red green blue
+    unsigned samples = 1;    // per pixel, extra samples included
+    unsigned bytes = 1;      // per sample
+    bool alpha = false;      // the first extra sample is alpha
+    bool associated = false; // colours are stored premultiplied by alpha
+    bool whiteIsZero = false;
+    bool separate = false; // one plane per sample
+    // Samples the kit reads: the colours, then alpha.
+    unsigned Used() const { return colours + (alpha ? 1 : 0); }
+};
+
+bool GetSampleLayout(TIFF* tif, SampleLayout* layout)
 {
-    uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, orientation = 0, extraCount = 0;
+    uint16_t photometric = 0, bits = 0, samples = 0, planar = 0, format = 0, extraCount = 0;
     uint16_t* extra = nullptr;
-    if (TIFFIsTiled(tif) || !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_RGB)
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
         return false;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
-    if (bits != 8 || planar != PLANARCONFIG_CONTIG || orientation != ORIENTATION_TOPLEFT)
+    SampleLayout l;
+    if (photometric == PHOTOMETRIC_RGB)
+        l.colours = 3;
+    else if (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE)
         return false;
-    if (samples == 3 && extraCount == 0) {
-        *alpha = false;
-        return true;
-    }
-    if (samples == 4 && extraCount == 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA) {
-        *alpha = true;
-        return true;
-    }
-    return false;
+    if ((bits != 8 && bits != 16) || format != SAMPLEFORMAT_UINT || samples < l.colours)
+        return false;
+    l.samples = samples;
+    l.bytes = bits / 8;
+    l.whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+    l.separate = planar == PLANARCONFIG_SEPARATE;
+    // Alpha as libtiff's RGBA reader has always taken it, so that files read
+    // as before: an unspecified first extra sample of a picture with more
+    // than three samples, and the fourth sample of an RGB picture without
+    // extra-sample tag, are associated alpha.
+    uint16_t kind = EXTRASAMPLE_UNSPECIFIED;
+    if (extraCount && extra)
+        kind = extra[0] == EXTRASAMPLE_UNSPECIFIED && samples > 3 ? uint16_t(EXTRASAMPLE_ASSOCALPHA) : extra[0];
+    else if (photometric == PHOTOMETRIC_RGB && samples == 4)
+        kind = EXTRASAMPLE_ASSOCALPHA;
+    l.alpha = samples > l.colours && (kind == EXTRASAMPLE_ASSOCALPHA || kind == EXTRASAMPLE_UNASSALPHA);
+    l.associated = l.alpha && kind == EXTRASAMPLE_ASSOCALPHA;
+    *layout = l;
+    return true;
 }
 
-bool ReadPlainRgb(CKitImage& img, TIFF* tif, bool alpha, TiffMemory& mem)
+template <typename T>
+uint8_t To8Bits(unsigned v)
 {
-    const unsigned width = img.GetWidth();
-    const unsigned height = img.GetHeight();
-    const unsigned samples = alpha ? 4 : 3;
+    constexpr unsigned kMax = std::numeric_limits<T>::max();
+    if constexpr (kMax == 255)
+        return uint8_t(v);
+    else
+        return uint8_t((v * 255 + kMax / 2) / kMax);
+}
+
+// Samples of a run of stored pixels: sample k of pixel i is at[k][i * step].
+template <typename T>
+struct SampleRun {
+    const T* at[4];
+    size_t step;
+};
+
+template <typename T>
+void PutRun(CKitImage& img, const SampleLayout& l, const SampleRun<T>& run, unsigned count, StoredPlacement::Spot spot)
+{
+    constexpr unsigned kMax = std::numeric_limits<T>::max();
+    uint8_t* const bits = img.GetBits(0);
+    uint8_t* const alpha = img.AlphaGetPointer(0);
+    for (unsigned i = 0; i < count; ++i, spot.px += spot.pxStep, spot.alpha += spot.alphaStep) {
+        const size_t s = i * run.step;
+        const unsigned a = l.alpha ? run.at[l.colours][s] : kMax;
+        uint8_t c[3];
+        for (unsigned k = 0; k < l.colours; ++k) {
+            unsigned v = run.at[k][s];
+            if (l.whiteIsZero)
+                v = kMax - v;
+            // Premultiplied colour is divided by alpha at the file's own
+            // precision, straight into 8 bits.
+            c[k] = l.associated && a ? uint8_t((std::min(v, a) * 255 + a / 2) / a) : To8Bits<T>(v);
+        }
+        // Blue, green, red; a grey sample fills all three.
+        uint8_t* px = bits + spot.px;
+        px[0] = c[l.colours - 1];
+        px[1] = c[l.colours / 2];
+        px[2] = c[0];
+        if (alpha)
+            alpha[spot.alpha] = To8Bits<T>(a);
+    }
+}
+
+bool ReadFailed(CKitImage& img, const TiffMemory& mem)
+{
+    return img.Fail(KitError::Corrupt, mem.message[0] ? mem.message : "TIFF data ends early");
+}
+
+// A buffer of `bytes` for samples of type T, refused over the single
+// allocation limit.
+template <typename T>
+std::unique_ptr<T[]> SampleBuffer(CKitImage& img, uint64_t bytes)
+{
+    if (bytes > uint64_t(kMaxSingleAlloc)) {
+        img.Fail(KitError::Memory, "TIFF strip or tile exceeds the allocation limit");
+        return nullptr;
+    }
+    std::unique_ptr<T[]> buffer = KitNewArray<T>(size_t((bytes + sizeof(T) - 1) / sizeof(T)));
+    if (!buffer)
+        img.Fail(KitError::Memory, "out of memory");
+    return buffer;
+}
+
+// Interleaved strips, one stored row at a time.
+template <typename T>
+bool ReadContigStrips(CKitImage& img, TIFF* tif, const SampleLayout& l, const StoredPlacement& place, unsigned width,
+                      unsigned height, const TiffMemory& mem)
+{
     const tmsize_t lineSize = TIFFScanlineSize(tif);
-    if (lineSize < tmsize_t(width) * samples)
+    if (lineSize < tmsize_t(width) * l.samples * l.bytes)
         return img.Fail(KitError::Corrupt, "TIFF scanline size does not match the picture");
-    std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[size_t(lineSize)]);
-    if (!line || (alpha && !img.AlphaCreate()))
-        return img.Fail(KitError::Memory, "out of memory");
-    for (unsigned y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tif, line.get(), y, 0) < 0)
-            return img.Fail(KitError::Corrupt, mem.message[0] ? mem.message : "TIFF data ends early");
-        const uint8_t* in = line.get();
-        uint8_t* px = img.GetBits(height - 1 - y);
-        uint8_t* a = alpha ? img.AlphaGetPointer(height - 1 - y) : nullptr;
-        for (unsigned x = 0; x < width; ++x, in += samples, px += 3) {
-            px[0] = in[2];
-            px[1] = in[1];
-            px[2] = in[0];
-            if (a)
-                a[x] = in[3];
+    std::unique_ptr<T[]> line = SampleBuffer<T>(img, uint64_t(lineSize));
+    if (!line)
+        return false;
+    SampleRun<T> run{{}, l.samples};
+    for (unsigned k = 0; k < l.Used(); ++k)
+        run.at[k] = line.get() + k;
+    for (unsigned row = 0; row < height; ++row) {
+        if (TIFFReadScanline(tif, line.get(), row, 0) < 0)
+            return ReadFailed(img, mem);
+        PutRun(img, l, run, width, place.Locate(img, 0, row));
+    }
+    return true;
+}
+
+// One plane per sample in strips: each plane's strip of a band of rows is
+// read from its start, so no strip is decoded twice.
+template <typename T>
+bool ReadSeparateStrips(CKitImage& img, TIFF* tif, const SampleLayout& l, const StoredPlacement& place,
+                        unsigned width, unsigned height, const TiffMemory& mem)
+{
+    const tmsize_t lineSize = TIFFScanlineSize(tif);
+    if (lineSize < tmsize_t(width) * l.bytes)
+        return img.Fail(KitError::Corrupt, "TIFF scanline size does not match the picture");
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const unsigned band = std::max(1u, unsigned(std::min<uint32_t>(rowsPerStrip, height)));
+    const size_t lineCount = size_t(lineSize) / sizeof(T);
+    std::unique_ptr<T[]> lines = SampleBuffer<T>(img, uint64_t(lineSize) * band * l.Used());
+    if (!lines)
+        return false;
+    for (unsigned first = 0; first < height; first += band) {
+        const unsigned rows = std::min(band, height - first);
+        for (unsigned k = 0; k < l.Used(); ++k)
+            for (unsigned r = 0; r < rows; ++r)
+                if (TIFFReadScanline(tif, lines.get() + (size_t(k) * band + r) * lineCount, first + r, uint16_t(k)) < 0)
+                    return ReadFailed(img, mem);
+        for (unsigned r = 0; r < rows; ++r) {
+            SampleRun<T> run{{}, 1};
+            for (unsigned k = 0; k < l.Used(); ++k)
+                run.at[k] = lines.get() + (size_t(k) * band + r) * lineCount;
+            PutRun(img, l, run, width, place.Locate(img, 0, first + r));
         }
     }
     return true;
 }
 
-bool ReadThroughRgba(CKitImage& img, TIFF* tif, TiffMemory& mem)
+// Tiles, interleaved or one plane per sample.
+template <typename T>
+bool ReadTiles(CKitImage& img, TIFF* tif, const SampleLayout& l, const StoredPlacement& place, unsigned width,
+               unsigned height, const TiffMemory& mem)
+{
+    uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+    const tmsize_t tileSize = TIFFTileSize(tif);
+    const unsigned planes = l.separate ? l.Used() : 1;
+    const uint64_t pixelSamples = l.separate ? 1 : l.samples;
+    if (!tileWidth || !tileHeight || tileSize <= 0 ||
+        uint64_t(tileSize) < uint64_t(tileWidth) * tileHeight * pixelSamples * l.bytes)
+        return img.Fail(KitError::Corrupt, "TIFF tile size does not match the picture");
+    const size_t tileCount = size_t(tileSize) / sizeof(T);
+    std::unique_ptr<T[]> tiles = SampleBuffer<T>(img, uint64_t(tileSize) * planes);
+    if (!tiles)
+        return false;
+    for (uint64_t ty = 0; ty < height; ty += tileHeight)
+        for (uint64_t tx = 0; tx < width; tx += tileWidth) {
+            for (unsigned p = 0; p < planes; ++p)
+                if (TIFFReadTile(tif, tiles.get() + p * tileCount, uint32_t(tx), uint32_t(ty), 0, uint16_t(p)) < 0)
+                    return ReadFailed(img, mem);
+            const unsigned rows = unsigned(std::min<uint64_t>(tileHeight, height - ty));
+            const unsigned columns = unsigned(std::min<uint64_t>(tileWidth, width - tx));
+            for (unsigned r = 0; r < rows; ++r) {
+                SampleRun<T> run{{}, size_t(pixelSamples)};
+                const size_t rowStart = size_t(r) * tileWidth * pixelSamples;
+                for (unsigned k = 0; k < l.Used(); ++k)
+                    run.at[k] = l.separate ? tiles.get() + k * tileCount + rowStart : tiles.get() + rowStart + k;
+                PutRun(img, l, run, columns, place.Locate(img, unsigned(tx), unsigned(ty) + r));
+            }
+        }
+    return true;
+}
+
+template <typename T>
+bool ReadSamples(CKitImage& img, TIFF* tif, const SampleLayout& l, const StoredPlacement& place, unsigned width,
+                 unsigned height, const TiffMemory& mem)
+{
+    if (TIFFIsTiled(tif))
+        return ReadTiles<T>(img, tif, l, place, width, height, mem);
+    if (l.separate)
+        return ReadSeparateStrips<T>(img, tif, l, place, width, height, mem);
+    return ReadContigStrips<T>(img, tif, l, place, width, height, mem);
+}
+
+// Every other layout: libtiff's RGBA reader, asked for the pixels in their
+// stored order so that the orientation is applied here.
+bool ReadThroughRgba(CKitImage& img, TIFF* tif, const StoredPlacement& place, unsigned width, unsigned height,
+                     const TiffMemory& mem)
 {
     char why[1024] = {0};
     if (!TIFFRGBAImageOK(tif, why))
@@ -209,39 +438,39 @@ bool ReadThroughRgba(CKitImage& img, TIFF* tif, TiffMemory& mem)
     if (!TIFFRGBAImageBegin(&reader, tif, 0, why))
         return img.Fail(KitError::Corrupt, std::string("unsupported TIFF: ") + why);
     const bool alpha = reader.alpha != 0;
-    const unsigned width = img.GetWidth();
-    const unsigned height = img.GetHeight();
-    std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[size_t(width) * height]);
+    // Its RGB raster holds colour premultiplied by alpha (it premultiplies
+    // unassociated alpha itself); its grey raster does not.
+    const bool premultiplied = alpha && reader.photometric == PHOTOMETRIC_RGB;
+    std::unique_ptr<uint32_t[]> raster = KitNewArray<uint32_t>(size_t(width) * height);
     if (!raster || (alpha && !img.AlphaCreate())) {
         TIFFRGBAImageEnd(&reader);
         return img.Fail(KitError::Memory, "out of memory");
     }
-    // Bottom-left origin: raster row 0 is the bottom row, like the kit's rows.
-    reader.req_orientation = ORIENTATION_BOTLEFT;
+    reader.req_orientation = reader.orientation;
     const int ok = TIFFRGBAImageGet(&reader, raster.get(), width, height);
     TIFFRGBAImageEnd(&reader);
     if (!ok)
         return img.Fail(KitError::Corrupt, mem.message[0] ? mem.message : "damaged TIFF data");
-    for (unsigned y = 0; y < height; ++y) {
-        const uint32_t* in = raster.get() + size_t(y) * width;
-        uint8_t* px = img.GetBits(y);
-        uint8_t* a = alpha ? img.AlphaGetPointer(y) : nullptr;
-        for (unsigned x = 0; x < width; ++x, px += 3) {
+    uint8_t* const bits = img.GetBits(0);
+    uint8_t* const alphaPlane = img.AlphaGetPointer(0);
+    for (unsigned row = 0; row < height; ++row) {
+        const uint32_t* in = raster.get() + size_t(row) * width;
+        StoredPlacement::Spot spot = place.Locate(img, 0, row);
+        for (unsigned x = 0; x < width; ++x, spot.px += spot.pxStep, spot.alpha += spot.alphaStep) {
             const uint32_t v = in[x];
             unsigned r = TIFFGetR(v), g = TIFFGetG(v), b = TIFFGetB(v);
-            if (a) {
-                // The RGBA reader hands out premultiplied colour.
-                const unsigned alphaValue = TIFFGetA(v);
-                a[x] = uint8_t(alphaValue);
-                if (alphaValue && alphaValue < 255) {
-                    r = std::min(255u, (r * 255 + alphaValue / 2) / alphaValue);
-                    g = std::min(255u, (g * 255 + alphaValue / 2) / alphaValue);
-                    b = std::min(255u, (b * 255 + alphaValue / 2) / alphaValue);
-                }
+            const unsigned a = TIFFGetA(v);
+            if (premultiplied && a && a < 255) {
+                r = std::min(255u, (r * 255 + a / 2) / a);
+                g = std::min(255u, (g * 255 + a / 2) / a);
+                b = std::min(255u, (b * 255 + a / 2) / a);
             }
+            uint8_t* px = bits + spot.px;
             px[0] = uint8_t(b);
             px[1] = uint8_t(g);
             px[2] = uint8_t(r);
+            if (alphaPlane)
+                alphaPlane[spot.alpha] = uint8_t(a);
         }
     }
     return true;
@@ -266,17 +495,28 @@ bool DecodeTiff(CKitImage& img, const uint8_t* data, size_t size)
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     if (!img.CheckSize(width, height))
         return false;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
+    const StoredPlacement place(width, height, orientation);
+    SampleLayout layout;
+    const bool bySamples = GetSampleLayout(tif.get(), &layout);
     // The whole-picture raster of the RGBA reader must fit as well.
-    if (uint64_t(width) * height * 4 > uint64_t(INT32_MAX))
+    if (!bySamples && uint64_t(width) * height * 4 > uint64_t(INT32_MAX))
         return img.Fail(KitError::Memory, "TIFF picture exceeds the 32-bit buffer size");
-    if (!img.Create(width, height, 24))
+    if (!img.Create(place.PictureWidth(), place.PictureHeight(), 24))
         return false;
-    img.SetXDPI(ResolutionToDpi(tif.get(), TIFFTAG_XRESOLUTION));
-    img.SetYDPI(ResolutionToDpi(tif.get(), TIFFTAG_YRESOLUTION));
-    bool alpha = false;
-    if (IsPlainRgb(tif.get(), &alpha))
-        return ReadPlainRgb(img, tif.get(), alpha, mem);
-    return ReadThroughRgba(img, tif.get(), mem);
+    // Resolutions belong to the stored axes.
+    const int xDpi = ResolutionToDpi(tif.get(), TIFFTAG_XRESOLUTION);
+    const int yDpi = ResolutionToDpi(tif.get(), TIFFTAG_YRESOLUTION);
+    img.SetXDPI(place.Swaps() ? yDpi : xDpi);
+    img.SetYDPI(place.Swaps() ? xDpi : yDpi);
+    if (!bySamples)
+        return ReadThroughRgba(img, tif.get(), place, width, height, mem);
+    if (layout.alpha && !img.AlphaCreate())
+        return false;
+    if (layout.bytes == 2)
+        return ReadSamples<uint16_t>(img, tif.get(), layout, place, width, height, mem);
+    return ReadSamples<uint8_t>(img, tif.get(), layout, place, width, height, mem);
 }
 
 bool EncodeTiff(CKitImage& img, std::vector<uint8_t>& out)
@@ -288,7 +528,8 @@ bool EncodeTiff(CKitImage& img, std::vector<uint8_t>& out)
         return img.Fail(KitError::Write, mem.message[0] ? mem.message : "cannot start a TIFF file");
     const unsigned width = img.GetWidth();
     const unsigned height = img.GetHeight();
-    const bool alpha = img.AlphaIsValid();
+    // Palette pictures go out as RGB; a transparent index as alpha.
+    const bool alpha = HasTransparency(img);
     const unsigned samples = alpha ? 4 : 3;
     TIFF* t = tif.get();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
@@ -308,23 +549,18 @@ bool EncodeTiff(CKitImage& img, std::vector<uint8_t>& out)
         const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
+    std::vector<uint8_t> bgra(size_t(width) * 4);
     std::vector<uint8_t> line(size_t(width) * samples);
     for (unsigned y = 0; y < height; ++y) {
-        const unsigned row = height - 1 - y;
-        const uint8_t* px = img.GetBits(row);
-        const uint8_t* a = img.AlphaGetPointer(row);
+        RowToBgra(img, height - 1 - y, bgra.data());
+        const uint8_t* in = bgra.data();
         uint8_t* o = line.data();
-        for (unsigned x = 0; x < width; ++x, o += samples) {
-            KitColor c;
-            if (img.GetBpp() == 8)
-                c = img.GetPaletteColor(px[x]);
-            else
-                c = {px[3 * x], px[3 * x + 1], px[3 * x + 2], 0};
-            o[0] = c.r;
-            o[1] = c.g;
-            o[2] = c.b;
+        for (unsigned x = 0; x < width; ++x, in += 4, o += samples) {
+            o[0] = in[2];
+            o[1] = in[1];
+            o[2] = in[0];
             if (alpha)
-                o[3] = a[x];
+                o[3] = in[3];
         }
         if (TIFFWriteScanline(t, line.data(), y, 0) < 0)
             return img.Fail(KitError::Write, mem.message[0] ? mem.message : "cannot write TIFF data");

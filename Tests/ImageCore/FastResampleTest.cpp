@@ -100,6 +100,25 @@ TEST(FastSubSampleResize, SixteenBitAveragesInLinearLight)
     EXPECT_EQ(std::memcmp(same.GetBuffer(), direct.GetBuffer(), direct.m_nbyteSize), 0);
 }
 
+TEST(FastSubSampleResize, SixteenBitCopiesKeepSixteenBits)
+{
+    // 3 x 2 into 1 x 1 by 3 x 3 samples: the samples are columns 0, 1, 2 and
+    // rows 0, 0, 1, so the first row counts twice.
+    CQuorinImage16 src, dst;
+    ASSERT_TRUE(src.Create(3, 2));
+    const uint16_t values[6] = {1, 2, 3, 1000, 2000, 3003};
+    for (int i = 0; i < 6; ++i)
+        src.GetBuffer()[i] = {values[i], uint16_t(65535 - values[i]), 40000, 65535};
+    ASSERT_TRUE(SubSampleResize16(&src, &dst, 1, 1, 3, wxRect()));
+    ASSERT_EQ(dst.m_nWidth, 1u);
+    const CPixel16 p = dst.GetBuffer()[0];
+    EXPECT_EQ(p.b, 668);    // (2 * 6 + 6003) / 9, truncated
+    EXPECT_EQ(p.g, 64866);  // (2 * 196599 + 190602) / 9, truncated
+    EXPECT_EQ(p.r, 40000);
+    EXPECT_EQ(p.a, 65535);
+    EXPECT_FALSE(SubSampleResize16(&src, &dst, 1, 1, 0, wxRect()));
+}
+
 TEST(FastResample, EachByteFollowsTheChannelResampler)
 {
     CQuorinImage8 src;

@@ -81,7 +81,7 @@ struct LosslessCase {
 
 const LosslessCase kLossless[] = {
     {KIT_FORMAT_BMP, true}, {KIT_FORMAT_PNG, true}, {KIT_FORMAT_TIF, true},
-    {KIT_FORMAT_TGA, true}, {KIT_FORMAT_PCX, false},
+    {KIT_FORMAT_TGA, true}, {KIT_FORMAT_PCX, true},
 };
 
 } // namespace
@@ -109,29 +109,60 @@ TEST(KitImage, TrueColourRoundTripsExactly)
 
 TEST(KitImage, PaletteRoundTripsWithTransparentIndex)
 {
+    // Formats without a palette alpha write a picture with a transparent
+    // index as colour plus alpha; without one they keep the palette.
     const struct {
         int format;
         bool keepsPalette;
-        bool keepsTransparency;
+        bool keepsPaletteWithTransparency;
     } cases[] = {
-        {KIT_FORMAT_GIF, true, true}, {KIT_FORMAT_PNG, true, true}, {KIT_FORMAT_BMP, true, false},
+        {KIT_FORMAT_GIF, true, true},  {KIT_FORMAT_PNG, true, true},   {KIT_FORMAT_BMP, true, false},
         {KIT_FORMAT_TGA, true, false}, {KIT_FORMAT_PCX, true, false}, {KIT_FORMAT_TIF, false, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "format " << c.format);
-        CKitImage src, back;
-        ASSERT_TRUE(FillPalette(src, 9, 6));
-        const std::vector<uint8_t> bytes = Encode(src, c.format);
-        ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), c.format)) << back.GetLastError();
-        EXPECT_EQ(back.GetBpp(), c.keepsPalette ? 8u : 24u);
-        EXPECT_TRUE(SamePixels(src, back, false));
-        if (c.keepsPalette) {
+    for (const auto& c : cases)
+        for (bool transparent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "format " << c.format << " transparent " << transparent);
+            CKitImage src, back;
+            ASSERT_TRUE(FillPalette(src, 9, 6));
+            if (!transparent)
+                src.SetTransIndex(-1);
+            const std::vector<uint8_t> bytes = Encode(src, c.format);
+            ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), c.format)) << back.GetLastError();
+            const bool palette = transparent ? c.keepsPaletteWithTransparency : c.keepsPalette;
+            EXPECT_EQ(back.GetBpp(), palette ? 8u : 24u);
+            EXPECT_TRUE(SamePixels(src, back, false));
+            if (palette) {
+                for (unsigned y = 0; y < 6; ++y)
+                    EXPECT_EQ(0, std::memcmp(src.GetBits(y), back.GetBits(y), 9));
+                EXPECT_EQ(back.GetTransIndex(), transparent ? 2 : -1);
+                continue;
+            }
+            ASSERT_EQ(back.AlphaIsValid(), transparent);
+            if (!transparent)
+                continue;
             for (unsigned y = 0; y < 6; ++y)
-                EXPECT_EQ(0, std::memcmp(src.GetBits(y), back.GetBits(y), 9));
+                for (unsigned x = 0; x < 9; ++x)
+                    ASSERT_EQ(back.AlphaGetPointer(y)[x], src.GetBits(y)[x] == 2 ? 0 : 255) << x << "," << y;
         }
-        if (c.keepsTransparency) {
-            EXPECT_EQ(back.GetTransIndex(), 2);
-        }
+}
+
+TEST(KitImage, PalettePictureWithAlphaPlaneKeepsItsAlpha)
+{
+    // The plane wins over the transparent index; every format that can hold
+    // alpha writes the picture as colour plus alpha.
+    for (int format : {KIT_FORMAT_BMP, KIT_FORMAT_PNG, KIT_FORMAT_TIF, KIT_FORMAT_TGA, KIT_FORMAT_PCX}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        CKitImage src, back;
+        ASSERT_TRUE(FillPalette(src, 5, 4));
+        ASSERT_TRUE(src.AlphaCreate());
+        for (unsigned y = 0; y < 4; ++y)
+            for (unsigned x = 0; x < 5; ++x)
+                src.AlphaGetPointer(y)[x] = uint8_t(40 * x + 7 * y);
+        const std::vector<uint8_t> bytes = Encode(src, format);
+        ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), format)) << back.GetLastError();
+        EXPECT_EQ(back.GetBpp(), 24u);
+        ASSERT_TRUE(back.AlphaIsValid());
+        EXPECT_TRUE(SamePixels(src, back, true));
     }
 }
 
@@ -518,6 +549,7 @@ TEST(KitImage, IndicesBeyondThePaletteWriteAsBlack)
         SCOPED_TRACE(testing::Message() << "format " << format);
         CKitImage src, back;
         ASSERT_TRUE(FillPalette(src, 6, 2));
+        src.SetTransIndex(-1); // so that every format writes a palette
         src.GetBits(1)[5] = 200; // the palette has 4 entries
         const std::vector<uint8_t> bytes = Encode(src, format);
         ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), format)) << back.GetLastError();

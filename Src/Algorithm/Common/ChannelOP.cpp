@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Channel8.h"
+#include "CoveredBox.h"
 #include "GaussBlur.h"
 #include "HelpPool.h"
 
@@ -130,25 +131,11 @@ wxRect CChannelOP::GetMaskBoundary(CChannel8* src)
 {
     const int W = int(src->m_nWidth);
     const int H = int(src->m_nHeight);
-    int left = W, right = -1, top = H, bottom = -1;
-    for (int y = 0; y < H; ++y) {
-        const uint8_t* row = src->GetRow(unsigned(y));
-        int x = 0;
-        while (x < W && !row[x])
-            ++x;
-        if (x == W)
-            continue;
-        int last = W - 1;
-        while (!row[last])
-            --last;
-        left = std::min(left, x);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (right < 0)
+    wxRect box;
+    if (!CoveredBox(
+            W, H, [src](int y) { return src->GetRow(unsigned(y)); }, [](uint8_t v) { return v != 0; }, box))
         return wxRect(W, H, -W, -H);
-    return wxRect(left, top, right - left + 1, bottom - top + 1);
+    return box;
 }
 
 bool CChannelOP::Expand(CChannel8* src, CChannel8* dst, int r)

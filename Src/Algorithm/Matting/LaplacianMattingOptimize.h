@@ -18,14 +18,14 @@ struct LAPLACIAN_PARAM {
     uint8_t bSmallWindow = 0;             // 0: 5 x 5 through every shared 3 x 3 window; 1: 3 x 3, one window
     CChannel16* pAlpha = nullptr;         // in: the starting alpha, out: the relaxed alpha
     CChannel8* pchUnknown = nullptr;      // 255 fixed, anything else free; the alpha's size
-    int32_t nPasses = 0;
+    int32_t nPasses = 0;                  // relaxation passes, or the solver's iteration budget
 
     static constexpr auto Fields()
     {
         return std::make_tuple(ParamField(&LAPLACIAN_PARAM::pRefImage), ParamField(&LAPLACIAN_PARAM::pRefCh),
                                ParamField(&LAPLACIAN_PARAM::bSmallWindow, 0, 1),
                                ParamField(&LAPLACIAN_PARAM::pAlpha), ParamField(&LAPLACIAN_PARAM::pchUnknown),
-                               ParamField(&LAPLACIAN_PARAM::nPasses, 0, 100));
+                               ParamField(&LAPLACIAN_PARAM::nPasses, 0, 10000));
     }
 };
 static_assert(sizeof(LAPLACIAN_PARAM) == 56, "the record keeps its size");

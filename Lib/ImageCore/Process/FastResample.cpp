@@ -123,10 +123,9 @@ bool IsWholeAtSameSize(const wxRect& rect, unsigned srcW, unsigned srcH, int wid
     return rect == wxRect(0, 0, int(srcW), int(srcH)) && unsigned(width) == srcW && unsigned(height) == srcH;
 }
 
-} // namespace
-
-bool FastSubSampleResize(const CQuorinImage8* source, CQuorinImage8* destination, int width, int height,
-                         int samples, wxRect sourceRect)
+// n x n averaging into a destination of the source's kind, which is created.
+template <class Sum, class Image>
+bool SubSampleImage(const Image* source, Image* destination, int width, int height, int samples, wxRect sourceRect)
 {
     if (!source || !source->GetBuffer() || !destination)
         return false;
@@ -135,7 +134,7 @@ bool FastSubSampleResize(const CQuorinImage8* source, CQuorinImage8* destination
     if (IsWholeAtSameSize(sourceRect, source->m_nWidth, source->m_nHeight, width, height))
         return destination->DuplicateFrom(source);
     // Creating the destination would release a source that is the same image.
-    CQuorinImage8 copy;
+    Image copy;
     if (source == destination) {
         if (!copy.DuplicateFrom(source))
             return false;
@@ -143,7 +142,21 @@ bool FastSubSampleResize(const CQuorinImage8* source, CQuorinImage8* destination
     }
     if (!destination->Create(unsigned(width), unsigned(height)))
         return false;
-    return SubSample<uint32_t>(source, destination, samples, sourceRect);
+    return SubSample<Sum>(source, destination, samples, sourceRect);
+}
+
+} // namespace
+
+bool FastSubSampleResize(const CQuorinImage8* source, CQuorinImage8* destination, int width, int height,
+                         int samples, wxRect sourceRect)
+{
+    return SubSampleImage<uint32_t>(source, destination, width, height, samples, sourceRect);
+}
+
+bool SubSampleResize16(const CQuorinImage16* source, CQuorinImage16* destination, int width, int height, int samples,
+                       wxRect sourceRect)
+{
+    return SubSampleImage<uint64_t>(source, destination, width, height, samples, sourceRect);
 }
 
 bool FastSubSampleResize16(const CQuorinImage16* source, CQuorinImage8* destination, int width, int height,
@@ -156,11 +169,8 @@ bool FastSubSampleResize16(const CQuorinImage16* source, CQuorinImage8* destinat
     if (IsWholeAtSameSize(sourceRect, source->m_nWidth, source->m_nHeight, width, height))
         return source->To8Bit(destination, space);
     CQuorinImage16 reduced;
-    if (!reduced.Create(unsigned(width), unsigned(height)))
-        return false;
-    if (!SubSample<uint64_t>(source, &reduced, samples, sourceRect))
-        return false;
-    return reduced.To8Bit(destination, space);
+    return SubSampleResize16(source, &reduced, width, height, samples, sourceRect) &&
+           reduced.To8Bit(destination, space);
 }
 
 bool FastResample(const CQuorinImage8* source, CQuorinImage8* destination, int width, int height, int x, int y,

@@ -21,6 +21,10 @@ bool FastSubSampleResize(const CQuorinImage8* source, CQuorinImage8* destination
 bool FastSubSampleResize16(const CQuorinImage16* source, CQuorinImage8* destination, int width, int height,
                            int samples, wxRect sourceRect, int space);
 
+// The same averaging kept at 16 bits: the reduced copies of working images.
+bool SubSampleResize16(const CQuorinImage16* source, CQuorinImage16* destination, int width, int height, int samples,
+                       wxRect sourceRect);
+
 // Bilinear resampling of the rectangle (x, y, rectWidth, rectHeight) of the
 // source (-1 for a size: up to the source's edge) into a destination that is
 // already width x height (a side of one takes the first source sample, as

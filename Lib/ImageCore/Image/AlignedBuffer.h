@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 
 // An owned buffer from QuorinNew whose data starts on the first 16-byte
 // boundary strictly above the allocation: the storage of every image and
@@ -16,6 +17,12 @@ public:
     // count or memory runs out.
     bool Allocate(unsigned width, unsigned height, unsigned bytesPerSample);
     void Release();
+    // Exchanges the storage of two buffers.
+    void Swap(CAlignedBuffer& other)
+    {
+        std::swap(m_pAlloc, other.m_pAlloc);
+        std::swap(m_pData, other.m_pData);
+    }
     uint8_t* Data() const { return m_pData; }
 
 private:

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "AlignedBuffer.h"
 
@@ -40,6 +41,18 @@ public:
     {
         m_buffer.Release();
         m_nWidth = m_nHeight = m_nbyteSize = m_nTotalPixel = 0;
+    }
+
+    // Exchanges pixels and sizes with another image, so that a finished
+    // result replaces a picture without a copy and without a moment in
+    // which the picture is missing.
+    void Swap(CPixelBuffer& other)
+    {
+        m_buffer.Swap(other.m_buffer);
+        std::swap(m_nWidth, other.m_nWidth);
+        std::swap(m_nHeight, other.m_nHeight);
+        std::swap(m_nbyteSize, other.m_nbyteSize);
+        std::swap(m_nTotalPixel, other.m_nTotalPixel);
     }
 
     Pixel* GetBuffer() const { return reinterpret_cast<Pixel*>(m_buffer.Data()); }
