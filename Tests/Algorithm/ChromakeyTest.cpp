@@ -45,6 +45,18 @@ bool Key(CQuorinImage16& photo, CQuorinImage16& result, CHROMAKEY_PARAM& param, 
     return key.DoAlgorithm();
 }
 
+// Keys the photo with each of two helper counts; false when a run fails.
+bool KeyWithHelpers(CQuorinImage16& photo, CHROMAKEY_PARAM& param, const int helpers[2], CQuorinImage16 results[2])
+{
+    for (int k = 0; k < 2; ++k) {
+        ScopedHelpers scoped(helpers[k]);
+        CChromakey key;
+        if (!Key(photo, results[k], param, key))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(ChromakeyTest, BlockKeepsItsStoredLayoutAndDefaults)
@@ -215,11 +227,7 @@ TEST(ChromakeyTest, SameResultWithOneAndEightHelpers)
     param.nReflection = 60;
     CQuorinImage16 results[2];
     const int helpers[2] = {1, 8};
-    for (int k = 0; k < 2; ++k) {
-        ScopedHelpers scoped(helpers[k]);
-        CChromakey key;
-        ASSERT_TRUE(Key(photo, results[k], param, key));
-    }
+    ASSERT_TRUE(KeyWithHelpers(photo, param, helpers, results));
     EXPECT_TRUE(SameBytes(results[0], results[1]));
 }
 
@@ -252,11 +260,7 @@ TEST(ChromakeyTest, SplitRunRefinesTheSameRowsAsOneTask)
         param.nEdgeRefine = 4;
         CQuorinImage16 results[2];
         const int helpers[2] = {0, 2};
-        for (int k = 0; k < 2; ++k) {
-            ScopedHelpers scoped(helpers[k]);
-            CChromakey key;
-            ASSERT_TRUE(Key(photo, results[k], param, key));
-        }
+        ASSERT_TRUE(KeyWithHelpers(photo, param, helpers, results));
         size_t differing = 0;
         for (unsigned i = 0; i < photo.m_nTotalPixel; ++i)
             differing += std::memcmp(&results[0].GetBuffer()[i], &results[1].GetBuffer()[i], sizeof(CPixel16)) != 0;

@@ -151,6 +151,16 @@ Plane ToPlane(const CChannel8& mask)
     return p;
 }
 
+bool FillRandomMask(CChannel8& mask, unsigned w, unsigned h, uint32_t seed)
+{
+    if (!mask.Create(w, h))
+        return false;
+    std::mt19937 rng(seed);
+    for (uint32_t i = 0; i < mask.m_nbyteSize; ++i)
+        mask.GetBuffer()[i] = uint8_t(rng());
+    return true;
+}
+
 void FillRandom8(CQuorinImage8& image, unsigned w, unsigned h, uint32_t seed)
 {
     image.Create(w, h);
@@ -208,10 +218,7 @@ TEST(GaussBlur, MatchesTheStepByStepBlur)
     }
     // Masks at full size; a tall one passes the 10,000-row column.
     CChannel8 mask, out;
-    ASSERT_TRUE(mask.Create(3, 10500));
-    std::mt19937 rng(2);
-    for (uint32_t i = 0; i < mask.m_nbyteSize; ++i)
-        mask.GetBuffer()[i] = uint8_t(rng());
+    ASSERT_TRUE(FillRandomMask(mask, 3, 10500, 2));
     CGaussBlur blur;
     ASSERT_TRUE(blur.GaussBlurMask(&mask, &out, 2.0));
     EXPECT_EQ(ToPlane(out).v, RefDirect(ToPlane(mask), 2.0).v);
@@ -238,10 +245,7 @@ TEST(GaussBlur, TilesAndBandsGiveTheStepByStepBytes)
     ASSERT_TRUE(blur8.GaussBlur8(&src8, &dst8, 1.5));
     EXPECT_EQ(ToPlane(dst8).v, RefDirect(ToPlane(src8), 1.5).v);
     CChannel8 mask, out;
-    ASSERT_TRUE(mask.Create(4200, 37));
-    std::mt19937 rng(23);
-    for (uint32_t i = 0; i < mask.m_nbyteSize; ++i)
-        mask.GetBuffer()[i] = uint8_t(rng());
+    ASSERT_TRUE(FillRandomMask(mask, 4200, 37, 23));
     CGaussBlur blurMask;
     ASSERT_TRUE(blurMask.GaussBlurMask(&mask, &out, 2.5));
     EXPECT_EQ(ToPlane(out).v, RefDirect(ToPlane(mask), 2.5).v);
