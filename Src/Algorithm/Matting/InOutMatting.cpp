@@ -189,8 +189,10 @@ bool CInOutMatting::CalculateDistance(uint8_t seed, CChannel16& distance) const
         }
 
     std::vector<uint32_t> queue = front, reached, changed, merged;
-    std::vector<uint32_t> stamp(n, 0);
-    uint32_t stampValue = 0;
+    // Marks the pixels looked at in a round; a new mark per round that
+    // reached something, at most 249, so a byte holds it.
+    std::vector<uint8_t> stamp(n, 0);
+    uint8_t stampValue = 0;
     int r = 1;
     while (r <= 249) {
         reached.clear();
