@@ -228,10 +228,13 @@ template <class T, int C>
 bool BlurBand(const T* src, T* dst, int W, int H, int y0, int y1, const CKernel& k, const CDivider& div)
 {
     constexpr int kTile = kChunk / C;  // pixels of a tile
+    // Ring rows a little more than a tile apart: at exactly 4 KB the rows
+    // that one output row reads would all fall into the same cache set.
+    constexpr size_t kRingStride = kChunk + 64 / sizeof(T);
     const int n = k.n;
     const int ringRows = 2 * n - 1;
     const size_t rowLen = size_t(W) * C;
-    auto ring = NewSamples<T>(size_t(ringRows) * kChunk);
+    auto ring = NewSamples<T>(size_t(ringRows) * kRingStride);
     if (!ring)
         return false;
     const T* rows[2 * CGaussBlur::kMaxReach];
@@ -240,11 +243,11 @@ bool BlurBand(const T* src, T* dst, int W, int H, int y0, int y1, const CKernel&
         int next = std::max(0, y0 - (n - 1));  // the next row for the horizontal pass
         for (int y = y0; y < y1; ++y) {
             for (const int last = std::min(H - 1, y + n - 1); next <= last; ++next)
-                BlurRowSpan<T, C>(src + size_t(next) * rowLen, ring.get() + size_t(next % ringRows) * kChunk, W,
-                                  x0, x1, k, div);
+                BlurRowSpan<T, C>(src + size_t(next) * rowLen, ring.get() + size_t(next % ringRows) * kRingStride,
+                                  W, x0, x1, k, div);
             for (int t = -(n - 1); t <= n - 1; ++t) {
                 const int r = y + t;
-                rows[t + n - 1] = r >= 0 && r < H ? ring.get() + size_t(r % ringRows) * kChunk : nullptr;
+                rows[t + n - 1] = r >= 0 && r < H ? ring.get() + size_t(r % ringRows) * kRingStride : nullptr;
             }
             BlurColumnSpan<T>(rows, dst + size_t(y) * rowLen + size_t(x0) * C, (x1 - x0) * C, k);
         }
