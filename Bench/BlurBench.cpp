@@ -20,6 +20,7 @@
 #include <wx/init.h>
 
 #include "AlgorithmThread.h"
+#include "BenchPicture.h"
 #include "GaussBlur.h"
 #include "HelpPool.h"
 #include "QuorinImage16.h"
@@ -28,53 +29,11 @@ namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
-constexpr int kRepeats = 3;
-// Runs slower than this are timed once: they dominate the whole run.
-constexpr double kSlowSeconds = 2.0;
-
-template <class F>
-double BestSeconds(F&& f)
-{
-    double best = 1e30;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-        if (best > kSlowSeconds)
-            break;
-    }
-    return best;
-}
-
-// A photo-like test picture: smooth gradients with noise.
-void MakePicture(CQuorinImage16& image)
-{
-    image.Create(kWidth, kHeight);
-    std::mt19937 rng(42);
-    std::uniform_int_distribution<int> noise(-2000, 2000);
-    for (int y = 0; y < kHeight; ++y) {
-        CPixel16* row = image.GetRow(unsigned(y));
-        for (int x = 0; x < kWidth; ++x) {
-            auto v = [&](double f) { return uint16_t(std::clamp(int(f) + noise(rng), 0, 65535)); };
-            row[x] = {v(32000 + 30000 * std::sin(x * 0.003)), v(65535.0 * y / kHeight),
-                      v(32000 + 30000 * std::cos((x + y) * 0.002)), v(60000)};
-        }
-    }
-}
 
 double Psnr(const CQuorinImage16& a, const cv::Mat& b)
 {
-    const uint16_t* p = reinterpret_cast<const uint16_t*>(a.GetBuffer());
-    const uint16_t* q = b.ptr<uint16_t>(0);
-    const size_t n = size_t(a.m_nTotalPixel) * 4;
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double d = double(p[i]) - double(q[i]);
-        sum += d * d;
-    }
-    const double mse = sum / double(n);
-    return mse == 0 ? 99.0 : 10 * std::log10(65535.0 * 65535.0 / mse);
+    return BenchPsnr(reinterpret_cast<const uint16_t*>(a.GetBuffer()), b.ptr<uint16_t>(0), size_t(a.m_nTotalPixel),
+                     4, 4);
 }
 
 } // namespace
@@ -91,13 +50,13 @@ int main()
     cv::setNumThreads(threads);
 
     CQuorinImage16 src, dst;
-    MakePicture(src);
+    MakeBenchPicture(src, kWidth, kHeight);
     dst.Create(kWidth, kHeight);
     cv::Mat cvSrc(kHeight, kWidth, CV_16UC4, src.GetBuffer());
     cv::Mat cvDst;
 
     std::printf("Gaussian blur, %dx%d 16-bit RGBA, %d threads on each side, best of %d (once above %.0f s)\n",
-                kWidth, kHeight, threads, kRepeats, kSlowSeconds);
+                kWidth, kHeight, threads, kBenchRepeats, kBenchSlowSeconds);
     std::printf("%-8s %12s %12s %10s %10s\n", "radius", "engine ms", "OpenCV ms", "ratio", "PSNR dB");
     for (double radius : {1.0, 1.5, 2.0, 2.5, 10.0, 50.0}) {
         const double ours = BestSeconds([&] {

@@ -37,6 +37,8 @@ public:
     wxSize GetMinimumSize() const override { return wxSize(kWidth, kHeight); }
     wxPoint GetPointerScreenPosition() const override { return wxPoint(); }
     void SetStockCursor(wxStockCursor) override {}
+    void SetCustomCursor(const wxCursor&) override {}
+    void PaintDeliveredPicture() override {}
     void MaximizeWindow(bool) override {}
     void ShowFullScreen(bool) override {}
     void Iconize() override {}

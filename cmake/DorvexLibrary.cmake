@@ -2,9 +2,14 @@
 # it, so adding a file needs no edit here. A folder that grows is grouped by
 # area in subfolders; each folder holding headers is on the include path, so
 # includes name the header alone.
+# EXCLUDE names sources (relative to the folder) that belong elsewhere, such
+# as an executable's main.
 function(dorvex_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(x ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(h ${headers})

@@ -5,7 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 build=${DORVEX_BUILD:-build}
-if [ -x "$build/Src/App/Dorvex" ]; then
-  exec "$build/Src/App/Dorvex" "$@"
-fi
-echo "Built the libraries, tests and benchmarks. The application itself (Dorvex) is not part of the build yet: it comes with the application shell."
+exec "$build/Src/App/Dorvex" "$@"

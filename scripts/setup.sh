@@ -8,12 +8,14 @@ packages=(
   libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libtiff-dev libgif-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fontconfig
-  # The metadata tests check what we read and write against exiftool.
-  libimage-exiftool-perl
+  # The metadata tests check what we read and write against exiftool, the
+  # PSD export against ImageMagick.
+  libimage-exiftool-perl imagemagick
 )
-# The benchmarks compare with OpenCV; CI and plain builds do without it.
+# The benchmarks compare with OpenCV and libvips; CI and plain builds do
+# without them.
 if [ "${DORVEX_PEERS:-0}" = 1 ]; then
-  packages+=(libopencv-dev libopencv-contrib-dev)
+  packages+=(libopencv-dev libopencv-contrib-dev libvips-dev libvips-tools)
 fi
 missing=()
 for p in "${packages[@]}"; do

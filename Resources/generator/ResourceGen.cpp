@@ -465,11 +465,40 @@ void DrawTypeBadges(Canvas& c)
 }
 
 // Draws one picture of the manifest.
+// The application shell's pictures: the main tab frame, the help button
+// and the strip of menu icons (each cell a framed number until the menus
+// that use them draw their own).
+bool DrawShell(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const std::string n = img.name;
+    const float W = float(c.Width()), H = float(c.Height());
+    if (n == "maintabframe.png") {
+        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0x181818));
+        c.Fill(Outline(RoundRect(0.5f, 0.5f, W - 1, H - 1, 6), 1), kDark);
+    } else if (n == "help.png") {
+        c.Fill(Outline(Circle(8, 8, 6.5f), 1.4f), kText);
+        c.Fill(Union({Arc(8, 6.2f, 2.4f, 180, 405, 1.6f), Segment(9.7f, 7.9f, 8, 9.6f, 1.6f)}), kText);
+        c.Fill(Circle(8, 12, 1), kText);
+    } else if (n == "menuicon.png" && img.folder == ResourceFolder::Skin) {
+        for (int i = 0; i < img.cellCount; ++i) {
+            const float ox = float(i * img.cellWidth);
+            c.Fill(Outline(RoundRect(0.5f, 0.5f, 15, 15, 3), 1), kDim, ox);
+            const std::string number = std::to_string(i);
+            c.Fill(PixelText(number, (16 - PixelTextWidth(number, 1)) / 2, 5.5f, 1), kText, ox);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
-    if (n == "frame.png") {
+    if (DrawShell(img, c)) {
+        return true;
+    } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);
         c.Fill(RoundRect(1, 1, W - 2, H - 2, 0), Hex(0x141414));
     } else if (n == "btn.png") {

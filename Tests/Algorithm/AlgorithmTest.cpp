@@ -242,6 +242,36 @@ TEST(AlgorithmTasks, SingleTaskRunsOnTheCallingThread)
     EXPECT_EQ(dst.GetRow(5)[5].g, 65535 - src.GetRow(5)[5].g);
 }
 
+TEST(AlgorithmTasks, RunTasksWithAndWithoutTheAlgorithmThread)
+{
+    CQuorinImage16 src, dst;
+    FillRandom(src, 30, 300, 4);
+    {
+        // One task needs no algorithm thread and runs on this thread.
+        CInvert alg;
+        alg.m_pSrcImage = &src;
+        alg.m_pDstImage = &dst;
+        ASSERT_TRUE(alg.SplitToTasks(2, 0));
+        EXPECT_TRUE(alg.RunTasks());
+        EXPECT_EQ(alg.processed, 1);
+        EXPECT_EQ(alg.lastThread, std::this_thread::get_id());
+        EXPECT_EQ(dst.GetRow(299)[29].b, 65535 - src.GetRow(299)[29].b);
+        // A split run does.
+        ASSERT_TRUE(alg.SplitToTasks(2, 100));
+        EXPECT_FALSE(alg.RunTasks());
+        EXPECT_FALSE(alg.RunTasks()) << "no task at all";
+    }
+    ScopedHelpers helpers(3);
+    CQuorinImage16 split;
+    CInvert alg;
+    alg.m_pSrcImage = &src;
+    alg.m_pDstImage = &split;
+    ASSERT_TRUE(alg.SplitToTasks(2, 100));
+    EXPECT_TRUE(alg.RunTasks());
+    EXPECT_EQ(alg.processed, 4);
+    EXPECT_TRUE(SameBytes(dst, split));
+}
+
 TEST(AlgorithmTasks, FailuresEndTheRun)
 {
     CQuorinImage16 src, dst;

@@ -195,3 +195,34 @@ TEST(CurveFactory, ApplyCurveOnAnyHelperCount)
     f.ApplyCurve(c.data(), &dst, 1, &small);
     EXPECT_TRUE(SameBytes(before, dst)) << "a smaller source is refused";
 }
+
+TEST(CurveFactory, ApplyCurvesMapsThreeChannelsInOnePass)
+{
+    CCurveFactory f;
+    Curve blue(65536), green(65536), red(65536);
+    for (int i = 0; i < 65536; ++i) {
+        blue[size_t(i)] = uint16_t(65535 - i);
+        green[size_t(i)] = uint16_t(i / 3);
+        red[size_t(i)] = uint16_t(i | 1);
+    }
+    CQuorinImage16 src, dst;
+    FillRandom(src, 700, 600, 21);
+    dst.Create(3, 3);
+    ASSERT_TRUE(f.ApplyCurves(blue.data(), green.data(), red.data(), &dst, &src));
+    ASSERT_EQ(dst.m_nWidth, 700u) << "the destination takes the source's size";
+    for (uint32_t i : {0u, 12345u, 419999u}) {
+        const CPixel16 s = src.GetBuffer()[i], d = dst.GetBuffer()[i];
+        EXPECT_EQ(d.b, blue[s.b]);
+        EXPECT_EQ(d.g, green[s.g]);
+        EXPECT_EQ(d.r, red[s.r]);
+        EXPECT_EQ(d.a, s.a) << "alpha is the source's";
+    }
+    // In place: the same as from a copy.
+    CQuorinImage16 inPlace;
+    inPlace.DuplicateFrom(&src);
+    ASSERT_TRUE(f.ApplyCurves(blue.data(), green.data(), red.data(), &inPlace, nullptr));
+    EXPECT_TRUE(SameBytes(inPlace, dst));
+    CQuorinImage16 empty;
+    EXPECT_FALSE(f.ApplyCurves(blue.data(), green.data(), red.data(), &dst, &empty));
+    EXPECT_FALSE(f.ApplyCurves(nullptr, green.data(), red.data(), &dst, &src));
+}

@@ -145,3 +145,77 @@ TEST(ParamRecord, StoredChromaKeyStepsAreBroughtIntoRange)
     EXPECT_EQ(own.rgCurve[0], 0) << "the curve lies beyond the caller's size";
     EXPECT_EQ(own.nHueBelow, 2000);
 }
+
+TEST(ParamRecord, StoredRecordsCarryNoPointers)
+{
+    int target = 0;
+    TEST_PARAM r;
+    r.nCount = 12;
+    r.pData = &target;
+    std::vector<uint8_t> stored(sizeof(TEST_PARAM));
+    StoreParamRecord(r, stored.data());
+    void* pointer = &target;
+    std::memcpy(&pointer, stored.data() + offsetof(TEST_PARAM, pData), sizeof pointer);
+    EXPECT_EQ(pointer, nullptr) << "cleared on store";
+    EXPECT_EQ(r.pData, &target) << "the record in memory keeps it";
+    TEST_PARAM back;
+    ReadStoredParamRecord(back, stored.data(), stored.size());
+    EXPECT_EQ(back.nCount, 12);
+
+    // Whatever a file holds where the pointer was is never taken.
+    const std::vector<uint8_t> file = CallerBytes(sizeof(TEST_PARAM), 2, 33, 9.5, &target);
+    ReadStoredParamRecord(back, file.data(), file.size());
+    EXPECT_EQ(back.pData, nullptr);
+    EXPECT_EQ(back.nCount, 33);
+}
+
+TEST(ParamRecord, StoredRecordsAreReadWithinTheirBytes)
+{
+    int target = 0;
+    // The size field claims the whole record; only the bytes up to the count
+    // are there (a truncated step): the rest stays at the defaults.
+    std::vector<uint8_t> file = CallerBytes(sizeof(TEST_PARAM), 2, 33, 9.5, &target);
+    const size_t available = offsetof(TEST_PARAM, nCount) + 4;
+    file.resize(available);
+    TEST_PARAM back;
+    ReadStoredParamRecord(back, file.data(), file.size());
+    EXPECT_EQ(back.nMode, 2);
+    EXPECT_EQ(back.nCount, 33);
+    EXPECT_EQ(back.dRadius, 2.5);
+    EXPECT_EQ(back.rgTable[0], 1);
+    ReadStoredParamRecord(back, file.data(), 1);
+    EXPECT_EQ(back.nMode, 1) << "no size field: the defaults";
+}
+
+TEST(ParamRecord, RangedArraysClampEveryElementAndCountAsOneField)
+{
+    struct ARRAY_PARAM {
+        uint16_t nSize = sizeof(ARRAY_PARAM);
+        int32_t rgRow[3] = {1, 2, 3};  // -10..10 each
+        double rgGain[2] = {1.0, 1.0}; // 0..4 each
+        static constexpr auto Fields()
+        {
+            return std::make_tuple(ParamField(&ARRAY_PARAM::rgRow, -10, 10), ParamField(&ARRAY_PARAM::rgGain, 0.0, 4.0));
+        }
+    };
+    ARRAY_PARAM caller;
+    caller.rgRow[0] = 11;
+    caller.rgRow[1] = -7;
+    caller.rgRow[2] = std::numeric_limits<int32_t>::min();
+    caller.rgGain[0] = std::nan("");
+    caller.rgGain[1] = 9.0;
+    ARRAY_PARAM own;
+    ReadParamRecord(own, &caller);
+    EXPECT_EQ(own.rgRow[0], 10);
+    EXPECT_EQ(own.rgRow[1], -7);
+    EXPECT_EQ(own.rgRow[2], -10);
+    EXPECT_EQ(own.rgGain[0], 0.0);
+    EXPECT_EQ(own.rgGain[1], 4.0);
+
+    // A size that ends inside an array leaves all of it at its defaults.
+    caller.nSize = uint16_t(offsetof(ARRAY_PARAM, rgRow) + 8);
+    ReadParamRecord(own, &caller);
+    EXPECT_EQ(own.rgRow[0], 1);
+    EXPECT_EQ(own.rgRow[1], 2);
+    EXPECT_EQ(own.rgGain[1], 1.0);
+}

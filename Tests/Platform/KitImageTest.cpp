@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "JpegHeaderFacts.h"
 #include "KitImage.h"
 
 namespace {
@@ -191,40 +192,6 @@ TEST(KitImage, GifWritesTrueColourThroughAPalette)
 
 namespace {
 
-struct JpegHeader {
-    int lumaH = 0, lumaV = 0, chromaH = 0;
-    unsigned densityUnit = 0, xDensity = 0;
-};
-
-struct QuietError {
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-};
-
-JpegHeader ReadJpegHeader(const std::vector<uint8_t>& bytes)
-{
-    JpegHeader h;
-    jpeg_decompress_struct cinfo;
-    QuietError err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = [](j_common_ptr c) { longjmp(reinterpret_cast<QuietError*>(c->err)->jump, 1); };
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        ADD_FAILURE() << "unreadable JPEG header";
-        return h;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
-    jpeg_read_header(&cinfo, TRUE);
-    h.lumaH = cinfo.comp_info[0].h_samp_factor;
-    h.lumaV = cinfo.comp_info[0].v_samp_factor;
-    h.chromaH = cinfo.comp_info[1].h_samp_factor;
-    h.densityUnit = cinfo.density_unit;
-    h.xDensity = cinfo.X_density;
-    jpeg_destroy_decompress(&cinfo);
-    return h;
-}
-
 // Smooth colours, as JPEG expects of a photo.
 bool FillSmooth(CKitImage& img, unsigned width, unsigned height)
 {
@@ -256,7 +223,7 @@ TEST(KitImage, JpegQualitySubsamplingAndDensityReachTheFile)
     img.SetJpegQuality(20);
     const std::vector<uint8_t> low = Encode(img, KIT_FORMAT_JPG);
 
-    const JpegHeader hs = ReadJpegHeader(sub), hf = ReadJpegHeader(full);
+    const JpegHeaderFacts hs = ReadJpegHeaderFacts(sub), hf = ReadJpegHeaderFacts(full);
     EXPECT_EQ(hs.lumaH, 2);
     EXPECT_EQ(hs.lumaV, 2);
     EXPECT_EQ(hs.chromaH, 1);

@@ -333,6 +333,22 @@ TEST_F(ButtonTest, ButtonWithoutMessageParentReportsToTheMainWindow)
     EXPECT_EQ(Delivered(), 1u);
 }
 
+TEST_F(ButtonTest, ButtonsSmallerThan15AssertButAreMadeAnyway)
+{
+    static int asserts;
+    asserts = 0;
+    wxAssertHandler_t old = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
+    CSButton narrow;
+    const bool created = narrow.Create(&parent, nullptr, 43, wxRect(60, 10, 14, 30), 2, nullptr, nullptr, false);
+    button.MoveSprite(10, 10, 40, 14);
+    wxSetAssertHandler(old);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(narrow.m_face.m_nWidth, 14u);
+    EXPECT_EQ(button.m_face.m_nHeight, 14u);
+    EXPECT_EQ(asserts, 2);
+}
+
 TEST_F(ButtonTest, CheckStyleTogglesBeforePosting)
 {
     button.m_bCheckStyle = true;

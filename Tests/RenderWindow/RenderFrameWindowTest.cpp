@@ -9,14 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "ScreenTestSupport.h"
 #include "GrabHandCursor.h"
 #include "GuiTestEnvironment.h"
 #include "MemIDList.h"
@@ -115,47 +114,6 @@ private:
     int m_id;
     Record* m_pRecord;
 };
-
-// Runs the GUI thread's events until done() holds; false after the time-out.
-template <class Done>
-bool PumpUntil(Done done, int timeoutMs = 5000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        while (loop->Pending())
-            loop->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        wxMilliSleep(5);
-    }
-}
-
-// The client area of the frame as the X server holds it. (A screen context
-// of GTK 3 answers a picture taken once, so the window's own is read.)
-wxImage Screenshot(wxWindow* w)
-{
-    const wxSize size = w->GetClientSize();
-    wxBitmap bitmap(size, 24);
-    {
-        wxClientDC client(w);
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-    }
-    return bitmap.ConvertToImage();
-}
-
-bool Near(const wxImage& image, wxPoint p, int r, int g, int b)
-{
-    if (!wxRect(image.GetSize()).Contains(p))
-        return false;
-    return std::abs(image.GetRed(p.x, p.y) - r) <= 2 && std::abs(image.GetGreen(p.x, p.y) - g) <= 2
-           && std::abs(image.GetBlue(p.x, p.y) - b) <= 2;
-}
 
 CPixel8 Colour(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return CPixel8{b, g, r, a}; }
 

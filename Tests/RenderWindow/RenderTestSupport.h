@@ -31,6 +31,7 @@ public:
         ++draws;
         return true;
     }
+    void PaintDeliveredPicture() override { ++paints; }
     wxPoint GetPointerPosition() const override { return pointer; }
     void CapturePointer() override { captured = true; }
     void ReleasePointer() override { captured = false; }
@@ -47,6 +48,11 @@ public:
     wxSize GetMinimumSize() const override { return minimumSize; }
     wxPoint GetPointerScreenPosition() const override { return screenPointer; }
     void SetStockCursor(wxStockCursor c) override { cursor = c; }
+    void SetCustomCursor(const wxCursor&) override
+    {
+        cursor = wxCURSOR_NONE;
+        ++customCursors;
+    }
     void MaximizeWindow(bool on) override { maximizeCalls.push_back(on); }
     void ShowFullScreen(bool on) override { fullScreenCalls.push_back(on); }
     void Iconize() override { ++iconized; }
@@ -98,6 +104,7 @@ public:
     wxSize minimumSize{1010, 690};
     wxPoint screenPointer;
     wxStockCursor cursor = wxCURSOR_NONE;
+    int customCursors = 0;
     std::vector<bool> maximizeCalls;
     std::vector<bool> fullScreenCalls;
     int iconized = 0;
@@ -112,6 +119,7 @@ public:
     wxRect drawnFrom;
     wxPoint drawnTo;
     std::atomic<int> draws{0};
+    int paints = 0;
 };
 
 // Waits up to `wait` for the render thread's first picture, then closes the
@@ -181,3 +189,57 @@ public:
     std::vector<SPRITE_MES> received;
     std::vector<const CSprite*>* log = nullptr;
 };
+
+// The window on the fake host as the main window, its canvas of the given
+// size, and owner over the whole canvas as a top-level sprite: the parent of
+// the widgets under test.
+inline bool OpenWindowWithOwner(FakeHost& host, TestWindow& window, CMessageSprite& owner, wxSize canvas)
+{
+    window.SetHost(&host);
+    if (!window.Create())
+        return false;
+    window.SetCanvasSize(canvas.x, canvas.y);
+    if (!owner.Create(nullptr, &window, 1, wxRect(wxPoint(0, 0), canvas), 1))
+        return false;
+    window.AddSprite(&owner);
+    return true;
+}
+
+// Creates a sprite as the last child of parent; the test then moves it into
+// place.
+template <class Sprite>
+bool CreateChild(CSprite& parent, Sprite& child, unsigned id)
+{
+    if (!child.Create(&parent, nullptr, id, wxRect(0, 0, 100, 100), 1))
+        return false;
+    parent.m_children.push_back(&child);
+    return true;
+}
+
+// Hands the posted messages out, including those posted on the way.
+inline void DeliverAll(FakeHost& host, CRenderWindow& window)
+{
+    for (int round = 0; round < 10 && host.DispatchEvents(window) > 0; ++round) {
+    }
+}
+
+// What the sprite received (of one code, or all for 0); it forgets them all.
+inline std::vector<SPRITE_MES> TakeReceived(RecordingSprite& sprite, unsigned code = 0)
+{
+    std::vector<SPRITE_MES> out;
+    for (const SPRITE_MES& m : sprite.received)
+        if (code == 0 || m.code == code)
+            out.push_back(m);
+    sprite.received.clear();
+    return out;
+}
+
+// The window's tooltip sprite, hidden, for widgets that show tips (the
+// window creates it with its own sprites only when it has a frame).
+inline bool CreateWindowTip(TestWindow& window)
+{
+    if (!window.m_tip.Create(nullptr, &window, 0xfffffd, wxRect(0, 0, 64, 16), 171))
+        return false;
+    window.m_tip.ShowSprite(false);
+    return true;
+}

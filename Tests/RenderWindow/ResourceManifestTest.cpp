@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
+#include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
 
 #include "FormatCheck.h"
 #include "ResourceManifest.h"
@@ -26,6 +32,47 @@ bool LoadPng(const wxString& path, wxImage& image)
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     return image.LoadFile(path, wxBITMAP_TYPE_PNG);
+}
+
+// What keeps a layout file from making a dialog: it must hold a wxDialog
+// named after the file, with a title and a size, and directly on it only
+// controls of the classes dialogs show (static texts may go without an id,
+// every other control has a numeric one). Empty when it is sound.
+std::vector<std::string> LayoutProblems(const wxString& path)
+{
+    std::vector<std::string> problems;
+    wxXmlDocument doc;
+    {
+        wxLogNull quiet;
+        if (!doc.Load(path))
+            return {"not well-formed"};
+    }
+    const wxString name = wxFileName(path).GetName();
+    const wxXmlNode* dialog = nullptr;
+    for (const wxXmlNode* n = doc.GetRoot()->GetChildren(); n; n = n->GetNext()) {
+        if (n->GetName() == "object" && n->GetAttribute("class") == "wxDialog" && n->GetAttribute("name") == name)
+            dialog = n;
+    }
+    if (!dialog)
+        return {"no wxDialog named " + name.ToStdString()};
+    static const std::set<wxString> kClasses = {"wxStaticText", "wxButton",      "wxTextCtrl",    "wxListBox",
+                                                "wxSlider",     "wxRadioBox",    "wxRadioButton", "wxCheckBox"};
+    bool title = false, size = false;
+    for (const wxXmlNode* n = dialog->GetChildren(); n; n = n->GetNext()) {
+        title = title || n->GetName() == "title";
+        size = size || n->GetName() == "size";
+        if (n->GetName() != "object")
+            continue;
+        const wxString cls = n->GetAttribute("class"), id = n->GetAttribute("name");
+        long number = 0;
+        if (!kClasses.count(cls))
+            problems.push_back("a control of class " + cls.ToStdString());
+        else if (cls != "wxStaticText" && !id.ToLong(&number))
+            problems.push_back("a " + cls.ToStdString() + " without a numeric id");
+    }
+    if (!title || !size)
+        problems.push_back("no title or no size");
+    return problems;
 }
 
 } // namespace
@@ -121,4 +168,47 @@ TEST(ResourceManifest, StringTableHoldsEveryKey)
     const auto& items = tab.GetItems();
     for (size_t i = 1; i < items.size(); ++i)
         EXPECT_NE(items[i - 1]->key, items[i]->key);
+}
+
+TEST(ResourceManifest, LayoutsHoldOnlyControlsDialogsCanShow)
+{
+    wxArrayString layouts;
+    if (wxDir::Exists(kRoot + "rc"))
+        wxDir::GetAllFiles(kRoot + "rc", &layouts, "*.xrc", wxDIR_FILES);
+    for (const wxString& path : layouts)
+        EXPECT_EQ(LayoutProblems(path), std::vector<std::string>()) << path;
+
+    // Each test layout holds something the check must find (the dialog
+    // tests' own layout: its panel).
+    const wxString data = wxString::FromUTF8(DORVEX_TEST_DATA) + "/rc/";
+    for (const char* faulty : {"IDD_DLG_TEST", "IDD_DLG_STATICBOX", "IDD_DLG_MISNAMED", "IDD_DLG_BROKEN"})
+        EXPECT_FALSE(LayoutProblems(data + faulty + ".xrc").empty()) << faulty;
+}
+
+TEST(ResourceManifest, LayoutsHoldTheControlsTheCodeLooksUp)
+{
+    int checked = 0;
+    for (const RESOURCE_LAYOUT& layout : kResourceLayouts) {
+        const wxString path = kRoot + "rc/" + layout.name + ".xrc";
+        wxXmlDocument doc;
+        wxLogNull quiet;
+        ASSERT_TRUE(doc.Load(path)) << path;
+        std::set<wxString> names;
+        std::vector<const wxXmlNode*> open{doc.GetRoot()};
+        while (!open.empty()) {
+            const wxXmlNode* node = open.back();
+            open.pop_back();
+            for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+                if (child->GetName() == "object")
+                    names.insert(child->GetAttribute("name"));
+                open.push_back(child);
+            }
+        }
+        EXPECT_EQ(names.count(layout.name), 1u) << layout.name;
+        for (const wxString& id : wxSplit(layout.ids, ',')) {
+            EXPECT_EQ(names.count(id), 1u) << layout.name << " lacks control " << id;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 2);
 }

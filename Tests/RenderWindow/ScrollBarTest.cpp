@@ -131,8 +131,8 @@ TEST_F(ScrollBarTest, HeldArrowsRepeatWithinOneSharedBudget)
         bar.OnRender(base + t);
         second.OnRender(base + t);
     }
-    const std::vector<uint32_t> codes = Received();
-    EXPECT_EQ(codes.size(), 4u); // at 0, 250, 500 and 750 ms
+    // At 0, 250, 500 and 750 ms, always by the bar that renders first.
+    EXPECT_EQ(Received(), (std::vector<uint32_t>{6, 6, 6, 6}));
     // Moving onto the track releases the arrow.
     bar.OnMouseMove(wxPoint(5, 60), event);
     EXPECT_EQ(bar.m_nPressed, CSScrollBar::kNone);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "AlignedBuffer.h"
 
@@ -18,6 +19,14 @@ public:
     // Releases the plane; the size fields keep their last values.
     void Free();
     bool DuplicateFrom(const CChannel8* other);
+    // Exchanges samples and sizes with another channel, without a copy.
+    void Swap(CChannel8& other)
+    {
+        m_plane.Swap(other.m_plane);
+        std::swap(m_nWidth, other.m_nWidth);
+        std::swap(m_nHeight, other.m_nHeight);
+        std::swap(m_nbyteSize, other.m_nbyteSize);
+    }
     // Byte number `component` (0 blue .. 3 alpha) of every pixel.
     bool DuplicateFrom(const CQuorinImage8* image, int component);
 

@@ -13,3 +13,6 @@ struct CPixel16 {
 
 static_assert(sizeof(CPixel8) == 4, "CPixel8 is four bytes");
 static_assert(sizeof(CPixel16) == 8, "CPixel16 is eight bytes");
+
+// The grey of a colour by the program's one weighting, (B + 3R + 6G) / 10.
+inline uint8_t Luminance8(CPixel8 p) { return uint8_t((p.b + 3 * p.r + 6 * p.g) / 10); }

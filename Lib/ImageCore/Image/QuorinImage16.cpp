@@ -188,28 +188,21 @@ bool CQuorinImage16::To8BitWithDither(CQuorinImage8* destination, int space) con
 void CQuorinImage16::ToYUV()
 {
     CPixel16* p = GetBuffer();
-    for (uint32_t i = 0; i < m_nTotalPixel; ++i) {
-        const int r = p[i].r, g = p[i].g, b = p[i].b;
-        const int y = (306 * r + 601 * g + 117 * b) >> 10;
-        const int u = ((b - y) * 579 >> 10) + 32768;
-        const int v = ((r - y) * 730 >> 10) + 32768;
-        p[i].r = uint16_t(y);
-        p[i].g = ClampWord(u);
-        p[i].b = ClampWord(v);
-    }
+    CHelpPool::RunRowBands(int(m_nHeight), m_nTotalPixel, [&](int from, int to) {
+        for (size_t i = size_t(from) * m_nWidth; i < size_t(to) * m_nWidth; ++i)
+            PixelToYUV(p[i]);
+        return true;
+    });
 }
 
 void CQuorinImage16::ToRGB()
 {
     CPixel16* p = GetBuffer();
-    for (uint32_t i = 0; i < m_nTotalPixel; ++i) {
-        const int y = p[i].r;
-        const int u = p[i].g - 32768;
-        const int v = p[i].b - 32768;
-        p[i].r = ClampWord(y + (v * 1437 >> 10));
-        p[i].g = ClampWord(y - ((v * 731 + u * 352) >> 10));
-        p[i].b = ClampWord(y + (u * 1812 >> 10));
-    }
+    CHelpPool::RunRowBands(int(m_nHeight), m_nTotalPixel, [&](int from, int to) {
+        for (size_t i = size_t(from) * m_nWidth; i < size_t(to) * m_nWidth; ++i)
+            PixelToRGB(p[i]);
+        return true;
+    });
 }
 
 bool CQuorinImage16::BuildGrayChannel(CChannel8* gray) const

@@ -39,6 +39,11 @@ bool PictureSize(const wxString& path, unsigned& width, unsigned& height)
     const int format = CQuorinImage8::GetFileType(path.wc_str());
     if (format != KIT_FORMAT_UNKNOWN) {
         CKitImage kit;
+        // A JPEG tells its size in the header: its pixels are not decoded.
+        std::string bytes;
+        if (format == KIT_FORMAT_JPG && kit.ReadFile(path.fn_str(), bytes) &&
+            CKitImage::ReadJpegSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &width, &height))
+            return true;
         if (kit.Load(path.fn_str(), format)) {
             width = kit.GetWidth();
             height = kit.GetHeight();

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include <wx/string.h>
 
 #include "BasicImageResource.h"

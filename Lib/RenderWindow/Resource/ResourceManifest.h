@@ -66,6 +66,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"unknownthumb.png", ResourceFolder::Skin, 128, 1, 128},
     {"imgtype.png", ResourceFolder::Skin, 20, 8, 20}, // file types 1..8
     {"exif.png", ResourceFolder::Skin, 24, 1, 12},
+    // The application shell: main tab frame, help button, menu icon strip.
+    {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
+    {"help.png", ResourceFolder::Skin, 16, 1, 16},
+    {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -77,6 +81,19 @@ inline constexpr const char* kResourceKeys[] = {
     "sliderInputFormat", "Copy", "Cut", "Paste", "Undo", "Redo", "SelectAll", "EditReset", "Command", "zoomin",
     "zoomout", "realsize", "bestfit", "Unknown", "propUpdateErr", "badchromakeycolor", "inprog",
     "maskBuildSegment",
+    // The application shell.
+    "Album", "Go Album", "btnHelp", "closeProgram", "algorithmerror", "unexpect", "restartTosee", "defaultLang",
+    "dlgProgress",
+};
+
+// Every dialog layout the code opens, with the control ids it looks up.
+struct RESOURCE_LAYOUT {
+    const char* name;
+    const char* ids; // comma-separated
+};
+
+inline constexpr RESOURCE_LAYOUT kResourceLayouts[] = {
+    {"IDD_DLG_OKCANCEL", "5100,5101"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "Sprite.h"
@@ -13,3 +14,7 @@ public:
     uint32_t m_nEndTime = 0;
     uint32_t m_nAnimFlags = 0;
 };
+
+// The user's switch for animations (dialog fades, page cross-fades, gliding
+// highlights): off, every change shows at once. Read by the render thread.
+extern std::atomic<bool> g_bAnimation;

@@ -183,3 +183,12 @@ void CMessageSprite::PostMessage(unsigned code, unsigned long long wparam, long 
     mes->receiverMemID = m_nMemID;
     window->PostSpriteMessage(mes);
 }
+
+bool CMessageSprite::PostToParent(unsigned code, unsigned long long wparam, long long lparam,
+                                  CMessageSprite* sender)
+{
+    if (!m_pParent || !(m_pParent->m_nClassID & SPRITE_INPUT))
+        return false;
+    static_cast<CMessageSprite*>(m_pParent)->PostMessage(code, wparam, lparam, sender);
+    return true;
+}

@@ -70,6 +70,10 @@ public:
     {
         PostMessage(code, wparam, lparam, nullptr);
     }
+    // Posts to the parent when the parent takes messages; widgets report to
+    // their owner this way and stay silent (false) under a plain sprite.
+    bool PostToParent(unsigned code, unsigned long long wparam, long long lparam,
+                      CMessageSprite* sender);
 
     bool m_bFocus = false;
     int32_t m_nFocusChild = -1;

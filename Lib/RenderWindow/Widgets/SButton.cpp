@@ -137,9 +137,9 @@ void CSButton::Click()
         m_bHover = true;
         m_bRedrawAll = true;
     }
-    if (m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT))
-        static_cast<CMessageSprite*>(m_pParent)->PostMessage(SMES_BUTTON, m_nID, 0, this);
-    else if (m_pTopWnd && g_pMainWindow && g_pMainWindow->GetHost())
+    if (PostToParent(SMES_BUTTON, m_nID, 0, this))
+        return;
+    if (m_pTopWnd && g_pMainWindow && g_pMainWindow->GetHost())
         g_pMainWindow->GetHost()->QueueButtonClick(int(m_nID));
 }
 

@@ -43,12 +43,6 @@ int CSScrollBar::PointtoPos(wxPoint p) const
     return int(int64_t(m_nMax - minimum) * t / track) + minimum;
 }
 
-void CSScrollBar::Notify(unsigned code)
-{
-    if (m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT))
-        static_cast<CMessageSprite*>(m_pParent)->PostMessage(code, 0, 0, this);
-}
-
 bool CSScrollBar::RenderBaseLayer(unsigned now)
 {
     bool drawn = CMoveOverSprite::RenderBaseLayer(now);
@@ -56,7 +50,7 @@ bool CSScrollBar::RenderBaseLayer(unsigned now)
     if (pressed != kNone && m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT)) {
         uint32_t last = g_nLastRepeat;
         if (now - last > kRepeatMs && g_nLastRepeat.compare_exchange_strong(last, now))
-            Notify(pressed == kStartArrow ? SMES_SCROLL_UP : SMES_SCROLL_DOWN);
+            PostToParent(pressed == kStartArrow ? SMES_SCROLL_UP : SMES_SCROLL_DOWN, 0, 0, this);
     }
     if (!m_bRedrawAll || !m_canvas.GetBuffer())
         return drawn;
@@ -129,7 +123,7 @@ void CSScrollBar::OnMouseMove(wxPoint p, wxMouseEvent& event)
         pos = std::min(pos, m_nMax - m_nPage);
         if (pos != m_nPos) {
             m_nPos = pos;
-            Notify(SMES_SCROLL_POS);
+            PostToParent(SMES_SCROLL_POS, 0, 0, this);
         }
         return;
     }
@@ -156,10 +150,10 @@ void CSScrollBar::OnLButtonDown(wxPoint p, wxMouseEvent&)
         return;
     if (m_nTrackPart == kAfterThumb) {
         m_nPos = std::min(m_nPos + m_nPage, m_nMax - m_nPage);
-        Notify(SMES_SCROLL_POS);
+        PostToParent(SMES_SCROLL_POS, 0, 0, this);
     } else if (m_nTrackPart == kBeforeThumb) {
         m_nPos = std::max(m_nPos - m_nPage, int(m_nMin));
-        Notify(SMES_SCROLL_POS);
+        PostToParent(SMES_SCROLL_POS, 0, 0, this);
     } else {
         m_bDragging = true;
         m_nDragAnchor = PointtoPos(p);

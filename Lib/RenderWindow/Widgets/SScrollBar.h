@@ -58,6 +58,5 @@ public:
 
 private:
     int Length() const { return IsVertical() ? m_rect.height : m_rect.width; }
-    void Notify(unsigned code);
     void DrawBar();
 };

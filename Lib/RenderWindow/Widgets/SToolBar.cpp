@@ -93,13 +93,12 @@ void CSToolBar::Free(bool all)
 
 bool CSToolBar::ProcessMessage(SpriteMesPtr mes)
 {
-    if (mes->code == SMES_BUTTON && m_pParent && (m_pParent->m_nClassID & SPRITE_INPUT)) {
+    if (mes->code == SMES_BUTTON) {
         const bool fromButton = std::any_of(m_items.begin(), m_items.end(), [&](const _TOOLBAR_ITEM_& item) {
             return item.button && static_cast<CMessageSprite*>(item.button) == mes->sender;
         });
         if (fromButton)
-            static_cast<CMessageSprite*>(m_pParent)
-                ->PostMessage(SMES_BUTTON, (uint64_t(m_nID) << 16) + mes->wparam, 0, this);
+            PostToParent(SMES_BUTTON, (uint64_t(m_nID) << 16) + mes->wparam, 0, this);
     }
     return CMessageSprite::ProcessMessage(mes);
 }

@@ -195,6 +195,19 @@ void CRenderFrame::RefreshPicture()
         RefreshRect(dirty, false);
 }
 
+void CRenderFrame::PaintDeliveredPicture()
+{
+    wxClientDC dc(this);
+    wxMutexLocker lock(m_pictureLock);
+    if (!m_picture.IsOk())
+        return;
+    // A refresh still queued finds nothing left to do.
+    const wxRect r = m_dirty.Intersect(wxRect(m_picture.GetSize()));
+    m_dirty = wxRect();
+    if (!r.IsEmpty())
+        dc.DrawBitmap(wxBitmap(m_picture.GetSubImage(r)), r.GetPosition());
+}
+
 void CRenderFrame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
@@ -307,6 +320,8 @@ wxSize CRenderFrame::GetMinimumSize() const { return GetMinSize(); }
 wxPoint CRenderFrame::GetPointerScreenPosition() const { return wxGetMousePosition(); }
 
 void CRenderFrame::SetStockCursor(wxStockCursor cursor) { SetCursor(wxCursor(cursor)); }
+
+void CRenderFrame::SetCustomCursor(const wxCursor& cursor) { SetCursor(cursor); }
 
 void CRenderFrame::MaximizeWindow(bool on)
 {

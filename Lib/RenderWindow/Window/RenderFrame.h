@@ -64,6 +64,7 @@ public:
     void QueueMessageEvent(const SPRITE_MES* identity) override;
     wxSize GetClientAreaSize() const override;
     bool DrawImage(const CQuorinImage8& image, const wxRect& from, wxPoint to) override;
+    void PaintDeliveredPicture() override;
     wxPoint GetPointerPosition() const override;
     void CapturePointer() override;
     void ReleasePointer() override;
@@ -76,6 +77,7 @@ public:
     wxSize GetMinimumSize() const override;
     wxPoint GetPointerScreenPosition() const override;
     void SetStockCursor(wxStockCursor cursor) override;
+    void SetCustomCursor(const wxCursor& cursor) override;
     void MaximizeWindow(bool on) override;
     // The platform's full-screen mode (wxFrame's own is reached as
     // wxFrame::ShowFullScreen).

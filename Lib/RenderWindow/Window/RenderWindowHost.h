@@ -1,4 +1,5 @@
 #pragma once
+#include <wx/cursor.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -23,6 +24,10 @@ public:
     // Draws the rectangle `from` of the image at `to` in the window, ignoring
     // alpha (render thread and repaints); false when the platform could not.
     virtual bool DrawImage(const CQuorinImage8& image, const wxRect& from, wxPoint to) = 0;
+    // Puts what the render thread delivered on the screen at once (GUI
+    // thread), for code that holds the GUI thread while the render thread
+    // animates, such as an animated page switch.
+    virtual void PaintDeliveredPicture() = 0;
     // Pointer position in client pixels.
     virtual wxPoint GetPointerPosition() const = 0;
     // The platform's mouse capture of the window.
@@ -46,6 +51,8 @@ public:
     virtual wxPoint GetPointerScreenPosition() const = 0;
     // Sets a stock cursor (sizing arrows, hand, arrow) on the window.
     virtual void SetStockCursor(wxStockCursor cursor) = 0;
+    // Sets a cursor of the program's own (the grabbing hand, a tool's).
+    virtual void SetCustomCursor(const wxCursor& cursor) = 0;
     // On: the client area of the display showing the window; off: 1010 x
     // 690. Centred on the screen either way.
     virtual void MaximizeWindow(bool on) = 0;

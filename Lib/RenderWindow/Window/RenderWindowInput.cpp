@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "DialogSprite.h"
 #include "MemIDList.h"
 #include "MessageSprite.h"
 #include "PopupSprite.h"
@@ -491,6 +492,12 @@ void CRenderWindow::Popup(CPopupSprite* p)
     bool listed;
     {
         wxMutexLocker lock(m_frameLock);
+        // A dialog that asks for it lies over a dimmed picture of the window
+        // as it was; the frame lock keeps the render thread off the back
+        // canvas meanwhile.
+        const auto* dialog = (p->m_nClassID & SPRITE_MODAL) ? dynamic_cast<const CDialogSprite*>(p) : nullptr;
+        if (dialog && dialog->m_bDimBackground && !m_baseLayer.m_bVisible && m_baseLayer.Prepare(&m_backCanvas))
+            m_baseLayer.ShowSprite(true);
         listed = std::find(m_sprites.begin(), m_sprites.end(), p) != m_sprites.end();
         if (!listed)
             m_sprites.push_back(p);

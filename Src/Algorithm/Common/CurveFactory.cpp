@@ -6,6 +6,7 @@
 
 #include "ColorSpace.h"
 #include "HelpPool.h"
+#include "PixelPass.h"
 #include "QuorinImage16.h"
 #include "SampleClamp.h"
 
@@ -132,6 +133,15 @@ void CCurveFactory::ApplyCurve(const uint16_t* curve, CQuorinImage16* dst, int c
             out[i * 4] = curve[in[i * 4]];
         return true;
     });
+}
+
+bool CCurveFactory::ApplyCurves(const uint16_t* blue, const uint16_t* green, const uint16_t* red,
+                                CQuorinImage16* dst, const CQuorinImage16* src)
+{
+    if (!blue || !green || !red)
+        return false;
+    return MapPixels(src ? src : dst, dst,
+                     [&](const CPixel16& p) { return CPixel16{blue[p.b], green[p.g], red[p.r], p.a}; });
 }
 
 int CCurveFactory::KnotInput(int i)

@@ -44,6 +44,12 @@ public:
     // src is null). Nothing happens when src has fewer pixels than dst or the
     // component does not exist.
     void ApplyCurve(const uint16_t* curve, CQuorinImage16* dst, int component, const CQuorinImage16* src);
+    // Blue, green and red of every pixel of dst become their own curve's
+    // value for the same pixel of src, alpha src's alpha, in one pass; dst is
+    // made src's size. Without src dst is mapped in place. False when dst
+    // cannot be made or an image is empty.
+    bool ApplyCurves(const uint16_t* blue, const uint16_t* green, const uint16_t* red, CQuorinImage16* dst,
+                     const CQuorinImage16* src);
 
     void CompressCurve(const uint16_t* curve, uint16_t* record);
     void DecompressCurve(uint16_t* curve, const uint16_t* record);

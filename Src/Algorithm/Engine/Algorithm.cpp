@@ -192,6 +192,27 @@ bool CAlgorithm::SplitToTasks(int nOverlap, int nRowsPerTask)
     return true;
 }
 
+bool CAlgorithm::RunTasks()
+{
+    ALGORITHM_TASK single;
+    size_t count;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutexTasks);
+        count = m_rgTasks.size();
+        if (count == 1) {
+            single = m_rgTasks.front();
+            m_rgTasks.clear();
+        }
+    }
+    if (count == 1)
+        return DoProcess(&single);
+    // The helpers take the task lock: a split run is started without it.
+    if (count > 1 && g_AThread)
+        return g_AThread->ProcessAllTasks(this);
+    ClearTasks();
+    return false;
+}
+
 ALGORITHM_TASK* CAlgorithm::PeekTask(CQuorinImage16* pSrcBlock, CQuorinImage16* pDstBlock, int nBorderMode)
 {
     ALGORITHM_TASK* task = nullptr;

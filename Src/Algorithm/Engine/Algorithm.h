@@ -43,6 +43,13 @@ public:
     // about 300,000 pixels on large images. False (no task) when the bands
     // would hold no destination row or there is no source image.
     bool SplitToTasks(int nOverlap, int nRowsPerTask);
+    // Works the tasks that SplitToTasks prepared: a single task at once on
+    // the calling thread, on the images themselves (no algorithm thread is
+    // needed, and a run nested in another's task leaves that run's abort
+    // request alone); more through g_AThread->ProcessAllTasks. The task list
+    // is empty afterwards. False when a task fails, there is none, or a split
+    // run finds no algorithm thread.
+    bool RunTasks();
     // Hands the next waiting task to the calling thread with its blocks
     // filled; nBorderMode -1 means m_nBorderMode. Null when none is left, an
     // abort is pending or the blocks cannot be made (the task then fails).

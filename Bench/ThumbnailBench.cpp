@@ -1,0 +1,141 @@
+// Thumbnails of twenty generated 24-megapixel JPEGs in a 200-pixel box:
+// the library's fast path (header for the size, 1/8 decode), the general
+// path for files without an EXIF thumbnail (the decode scaled to the box), and
+// vipsthumbnail (Debian's libvips-tools, when installed) on the same files,
+// with its default threads and with one. Prints milliseconds per file and the
+// ratio to vipsthumbnail.
+//
+//   build/Bench/ThumbnailBench [files]
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "BenchPicture.h"
+#include "ImageCodec.h"
+#include "KitImage.h"
+#include "QuorinImage8.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr unsigned kWidth = 6000;
+constexpr unsigned kHeight = 4000;
+constexpr unsigned kBox = 200;
+
+// A photo-like picture that differs from file to file: gradients, a disc
+// whose place moves, and deterministic noise.
+bool WritePhoto(const std::string& path, unsigned seed)
+{
+    CKitImage kit;
+    if (!kit.Create(kWidth, kHeight, 24))
+        return false;
+    uint32_t state = 0x9E3779B9u * (seed + 1);
+    const int cx = int(1000 + seed * 200), cy = int(1000 + seed * 100);
+    for (unsigned y = 0; y < kHeight; ++y) {
+        uint8_t* p = kit.GetBits(kHeight - 1 - y);
+        for (unsigned x = 0; x < kWidth; ++x, p += 3) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = int(state & 15) - 8;
+            const int dx = int(x) - cx, dy = int(y) - cy;
+            const int disc = dx * dx + dy * dy < 900 * 900 ? 70 : 0;
+            p[0] = uint8_t(std::clamp(int(y * 180 / kHeight) + noise, 0, 255));
+            p[1] = uint8_t(std::clamp(int((x + y) * 150 / (kWidth + kHeight)) + disc + noise, 0, 255));
+            p[2] = uint8_t(std::clamp(int(x * 200 / kWidth) + disc + noise, 0, 255));
+        }
+    }
+    kit.SetJpegQuality(90);
+    return kit.Save(path.c_str(), KIT_FORMAT_JPG);
+}
+
+// Runs a program with an argument list and waits; true when it exits with 0.
+bool Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {})
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e)
+        envStore.emplace_back(*e);
+    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Milliseconds per file of the best run over all files; -1 when a run fails.
+double PerFile(const std::vector<std::string>& files, const std::function<bool()>& fn)
+{
+    bool ok = true;
+    const double best = BestSeconds([&] { ok = fn() && ok; });
+    return ok ? best * 1000 / double(files.size()) : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("dorvex-thumbbench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    std::printf("Writing %d JPEGs of %u x %u ...\n", count, kWidth, kHeight);
+    for (int i = 0; i < count; ++i) {
+        files.push_back((dir / ("photo" + std::to_string(i) + ".jpg")).string());
+        if (!WritePhoto(files.back(), unsigned(i))) {
+            std::fprintf(stderr, "cannot write %s\n", files.back().c_str());
+            return 1;
+        }
+    }
+    const auto ours = [&files](bool fast) {
+        return [&files, fast] {
+            for (const std::string& f : files) {
+                CQuorinImage8 thumb;
+                if (!CImageCodec::LoadThumb(wxString(f).wc_str(), kBox, &thumb, fast, nullptr, nullptr, nullptr) ||
+                    thumb.m_nWidth != kBox)
+                    return false;
+            }
+            return true;
+        };
+    };
+    const double fast = PerFile(files, ours(true));
+    const double general = PerFile(files, ours(false));
+    std::printf("%-44s %8.1f ms/file\n", "Dorvex fast thumbnail (1/8 decode)", fast);
+    std::printf("%-44s %8.1f ms/file\n", "Dorvex general thumbnail (scaled decode)", general);
+
+    std::vector<std::string> vips = {"vipsthumbnail", "-s", std::to_string(kBox), "-o",
+                                     (dir / "%s_vips.jpg").string()};
+    vips.insert(vips.end(), files.begin(), files.end());
+    const double peer = PerFile(files, [&vips] { return Run(vips); });
+    const double peerOne = PerFile(files, [&vips] { return Run(vips, {"VIPS_CONCURRENCY=1"}); });
+    if (peer < 0) {
+        std::printf("vipsthumbnail not available (DORVEX_PEERS=1 scripts/setup.sh installs it)\n");
+    } else {
+        std::printf("%-44s %8.1f ms/file\n", "vipsthumbnail (default threads)", peer);
+        std::printf("%-44s %8.1f ms/file\n", "vipsthumbnail (VIPS_CONCURRENCY=1)", peerOne);
+        std::printf("Dorvex fast / vipsthumbnail: %.2f (one thread each: %.2f)\n", fast / peer, fast / peerOne);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "AnimationSprite.h"
+
+std::atomic<bool> g_bAnimation{true};

@@ -1,0 +1,39 @@
+// The Dorvex executable: the application object of Src/App started by the
+// GUI toolkit.
+#include <unistd.h>
+
+#include <string>
+
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include "OrvaneApp.h"
+#include "QuorinApplication.h"
+
+// Registers the creation function, which checks the toolkit's build options
+// against the program's first.
+wxIMPLEMENT_APP_NO_MAIN(COrvaneApp);
+
+namespace {
+
+// The folder of the running executable (the toolkit is not up yet).
+wxString ExecutableFolder()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    const std::string exe(path, size_t(n));
+    return wxString::FromUTF8(exe.substr(0, exe.rfind('/')).c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxSetAssertHandler(nullptr);
+    wxLog::SetLogLevel(wxLOG_Info);
+    // Fonts are mapped before the toolkit starts.
+    CQuorinApplication::PrepareFonts(ExecutableFolder() + "/Resources");
+    return wxEntry(argc, argv);
+}

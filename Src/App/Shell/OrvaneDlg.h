@@ -1,0 +1,108 @@
+#pragma once
+#include <wx/cursor.h>
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+#include "MainTabFrame.h"
+#include "QuorinImageList.h"
+#include "RenderWindow.h"
+#include "SButton.h"
+
+class CRenderFrame;
+class IEditWorkspace;
+class IEditingTools;
+class IPhotoLibrary;
+
+// The subsystems the main window works with that come with their own parts
+// of the program; each may be absent, and its steps are then skipped.
+struct SHELL_SERVICES {
+    IPhotoLibrary* pLibrary = nullptr;
+    IEditingTools* pTools = nullptr;
+    IEditWorkspace* pWorkspace = nullptr;
+};
+
+// The menu icon strip, loaded by the second start-up stage.
+extern CQuorinImageList g_MenuImage;
+
+// The program's one top-level window: the render window with the tab strip
+// of pages, the album page in the normal mode and the help button. It starts
+// in two stages (OnInitDialog, then InitOtherData on the first tick of its
+// 100 ms timer) and closes in order: the question, the pages last first, the
+// crash-recovery record, the tools, the photo database, the threads.
+class COrvaneDlg : public CRenderWindow {
+public:
+    static constexpr int kTimerId = 1111;
+    static constexpr int kTimerPeriodMs = 100;
+    static constexpr unsigned kTabFrameId = 100;
+    static constexpr unsigned kHelpButtonId = 101;
+    // The tick that stops the timer.
+    static constexpr int kLastTick = 10;
+    // Start-up refuses to go on with this many free bytes or fewer in the
+    // temporary folder.
+    static constexpr long long kMinTempSpace = 1073741823;
+    // How long start-up waits for a new worker thread to register.
+    static constexpr int kRegistrationLimitMs = 10000;
+
+    using MessageBox = int (*)(const wxString& text, int icon, int buttons, bool check);
+
+    COrvaneDlg(int runMode, const wxString& inputFile, const wxString& openPath,
+               const SHELL_SERVICES& services = SHELL_SERVICES());
+    ~COrvaneDlg() override;
+
+    // Binds the window's handlers (timer, close, sprite buttons) to its
+    // platform frame; the application calls it before the frame's Create.
+    void AttachFrame(CRenderFrame* frame);
+
+    void OnInitDialog() override;
+    bool CreateOtherChilds();
+    bool InitOtherData();
+    void ResizeChild(int w, int h) override;
+    // A cursor from an XPM picture; the hot spot is read from its first line
+    // (15, 15 when it names none); the empty cursor when it does not load.
+    wxCursor LoadCursor(const char* const* xpm) override;
+
+    void OnTimer(wxTimerEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnDestroy();
+    void OnBtnClicked(wxCommandEvent& event);
+
+    // The platform's request to open a document (read by the second stage).
+    void SetOpenPath(const wxString& path) { m_strOpenPath = path; }
+    const wxString& GetOpenPath() const { return m_strOpenPath; }
+    int GetRunMode() const { return m_nRunMode; }
+    IEditWorkspace* GetWorkspace() const { return m_services.pWorkspace; }
+    const wxString& GetInputFile() const { return m_strInputFile; }
+    // Tests answer the questions themselves.
+    void SetMessageBox(MessageBox box) { m_pMessageBox = box; }
+
+    // Whether start-up may go on with that many free bytes in the
+    // temporary folder.
+    static bool HasEnoughTempSpace(long long freeBytes) { return freeBytes > kMinTempSpace; }
+
+    CSMainTabFrame m_TabFrame;
+    CSButton m_btnHelp;
+    CSTabPage* m_pAlbumPage = nullptr;
+
+private:
+    int Ask(const wchar_t* key, int icon, int buttons);
+    // Waits until the thread is in the window's registry; false after the
+    // time limit.
+    bool WaitForRegistration(wxThread* thread);
+    // Closes the platform frame at once, without the question.
+    void ForceClose();
+    // Adds the fixed texts and the title.
+    void AddFixedStrings();
+
+    int m_nRunMode;
+    wxString m_strInputFile;
+    wxString m_strOpenPath;
+    SHELL_SERVICES m_services;
+    CRenderFrame* m_pFrame = nullptr;
+    std::unique_ptr<wxTimer> m_pTimer;
+    int m_nTick = 0;
+    bool m_bScannerStarted = false;
+    MessageBox m_pMessageBox = nullptr;
+};

@@ -1,0 +1,445 @@
+// The application shell on screen: the main window's two start-up stages
+// with their milestones, the tab strip, the ordered close, the plug-in
+// modes, and the built program itself started, stopped and restarted with
+// an unreadable settings file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/dir.h>
+
+#include "AlgorithmThread.h"
+#include "AppWindowSupport.h"
+#include "EditWorkspace.h"
+#include "EditingTools.h"
+#include "GlobalData.h"
+#include "OrvaneDlg.h"
+#include "PhotoLibrary.h"
+#include "RenderFrame.h"
+#include "ScreenTestSupport.h"
+#include "WaitFor.h"
+#include "WholeFile.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLimitMs = 30000;
+
+std::vector<std::string> g_events;
+
+bool HoldsAll(const std::string& log, const std::vector<const char*>& lines)
+{
+    for (const char* line : lines)
+        if (log.find(line) == std::string::npos)
+            return false;
+    return true;
+}
+
+// A page of a kind, named; the frame deletes it.
+class Page : public CSTabPage {
+public:
+    Page(const wchar_t* name, unsigned kind) : CSTabPage(name)
+    {
+        m_nClassID |= kind;
+        m_bAutoDelete = true;
+    }
+    bool RenderBaseLayer(unsigned) override
+    {
+        if (!m_bRedrawAll || !m_canvas.GetBuffer())
+            return false;
+        std::fill_n(m_canvas.GetBuffer(), m_canvas.m_nTotalPixel, CPixel8{60, 50, 40, 255});
+        UpdateRectangle(wxRect(), true);
+        return true;
+    }
+};
+
+class FakeLibrary : public IPhotoLibrary {
+public:
+    CSTabPage* CreateAlbumPage(const wchar_t* caption) override { return new Page(caption, PAGE_ALBUM); }
+    bool InitFolderPage() override
+    {
+        g_events.push_back("folder page");
+        return true;
+    }
+    bool StartPhotoScanner(IThreadHost*) override
+    {
+        g_events.push_back("scanner");
+        return true;
+    }
+    bool IsPreviewVisible() override { return previewShown; }
+    void HidePreview() override
+    {
+        previewShown = false;
+        g_events.push_back("hide preview");
+    }
+    bool IsScanFinished() override { return true; }
+    void SaveDatabase() override { g_events.push_back("save database"); }
+    bool previewShown = false;
+};
+
+class FakeTools : public IEditingTools {
+public:
+    bool Create() override
+    {
+        g_events.push_back("tools");
+        return true;
+    }
+    void Free() override { g_events.push_back("free tools"); }
+};
+
+class FakeWorkspace : public IEditWorkspace {
+public:
+    bool DevelopFile(const wxString& path) override
+    {
+        g_events.push_back("develop " + path.ToStdString());
+        return true;
+    }
+    bool LoadProject(const wxString& path) override
+    {
+        g_events.push_back("project " + path.ToStdString());
+        return true;
+    }
+    void CheckCrushFlags() override { g_events.push_back("crash offer"); }
+    bool OnClosePage(CSTabPage* page) override
+    {
+        const std::string name = wxString(page->GetName()).ToStdString();
+        g_events.push_back("close " + name);
+        if (refuse.count(name))
+            return false;
+        tabs->RemovePage(page);
+        return true;
+    }
+    void OnEditPageChanged() override {}
+    const CQuorinImage8* GetPagePreview(CSTabPage*) override { return nullptr; }
+    IEditedDocument* GetCurEditingDoc() override { return nullptr; }
+    void RemoveCrashRecord() override { g_events.push_back("crash record"); }
+    CSMainTabFrame* tabs = nullptr;
+    std::set<std::string> refuse;
+};
+
+int g_nextAnswer = 5103;
+std::vector<wxString> g_questions;
+int Answer(const wxString& text, int, int, bool)
+{
+    g_questions.push_back(text);
+    return g_nextAnswer;
+}
+
+// A main window on a platform frame, in a settings and resource folder of
+// its own with the log on; it notes when the frame is gone.
+class ShellWindow {
+public:
+    ShellWindow(int mode, const SHELL_SERVICES& services)
+    {
+        if (!CopyResourcesWithLog(m_folder.Dir() / "res", "shell.log"))
+            throw std::runtime_error("cannot copy the resource pack");
+        m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", (m_folder.Path() + "home").fn_str(), 1);
+        setenv("XDG_DATA_HOME", (m_folder.Path() + "data").fn_str(), 1);
+        g_Data.SetFolders(m_folder.Path() + "data/Dorvex", m_folder.Path() + "shared", m_folder.Path() + "tmp");
+        wxFileName::Mkdir(m_folder.Path() + "tmp", 0700, wxPATH_MKDIR_FULL);
+        if (!g_Data.Init())
+            throw std::runtime_error("the settings do not start");
+        g_App.SetResourceRoot(m_folder.Path() + "res/");
+        auto window = std::make_unique<COrvaneDlg>(mode, "", "", services);
+        dlg = window.get();
+        dlg->SetMessageBox(Answer);
+        frame = new CRenderFrame(std::move(window), nullptr, "");
+        dlg->AttachFrame(frame);
+        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == frame)
+                gone = true;
+            e.Skip();
+        });
+    }
+    ~ShellWindow()
+    {
+        if (!gone)
+            frame->Destroy();
+        PumpUntil([this] { return gone; }, kLimitMs);
+        g_Data.Free();
+        setenv("HOME", m_oldHome.c_str(), 1);
+    }
+    bool Start()
+    {
+        if (!frame->Create())
+            return false;
+        frame->OnInitDialog();
+        frame->Show();
+        return true;
+    }
+    std::string Log() const
+    {
+        std::string bytes;
+        ReadWholeFile((m_folder.Path() + "data/Dorvex/Logs/shell.log").fn_str(), 1 << 20, bytes);
+        return bytes;
+    }
+    bool LogHas(const std::vector<const char*>& lines) const { return HoldsAll(Log(), lines); }
+
+    TempFolder m_folder;
+    std::string m_oldHome;
+    COrvaneDlg* dlg = nullptr;
+    CRenderFrame* frame = nullptr;
+    bool gone = false;
+};
+
+const std::vector<const char*> kAllMilestones = {"Main Window inited, childs created.", "Album Init OK",
+                                                 "Image Core Init OK", "Menu Init OK", "Tools Init OK"};
+
+} // namespace
+
+TEST(ShellWindow, StartsInTwoStagesShowsTheStripAndClosesInOrder)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    FakeLibrary library;
+    FakeTools tools;
+    FakeWorkspace workspace;
+    g_events.clear();
+    g_questions.clear();
+    ShellWindow shell(0, SHELL_SERVICES{&library, &tools, &workspace});
+    workspace.tabs = &shell.dlg->m_TabFrame;
+    ASSERT_TRUE(shell.Start());
+
+    ASSERT_TRUE(PumpUntil([&] { return shell.LogHas(kAllMilestones); }, kLimitMs))
+        << "start-up milestones missing; the log holds:\n" << shell.Log();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"folder page", "scanner", "tools", "crash offer"}));
+    EXPECT_NE(g_AThread, nullptr) << "the second stage made the algorithm thread";
+    EXPECT_EQ(g_MenuImage.m_images.size(), 29u);
+    CSMainTabFrame& tabs = shell.dlg->m_TabFrame;
+    ASSERT_EQ(tabs.GetPageCount(), 1);
+    EXPECT_EQ(tabs.GetCurIndex(), 0) << "the album page is current";
+    EXPECT_EQ(shell.frame->GetTitle(), "Dorvex");
+
+    // Three edit pages after the album.
+    for (const wchar_t* name : {L"One", L"Two", L"Three"})
+        ASSERT_GE(tabs.AddPage(new Page(name, PAGE_EDIT)), 0);
+    ASSERT_TRUE(tabs.SetCurPage(tabs.GetPage(3), false));
+    // The highlight slides to the fourth tab: title width plus 65 each.
+    int left = 0, right = 0;
+    tabs.GetPageTitlePos(3, &left, &right);
+    int widths = 0;
+    for (int i = 0; i < 3; ++i)
+        widths += int(tabs.GetPage(i)->m_titleBmp.m_nWidth) + CSMainTabFrame::kTabPadding;
+    EXPECT_EQ(left, widths);
+    EXPECT_EQ(right - left, int(tabs.GetPage(3)->m_titleBmp.m_nWidth) + 65);
+    ASSERT_TRUE(PumpUntil([&] { return tabs.m_nHighlightStart == left && tabs.m_nHighlightEnd == right; }, kLimitMs))
+        << "the highlight never reached the current tab";
+    const double scale = shell.dlg->GetScaleFactor();
+    wxImage shot;
+    // The accent highlight stands on the fourth tab (the strip starts 150
+    // pixels into the frame at 2, 40), no longer on the first.
+    auto bluish = [&](int x) {
+        const wxPoint p(int((2 + 150 + x + 8) * scale), int((40 + 16) * scale));
+        return shot.GetBlue(p.x, p.y) > 200 && shot.GetRed(p.x, p.y) < 160;
+    };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            shot = Screenshot(shell.frame);
+            return bluish(left) && !bluish(0) && Near(shot, wxPoint(int(400 * scale), int(300 * scale)), 40, 50, 60);
+        },
+        kLimitMs))
+        << "the tab strip with its pages never reached the screen";
+    EXPECT_TRUE(shot.SaveFile("ShellWindowTest-1-main.png", wxBITMAP_TYPE_PNG));
+
+    // No: everything stays.
+    g_nextAnswer = 5104;
+    g_events.clear();
+    EXPECT_FALSE(shell.frame->Close(false));
+    EXPECT_EQ(g_questions.size(), 1u);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(tabs.GetPageCount(), 4);
+
+    // With the album's preview shown, closing only hides it.
+    library.previewShown = true;
+    EXPECT_FALSE(shell.frame->Close(false));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"hide preview"}));
+    EXPECT_EQ(g_questions.size(), 1u);
+
+    // Yes, but the second page refuses: the third is closed, the first and
+    // the second stay, and the program too.
+    g_nextAnswer = 5103;
+    g_events.clear();
+    workspace.refuse = {"Two"};
+    EXPECT_FALSE(shell.frame->Close(false));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"close Three", "close Two"}));
+    EXPECT_EQ(tabs.GetPageCount(), 3);
+    EXPECT_FALSE(shell.gone);
+
+    // Yes again: the pages last first, the crash record, the tools, the
+    // database; then the window and its threads go.
+    g_events.clear();
+    workspace.refuse.clear();
+    shell.frame->Close(false);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"close Two", "close One", "crash record", "free tools",
+                                                  "save database"}));
+    ASSERT_TRUE(PumpUntil([&] { return shell.gone; }, kLimitMs)) << "the window was not destroyed";
+    EXPECT_EQ(g_AThread, nullptr) << "the algorithm thread ended with the window";
+    EXPECT_TRUE(shell.LogHas({"Main Window closing."}));
+}
+
+TEST(ShellWindow, PluginModesHaveNoAlbumAndDoNotAskThePages)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    FakeLibrary library;
+    FakeTools tools;
+    FakeWorkspace workspace;
+    g_events.clear();
+    g_questions.clear();
+    ShellWindow shell(1, SHELL_SERVICES{&library, &tools, &workspace});
+    workspace.tabs = &shell.dlg->m_TabFrame;
+    ASSERT_TRUE(shell.Start());
+    ASSERT_TRUE(PumpUntil([&] { return shell.LogHas({"Tools Init OK"}); }, kLimitMs))
+        << "the second stage never ended; the log holds:\n" << shell.Log();
+    EXPECT_FALSE(shell.LogHas({"Album Init OK"}));
+    CSMainTabFrame& tabs = shell.dlg->m_TabFrame;
+    EXPECT_EQ(tabs.GetPageCount(), 0);
+    EXPECT_FALSE(tabs.m_bAlbumButtonEnabled);
+    EXPECT_FALSE(tabs.m_btnGoAlbum.IsVisible(false));
+    ASSERT_GE(tabs.AddPage(new Page(L"Plug-in", PAGE_EDIT)), 0);
+    tabs.UpdateButtons();
+    EXPECT_FALSE(tabs.m_btnGoAlbum.IsVisible(false)) << "never shown without an album page";
+
+    g_nextAnswer = 5103;
+    g_events.clear();
+    shell.frame->Close(false);
+    EXPECT_EQ(g_questions.size(), 1u) << "the question is still asked";
+    EXPECT_EQ(g_events, (std::vector<std::string>{"free tools"})) << "no page is asked, no crash record";
+    ASSERT_TRUE(PumpUntil([&] { return shell.gone; }, kLimitMs)) << "the window was not destroyed";
+}
+
+namespace {
+
+// The built program, copied with a resource pack that turns the log on,
+// run in folders of its own.
+class Program {
+public:
+    Program()
+    {
+        const auto app = m_folder.Dir() / "app";
+        std::filesystem::create_directories(app);
+        std::filesystem::copy_file(DORVEX_PROGRAM, app / "Dorvex");
+        if (!CopyResourcesWithLog(app / "Resources", "dorvex.log"))
+            throw std::runtime_error("cannot copy the resource pack");
+        for (const char* sub : {"home", "data", "tmp", "config"})
+            std::filesystem::create_directories(m_folder.Dir() / sub);
+    }
+    ~Program() { Stop(); }
+
+    bool Start()
+    {
+        std::vector<std::string> env;
+        const std::map<std::string, std::string> own = {{"HOME", "home"},
+                                                        {"XDG_DATA_HOME", "data"},
+                                                        {"XDG_CONFIG_HOME", "config"},
+                                                        {"TMPDIR", "tmp"}};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!own.count(entry.substr(0, entry.find('='))))
+                env.push_back(entry);
+        }
+        for (const auto& [name, sub] : own)
+            env.push_back(name + "=" + (m_folder.Dir() / sub).string());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string exe = (m_folder.Dir() / "app" / "Dorvex").string();
+        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (m_folder.Dir() / "stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const bool started = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        if (!started)
+            m_pid = -1;
+        return started;
+    }
+    // Asks the program to end and waits; its exit status, 128 + the signal
+    // that ended it, or -1 when it had to be killed.
+    int Stop()
+    {
+        if (m_pid <= 0)
+            return -1;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        const bool ended = WaitFor([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
+        if (!ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+        if (!ended)
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string Read(const char* relative) const
+    {
+        std::string bytes;
+        ReadWholeFile((m_folder.Dir() / relative).c_str(), 1 << 20, bytes);
+        return bytes;
+    }
+    bool LogHas(const std::vector<const char*>& lines) const
+    {
+        return HoldsAll(Read("data/Dorvex/Logs/dorvex.log"), lines);
+    }
+    // Files left in the program's private temporary folder.
+    size_t TempFilesLeft() const
+    {
+        wxArrayString files;
+        const wxString folder = wxString::Format("%s/tmp/dorvex-%lu", m_folder.Path(), (unsigned long)getuid());
+        if (wxDir::Exists(folder))
+            wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES);
+        return files.size();
+    }
+
+    TempFolder m_folder;
+    pid_t m_pid = -1;
+};
+
+// What this build's program logs at start: the photo library and the
+// editing tools are not part of it yet.
+const std::vector<const char*> kProgramMilestones = {"Main Window inited, childs created.", "Image Core Init OK",
+                                                     "Menu Init OK"};
+
+} // namespace
+
+TEST(ShellWindow, TheProgramStartsEndsAndStartsWithBrokenSettings)
+{
+    Program program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(WaitFor([&] { return program.LogHas(kProgramMilestones); }))
+        << "the program's milestones never appeared; the log holds:\n"
+        << program.Read("data/Dorvex/Logs/dorvex.log") << "\nand its errors:\n" << program.Read("stderr.txt");
+    EXPECT_EQ(program.Stop(), 0) << program.Read("stderr.txt");
+    EXPECT_TRUE(program.LogHas({"Main Window closing."}));
+    EXPECT_EQ(program.Read("data/Dorvex/config-pro.dat").substr(0, 3), std::string("\x01\x00\x00", 3));
+    EXPECT_EQ(program.TempFilesLeft(), 0u);
+
+    // A settings file that cannot be read: the program still starts.
+    std::filesystem::remove(program.m_folder.Dir() / "data/Dorvex/config-pro.dat");
+    std::filesystem::create_directory(program.m_folder.Dir() / "data/Dorvex/config-pro.dat");
+    std::filesystem::remove(program.m_folder.Dir() / "data/Dorvex/Logs/dorvex.log");
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(WaitFor([&] { return program.LogHas(kProgramMilestones); }))
+        << "no start with an unreadable settings file; errors:\n" << program.Read("stderr.txt");
+    EXPECT_TRUE(program.LogHas({"Settings file damaged"}));
+    EXPECT_EQ(program.Stop(), 0) << program.Read("stderr.txt");
+    EXPECT_TRUE(std::filesystem::is_directory(program.m_folder.Dir() / "data/Dorvex/config-pro.dat.damaged"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(program.m_folder.Dir() / "data/Dorvex/config-pro.dat"));
+}
