@@ -213,7 +213,7 @@ int main()
 
     static const char* methods[] = {"black and white, fixed", "black and white, adaptive",
                                     "black and white, diffusion", "black and white, halftone"};
-    for (int method : {0, 2, 3}) {
+    for (int method : {0, 1, 2, 3}) {
         THRESHOLD_PARAM threshold;
         threshold.nMethod = method;
         threshold.nSoftness = 10;

@@ -310,4 +310,29 @@ TEST(LaplacianOptimizeV2Test, ReducedSolutionIsWrittenIntoTheFreePixels)
     }
 }
 
+TEST(LaplacianOptimizeV2Test, AnAbortStopsTheReductionAndLeavesTheAlpha)
+{
+    // The solver never looks for an abort; the bilinear reduction of a large
+    // reference does, and the run then fails before anything is solved.
+    ScopedHelpers scope(2);
+    CAlgorithmThread& thread = scope.Thread();
+    const unsigned w = 2001, h = 2000;
+    Problem p(w, h);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            p.unknown.GetRow(y)[x] = x > 900 && x < 1100 ? 0 : 255;
+            p.alpha.GetRow(y)[x] = uint16_t(x * 30);
+        }
+    const std::vector<uint16_t> before(p.alpha.GetBuffer(), p.alpha.GetBuffer() + size_t(w) * h);
+    thread.m_bRunning = true;
+    thread.Abort();
+    CLaplacianOptimizeV2 solver;
+    const bool ok = p.Run(solver);
+    thread.CheckAbort(true);
+    thread.m_bRunning = false;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(solver.GetIterations(), 0);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), p.alpha.GetBuffer())) << "the alpha was rewritten";
+}
+
 }  // namespace

@@ -142,6 +142,24 @@ TEST(StrokeGrowTest, PhotosAbove2000PixelsAreGrownReduced)
     }
 }
 
+TEST(StrokeGrowTest, ReductionIgnoresAnAbortMeantForARun)
+{
+    // Growing runs on the GUI thread while the algorithm thread may be
+    // stopping a run of its own: the reduction must not take that abort.
+    ScopedHelpers scope(2);
+    CAlgorithmThread& thread = scope.Thread();
+    thread.m_bRunning = true;
+    thread.Abort();
+    Strokes s(2400, 40, Flat);
+    s.Paint(1200, 10, 1210, 20, kKeep);
+    const bool ok = s.Grow();
+    thread.CheckAbort(true);
+    thread.m_bRunning = false;
+    ASSERT_TRUE(ok);
+    // Resampled back from the reduced size with 255-based weights.
+    EXPECT_GE(s.Out(600, 20), 252) << "grown";
+}
+
 TEST(StrokeGrowTest, RefusesMissingOrMismatchedChannels)
 {
     Strokes s(30, 20, Flat);

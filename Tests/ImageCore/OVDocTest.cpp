@@ -347,6 +347,48 @@ TEST(OVDocTest, ResizeByLayer)
     EXPECT_FALSE(doc.m_bModified);
 }
 
+TEST(OVDocTest, ResizeByLayerCarriesLayerMasks)
+{
+    COVDoc doc;
+    MakeDoc(doc, 100, 80);
+    COVLayer* layer = AddLayer(doc, 21, 10, {5, 5, 5, 65535}, 31, 40);
+    ASSERT_TRUE(layer->m_Mask.Create(21, 10));
+    for (unsigned y = 0; y < 10; ++y)
+        for (unsigned x = 0; x < 21; ++x)
+            layer->m_Mask.GetRow(y)[x] = x < 10 ? 0 : 250;
+    // A mask that does not cover its bitmap goes by the document's factors.
+    COVLayer* odd = AddLayer(doc, 8, 8, {5, 5, 5, 65535}, 0, 0);
+    ASSERT_TRUE(odd->m_Mask.Create(30, 12));
+    std::memset(odd->m_Mask.GetBuffer(), 250, 360);
+
+    ASSERT_TRUE(doc.ResizeByLayer(50, 40, NearestResize));
+    ASSERT_EQ(layer->m_Mask.m_nWidth, 11u);
+    ASSERT_EQ(layer->m_Mask.m_nHeight, 5u);
+    // The left of the mask stays clear, the right stays set (each column of
+    // the half-size mask reads around twice its index).
+    EXPECT_EQ(layer->m_Mask.GetRow(2)[0], 0);
+    EXPECT_GE(layer->m_Mask.GetRow(2)[10], 240);
+    EXPECT_EQ(odd->m_Mask.m_nWidth, 15u);
+    EXPECT_EQ(odd->m_Mask.m_nHeight, 6u);
+}
+
+TEST(OVDocTest, ResizeByLayerRefusesResultsOfAnotherSize)
+{
+    COVDoc doc;
+    MakeDoc(doc, 100, 80);
+    AddLayer(doc, 21, 10, {5, 5, 5, 65535}, 31, 40);
+    doc.m_bModified = false;
+    // One pixel short on the floating layer.
+    const auto shortOne = [](const CQuorinImage16* s, CQuorinImage16* d, int w, int h) {
+        return NearestResize(s, d, w, w == 50 ? h : h - 1);
+    };
+    EXPECT_FALSE(doc.ResizeByLayer(50, 40, shortOne));
+    EXPECT_EQ(doc.m_sizeCavas, wxSize(100, 80));
+    EXPECT_EQ(doc.m_rgpLayers[0]->m_Bmp.m_nWidth, 100u);
+    EXPECT_EQ(doc.m_rgpLayers[1]->m_Bmp.m_nHeight, 10u);
+    EXPECT_FALSE(doc.m_bModified);
+}
+
 class OVDocLoadTest : public ::testing::Test {
 protected:
     TempFolder m_temp;

@@ -411,15 +411,29 @@ bool COVDoc::ResizeByLayer(int width, int height, const LayerResizer& resize, co
     const size_t count = m_rgpLayers.size();
     const int step = count ? 80 / int(count) : 0;
     std::vector<std::unique_ptr<CQuorinImage16>> bitmaps(count);
+    std::vector<CChannel8> layerMasks(count);
     for (size_t i = 0; i < count; ++i) {
         report(int(i) * step);
         const COVLayer* layer = m_rgpLayers[i].get();
         if (!layer || !layer->m_Bmp.GetBuffer())
             continue;
-        const int w = i == 0 ? width : std::max(1, scaled(layer->m_Bmp.m_nWidth, sx));
-        const int h = i == 0 ? height : std::max(1, scaled(layer->m_Bmp.m_nHeight, sy));
+        const CQuorinImage16& bmp = layer->m_Bmp;
+        const int w = i == 0 ? width : std::max(1, scaled(bmp.m_nWidth, sx));
+        const int h = i == 0 ? height : std::max(1, scaled(bmp.m_nHeight, sy));
         bitmaps[i].reset(new (std::nothrow) CQuorinImage16);
-        if (!bitmaps[i] || !resize(&layer->m_Bmp, bitmaps[i].get(), w, h) || !bitmaps[i]->GetBuffer())
+        // A result of another size than asked for would leave the canvas and
+        // the layers disagreeing.
+        if (!bitmaps[i] || !resize(&bmp, bitmaps[i].get(), w, h) || !bitmaps[i]->GetBuffer() ||
+            bitmaps[i]->m_nWidth != unsigned(w) || bitmaps[i]->m_nHeight != unsigned(h))
+            return false;
+        // The mask covers the bitmap and keeps covering it; a mask of another
+        // size is scaled by the document's factors.
+        const CChannel8& mask = layer->m_Mask;
+        if (!mask.GetBuffer())
+            continue;
+        const bool covers = mask.m_nWidth == bmp.m_nWidth && mask.m_nHeight == bmp.m_nHeight;
+        if (!ChannelFastResample(&mask, &layerMasks[i], covers ? w : std::max(1, scaled(mask.m_nWidth, sx)),
+                                 covers ? h : std::max(1, scaled(mask.m_nHeight, sy)), 0, 0, -1, -1))
             return false;
     }
     report(80);
@@ -441,6 +455,8 @@ bool COVDoc::ResizeByLayer(int width, int height, const LayerResizer& resize, co
         COVLayer& layer = *m_rgpLayers[i];
         wxMutexLocker layerLock(layer.m_Lock);
         layer.m_Bmp.Swap(*bitmaps[i]);
+        if (layerMasks[i].GetBuffer())
+            layer.m_Mask.Swap(layerMasks[i]);
         if (i != 0) {
             layer.m_x = scaled(layer.m_x, sx);
             layer.m_y = scaled(layer.m_y, sy);

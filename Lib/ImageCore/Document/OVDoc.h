@@ -98,10 +98,12 @@ public:
 
     // Resizes the document to width x height, layer by layer: the
     // background to exactly that size, every other layer and every saved
-    // selection by the same factors (sizes and positions rounded), the
-    // selection channel to the new size. Saved selections keep the canvas
-    // size they were saved on. A canvas already of that size changes
-    // nothing. Any failure puts the whole document back and gives false.
+    // selection by the same factors (sizes and positions rounded), each
+    // layer mask with its bitmap, the selection channel to the new size.
+    // Saved selections keep the canvas size they were saved on. A canvas
+    // already of that size changes nothing. Any failure, including a
+    // resizer giving another size than asked for, puts the whole document
+    // back and gives false.
     bool ResizeByLayer(int width, int height, const LayerResizer& resize, const ResizeProgress& progress = {});
 
     wchar_t m_szName[kNameLength] = {};

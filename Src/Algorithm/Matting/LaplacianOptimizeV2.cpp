@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "FastResample.h"
 #include "HelpPool.h"
+#include "ImageSize.h"
 #include "LaplacianTerms.h"
 #include "SampleClamp.h"
 
@@ -74,9 +74,13 @@ bool CLaplacianOptimizeV2::PrepareSmallCopy()
     while (uint64_t(c) * uint64_t(c) * kReducedPixels < n)
         ++c;
     const int w = int(alpha->m_nWidth) / c, h = int(alpha->m_nHeight) / c;
-    // The unknown map is reduced by block means like the alpha, so that a
-    // reduced pixel stays fixed exactly when its whole block is fixed.
-    if (w < 1 || h < 1 || !SubSampleResize16(ref, &m_imgSmallRef, w, h, c, wxRect()) ||
+    // The reference by the resizer's bilinear reduction, silent but giving
+    // up on an abort. The unknown map is reduced by block means like the
+    // alpha, so that a reduced pixel stays fixed exactly when its whole block
+    // is fixed.
+    CImageSize reduce;
+    reduce.SetProgressInfo(this, 0, 0);
+    if (w < 1 || h < 1 || !reduce.BilinearResize(ref, &m_imgSmallRef, w, h) ||
         !ResizeMask(alpha, &m_chSmallAlpha, c) || !ResizeMask(unknown, &m_chSmallUnknown, c))
         return false;
     m_nFactor = c;

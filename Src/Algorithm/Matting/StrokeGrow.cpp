@@ -7,7 +7,7 @@
 
 #include "Channel16.h"
 #include "ChannelOP.h"
-#include "FastResample.h"
+#include "ImageSize.h"
 #include "QuorinImage16.h"
 
 namespace {
@@ -202,8 +202,12 @@ bool CStrokeGrow::GrowStroke(const std::shared_ptr<CChannel8>& strokes, const st
     CQuorinImage8 image8;
     if (reduce) {
         const int w = std::max(1, W * kWorkSide / longer), h = std::max(1, H * kWorkSide / longer);
-        const int samples = (longer + kWorkSide - 1) / kWorkSide;
-        if (!FastSubSampleResize16(photo, &image8, w, h, samples, wxRect(), 1) ||
+        // Called on the GUI thread, outside any run: the reduction must not
+        // give up on an abort meant for the algorithm thread's run.
+        CImageSize sizer;
+        sizer.SetResizeProgress(-1, -1);
+        CQuorinImage16 small;
+        if (!sizer.FastBilinearResize(photo, &small, w, h) || !small.To8Bit(&image8, 1) ||
             !ScaleDownMap(labels, m_chLabel, w, h))
             return false;
     } else if (!photo->To8Bit(&image8, 1) || !m_chLabel.DuplicateFrom(&labels)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HelpPool.h"
+#include "OVDoc.h"
 #include "PatternProcess.h"
 #include "QuorinImage16.h"
 #include "ResEnhance.h"
@@ -167,10 +168,36 @@ bool CImageSize::DoAlgorithm()
 {
     ReadParamRecord(m_param, m_pParam);
     SetResizeProgress(0, 100);
-    // The layered document's resize comes with the document.
     if (m_param.pDoc)
-        return false;
+        return ResizeDocument(*m_param.pDoc);
     return ResizeImage(m_pSrcImage, m_pDstImage, m_param.nWidth, m_param.nHeight);
+}
+
+bool CImageSize::ResizeDocument(COVDoc& doc)
+{
+    if (m_param.nMethod < 1 || m_param.nMethod > 5)
+        return false;
+    wxMutexLocker lock(doc.m_Lock);
+    int width = m_param.nWidth, height = m_param.nHeight;
+    // Every bitmap comes out twice its size: so must the canvas.
+    if (m_param.nMethod == 5) {
+        width = 2 * doc.m_sizeCavas.x;
+        height = 2 * doc.m_sizeCavas.y;
+    }
+    // Each layer reports into its own share of the first 80 %.
+    const int share = doc.m_rgpLayers.empty() ? 0 : 80 / int(doc.m_rgpLayers.size());
+    return doc.ResizeByLayer(
+        width, height,
+        [this](const CQuorinImage16* source, CQuorinImage16* destination, int w, int h) {
+            // Not every resizer looks for an abort itself: look between
+            // layers too.
+            return !AssertAbort() && ResizeImage(source, destination, w, h);
+        },
+        [this, share](int percent) {
+            SetProgress(percent);
+            if (percent < 80)
+                SetResizeProgress(percent, percent + share);
+        });
 }
 
 bool CImageSize::ResizeImage(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height)
@@ -226,24 +253,27 @@ bool CImageSize::FastBilinearResize(const CQuorinImage16* src, CQuorinImage16* d
         return t;
     };
     const std::vector<AXIS_SAMPLE> xs = table(width, W), ys = table(height, H);
-    for (int y = 0; y < height; ++y) {
-        const AXIS_SAMPLE& ay = ys[size_t(y)];
-        const uint16_t* r0 = reinterpret_cast<const uint16_t*>(src->GetRow(unsigned(ay.i0)));
-        const uint16_t* r1 = reinterpret_cast<const uint16_t*>(src->GetRow(unsigned(ay.i1)));
-        uint16_t* out = reinterpret_cast<uint16_t*>(dst->GetRow(unsigned(y)));
-        for (int x = 0; x < width; ++x) {
-            const AXIS_SAMPLE& ax = xs[size_t(x)];
-            for (int c = 0; c < 4; ++c) {
-                const int a = r0[ax.i0 * 4 + c], b = r0[ax.i1 * 4 + c];
-                const int d = r1[ax.i0 * 4 + c], e = r1[ax.i1 * 4 + c];
-                // Arithmetic shifts: floor of the weighted differences.
-                const int top = a + (((b - a) * ax.f) >> 8);
-                const int bottom = d + (((e - d) * ax.f) >> 8);
-                out[x * 4 + c] = uint16_t(top + (((bottom - top) * ay.f) >> 8));
+    // Rows are independent: the bytes do not depend on the helpers.
+    return CHelpPool::RunRowBands(height, size_t(width) * size_t(height), [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            const AXIS_SAMPLE& ay = ys[size_t(y)];
+            const uint16_t* r0 = reinterpret_cast<const uint16_t*>(src->GetRow(unsigned(ay.i0)));
+            const uint16_t* r1 = reinterpret_cast<const uint16_t*>(src->GetRow(unsigned(ay.i1)));
+            uint16_t* out = reinterpret_cast<uint16_t*>(dst->GetRow(unsigned(y)));
+            for (int x = 0; x < width; ++x) {
+                const AXIS_SAMPLE& ax = xs[size_t(x)];
+                for (int c = 0; c < 4; ++c) {
+                    const int a = r0[ax.i0 * 4 + c], b = r0[ax.i1 * 4 + c];
+                    const int d = r1[ax.i0 * 4 + c], e = r1[ax.i1 * 4 + c];
+                    // Arithmetic shifts: floor of the weighted differences.
+                    const int top = a + (((b - a) * ax.f) >> 8);
+                    const int bottom = d + (((e - d) * ax.f) >> 8);
+                    out[x * 4 + c] = uint16_t(top + (((bottom - top) * ay.f) >> 8));
+                }
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 CPixel16 CImageSize::GetPixelByMatrix(const CQuorinImage16* src, int targetWidth, int targetHeight,
@@ -298,49 +328,56 @@ void CImageSize::CubicZoomOnHeight(CPixel16* target, const CPixel16* source, int
     const double q = double(sourceHeight) / targetHeight;
     const int s = std::max(1, int(1.05 * q));
     const int R = 2 * s;
-    std::vector<std::vector<CPixel16>> scratch, scratchMinus;
-    std::vector<WEIGHTED_ROW> plus, minus;
-    for (int i = 0; i < targetHeight; ++i) {
-        CPixel16* out = target + size_t(i) * rowLength;
-        const double t = i * q;
-        const int k0 = std::max(0, int(t - R));
-        const int k1 = std::min(sourceHeight - 1, int(t + R));
-        if (k0 >= k1) {
-            std::memcpy(out, source + size_t(std::min(k0, sourceHeight - 1)) * rowLength, size_t(width) * sizeof(CPixel16));
-            continue;
+    // Target rows are independent: they run on the helpers, each band with
+    // its own scratch rows, so the bytes do not depend on the split.
+    const size_t work = size_t(width) * size_t(targetHeight) * size_t(2 * R + 1);
+    CHelpPool::RunRowBands(targetHeight, work, [&](int from, int to) {
+        std::vector<std::vector<CPixel16>> scratch, scratchMinus;
+        std::vector<WEIGHTED_ROW> plus, minus;
+        for (int i = from; i < to; ++i) {
+            CPixel16* out = target + size_t(i) * rowLength;
+            const double t = i * q;
+            const int k0 = std::max(0, int(t - R));
+            const int k1 = std::min(sourceHeight - 1, int(t + R));
+            if (k0 >= k1) {
+                std::memcpy(out, source + size_t(std::min(k0, sourceHeight - 1)) * rowLength,
+                            size_t(width) * sizeof(CPixel16));
+                continue;
+            }
+            plus.clear();
+            minus.clear();
+            for (int k = k0; k <= k1; ++k) {
+                const int64_t w = std::llround(Cubic(std::fabs(k - t) / s, B, C) * 256);
+                const CPixel16* row = source + size_t(k) * rowLength;
+                if (w > 0)
+                    plus.push_back({row, w});
+                else if (w < 0)
+                    minus.push_back({row, -w});
+            }
+            if (plus.empty()) {
+                std::memcpy(out, source + size_t(std::min(int(t + 0.5), sourceHeight - 1)) * rowLength,
+                            size_t(width) * sizeof(CPixel16));
+                continue;
+            }
+            const WEIGHTED_ROW A = PairwiseAverage(plus, width, scratch);
+            if (minus.empty()) {
+                std::memmove(out, A.row, size_t(width) * sizeof(CPixel16));
+                continue;
+            }
+            const WEIGHTED_ROW N = PairwiseAverage(minus, width, scratchMinus);
+            const uint16_t* pa = reinterpret_cast<const uint16_t*>(A.row);
+            const uint16_t* pn = reinterpret_cast<const uint16_t*>(N.row);
+            uint16_t* po = reinterpret_cast<uint16_t*>(out);
+            if (A.weight <= N.weight) {
+                std::memmove(out, A.row, size_t(width) * sizeof(CPixel16));
+                continue;
+            }
+            const double d = double(A.weight - N.weight);
+            for (int k = 0; k < width * 4; ++k)
+                po[k] = ClampWord((double(pa[k]) * A.weight - double(pn[k]) * N.weight) / d + 0.5);
         }
-        plus.clear();
-        minus.clear();
-        for (int k = k0; k <= k1; ++k) {
-            const int64_t w = std::llround(Cubic(std::fabs(k - t) / s, B, C) * 256);
-            const CPixel16* row = source + size_t(k) * rowLength;
-            if (w > 0)
-                plus.push_back({row, w});
-            else if (w < 0)
-                minus.push_back({row, -w});
-        }
-        if (plus.empty()) {
-            std::memcpy(out, source + size_t(std::min(int(t + 0.5), sourceHeight - 1)) * rowLength,
-                        size_t(width) * sizeof(CPixel16));
-            continue;
-        }
-        const WEIGHTED_ROW A = PairwiseAverage(plus, width, scratch);
-        if (minus.empty()) {
-            std::memmove(out, A.row, size_t(width) * sizeof(CPixel16));
-            continue;
-        }
-        const WEIGHTED_ROW N = PairwiseAverage(minus, width, scratchMinus);
-        const uint16_t* pa = reinterpret_cast<const uint16_t*>(A.row);
-        const uint16_t* pn = reinterpret_cast<const uint16_t*>(N.row);
-        uint16_t* po = reinterpret_cast<uint16_t*>(out);
-        if (A.weight <= N.weight) {
-            std::memmove(out, A.row, size_t(width) * sizeof(CPixel16));
-            continue;
-        }
-        const double d = double(A.weight - N.weight);
-        for (int k = 0; k < width * 4; ++k)
-            po[k] = ClampWord((double(pa[k]) * A.weight - double(pn[k]) * N.weight) / d + 0.5);
-    }
+        return true;
+    });
 }
 
 bool CImageSize::BicubicResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height, float B,

@@ -52,9 +52,12 @@ static_assert(offsetof(IMAGESIZE_PARAM, nSharpen) == 32, "sharpening at 32");
 // out, an argument is unusable or the run is aborted.
 //
 // As an algorithm (m_pParam: an IMAGESIZE_PARAM) it resizes the run's source
-// image into its destination image by the record's method. Resizing a whole
-// layered document arrives with the document itself; a record naming one is
-// refused until then.
+// image into its destination image by the record's method, or, when the
+// record names a document, the whole document: every layer (the background
+// to the new size, the others and their positions by the same factors) with
+// its mask, the selection channel and the saved selections. The twofold
+// enlargement doubles the document whatever size the record asks for. A
+// document resize that fails or is aborted leaves the document as it was.
 class CImageSize : public CAlgorithm {
 public:
     // B and C of the cubic kernel the program uses.
@@ -68,7 +71,7 @@ public:
     bool ResizeImage(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
     bool NearResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
     // 8-bit weights between the four nearest pixels; only when enlarging in
-    // both directions, else BilinearResize.
+    // both directions, else BilinearResize. Rows run on the helpers.
     bool FastBilinearResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
     // The average of nine bilinear samples half a target pixel apart.
     bool BilinearResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
@@ -85,7 +88,8 @@ public:
     bool X2Enlarge(const CQuorinImage16* src, CQuorinImage16* dst);
 
     // Resamples the columns of `source` (sourceHeight rows of rowLength
-    // pixels, the first width of them used) to targetHeight rows.
+    // pixels, the first width of them used) to targetHeight rows, on the
+    // helpers.
     static void CubicZoomOnHeight(CPixel16* target, const CPixel16* source, int width, int rowLength,
                                   int sourceHeight, int targetHeight, float B, float C);
     // The filtered sample at target position (x, y) of a targetWidth x
@@ -102,6 +106,7 @@ public:
     IMAGESIZE_PARAM m_param;
 
 private:
+    bool ResizeDocument(COVDoc& doc);
     bool Usable(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height) const;
     // Reports `done` of `total` into the resize progress; false when the
     // run is to stop.

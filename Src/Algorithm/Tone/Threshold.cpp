@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "Channel8.h"
 #include "ColorSpace.h"
+#include "GaussBlur.h"
 #include "HelpPool.h"
+#include "ImageSize.h"
 #include "QuorinImage16.h"
 #include "SampleClamp.h"
 
@@ -23,6 +26,10 @@ constexpr int kHalftonePattern[kCell][kCell] = {
 };
 // Halftone cell levels are 8-bit codes divided by this.
 constexpr int kLevelStep = 15;
+// The adaptive method finds the local brightness range on a copy whose
+// longer side is this long; a range narrower than kMinRange is widened to it.
+constexpr int kRangeSide = 100;
+constexpr int kMinRange = 30000;
 
 int Luma(const CPixel16& p)
 {
@@ -55,10 +62,7 @@ bool CThreshold::DoAlgorithm()
     case THRESHOLD_PARAM::METHOD_HALFTONE:
         return HalftoneBW();
     case THRESHOLD_PARAM::METHOD_ADAPTIVE:
-        // Needs the image resizer's bicubic reduction and bilinear
-        // enlargement of 16-bit images, which the program does not have yet:
-        // the run fails rather than pass the copy off as a result.
-        return false;
+        return AdaptiveBW();
     default:
         return true;
     }
@@ -90,6 +94,89 @@ bool CThreshold::NormalBW()
             for (uint32_t x = 0; x < dst->m_nWidth; ++x) {
                 const int v = Luma(row[x]);
                 SetGrey(row[x], v < low ? 0 : v >= high ? 65535 : (v - low) * 65535 / (high - low));
+            }
+        }
+    });
+    return true;
+}
+
+bool CThreshold::AdaptiveBW()
+{
+    CQuorinImage16* src = m_pSrcImage;
+    CQuorinImage16* dst = m_pDstImage;
+    const int W = int(src->m_nWidth), H = int(src->m_nHeight);
+    // Longer side 100, the other in proportion (at least one pixel).
+    const int w = H < W ? kRangeSide : std::max(1, W * kRangeSide / H);
+    const int h = H < W ? std::max(1, H * kRangeSide / W) : kRangeSide;
+
+    // The reduction reports nothing; the enlargement reports into 50..80.
+    CImageSize sizer;
+    sizer.SetProgressInfo(this, 0, 100);
+    CQuorinImage16 small, blurred;
+    if (!sizer.BicubicResize(src, &small, w, h, CImageSize::kCubicB, CImageSize::kCubicC))
+        return false;
+    SetProgress(10);
+    CGaussBlur blur;
+    blur.SetProgressInfo(this, 0, 0);
+    if (!blur.GaussBlur(&small, &blurred, 1) || AssertAbort())
+        return false;
+    SetProgress(20);
+    std::vector<int> luma(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            luma[size_t(y) * size_t(w) + size_t(x)] = Luma(blurred.GetRow(unsigned(y))[x]);
+
+    // The local range of each reduced pixel: low in blue, high in green.
+    const int b = m_param.nNeighbourhood / 5;
+    CQuorinImage16 range;
+    if (!range.Create(unsigned(w), unsigned(h)))
+        return false;
+    for (int y = 0; y < h; ++y) {
+        CPixel16* out = range.GetRow(unsigned(y));
+        for (int x = 0; x < w; ++x) {
+            int f = 65535, g = 0;
+            for (int j = std::max(0, y - b - 1); j <= std::min(h - 1, y + b); ++j)
+                for (int i = std::max(0, x - b - 1); i <= std::min(w - 1, x + b); ++i) {
+                    const int v = luma[size_t(j) * size_t(w) + size_t(i)];
+                    f = std::min(f, v);
+                    g = std::max(g, v);
+                }
+            int low = f, high = g;
+            if (g - f < kMinRange) {
+                const int c = kMinRange - (g - f);
+                if (f + g <= 65537) {
+                    high = std::min(g + c, 65535);
+                    low = std::max(f - c / 2, 0);
+                } else {
+                    low = std::max(f - c - c / 2, 0);
+                }
+            }
+            out[x] = CPixel16{uint16_t(low), uint16_t(high), 0, 0};
+        }
+    }
+    if (AssertAbort())
+        return false;
+    SetProgress(50);
+
+    CQuorinImage16 ranges;
+    sizer.SetResizeProgress(50, 80);
+    if (!sizer.FastBilinearResize(&range, &ranges, W, H) || AssertAbort())
+        return false;
+    SetProgress(80);
+
+    const int t = m_param.nThreshold;
+    const int spread = 15 * m_param.nSoftness;
+    RowsWithProgress(80, 100, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            CPixel16* row = dst->GetRow(unsigned(y));
+            const CPixel16* local = ranges.GetRow(unsigned(y));
+            for (int x = 0; x < W; ++x) {
+                const int low = local[x].b, high = local[x].g;
+                const int m = low + (high - low) * t / 100;
+                const int a = std::max(m - spread, 0);
+                const int z = std::min(m + spread, 65535);
+                const int v = Luma(row[x]);
+                SetGrey(row[x], v < a ? 0 : v >= z ? 65535 : (v - a) * 65535 / (z - a));
             }
         }
     });

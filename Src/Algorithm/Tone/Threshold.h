@@ -42,6 +42,11 @@ public:
 
     // A fixed threshold with a grey transition of the softness's width.
     bool NormalBW();
+    // A threshold within the local brightness range, found on a copy reduced
+    // to 100 pixels on its longer side (each pixel's range over a window of
+    // the neighbourhood's size, widened to at least 30,000) and enlarged
+    // back; the grey transition is 15 x softness wide on each side.
+    bool AdaptiveBW();
     // Error diffusion with a jittered spread of the error.
     bool ShakeBW();
     // 4 x 4 halftone cells whose levels are diffused among the cells.

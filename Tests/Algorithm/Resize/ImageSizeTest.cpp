@@ -368,3 +368,36 @@ TEST(ImageSize, AdvancedEnlargementSameBytesForAnyNumberOfHelpers)
         EXPECT_TRUE(SameBytes(first, dst)) << helpers << " helpers";
     }
 }
+
+TEST(ImageSize, FastBilinearAndBicubicSameBytesForAnyNumberOfHelpers)
+{
+    // Enough rows and work for the helpers to split them.
+    CQuorinImage16 src;
+    FillRandom(src, 230, 170, 12);
+    struct Case {
+        const char* what;
+        int width, height;
+        bool bicubic;
+    };
+    const Case cases[] = {{"fast bilinear", 610, 400, false},
+                          {"bicubic down", 90, 61, true},
+                          {"bicubic up", 500, 333, true}};
+    for (const Case& c : cases) {
+        CQuorinImage16 first;
+        const auto run = [&c, &src](CQuorinImage16& dst) {
+            CImageSize s;
+            return c.bicubic ? s.BicubicResize(&src, &dst, c.width, c.height, CImageSize::kCubicB, CImageSize::kCubicC)
+                             : s.FastBilinearResize(&src, &dst, c.width, c.height);
+        };
+        {
+            ScopedHelpers none(0);
+            ASSERT_TRUE(run(first)) << c.what;
+        }
+        for (int helpers : {1, 8}) {
+            ScopedHelpers h(helpers);
+            CQuorinImage16 dst;
+            ASSERT_TRUE(run(dst)) << c.what;
+            EXPECT_TRUE(SameBytes(first, dst)) << c.what << ", " << helpers << " helpers";
+        }
+    }
+}

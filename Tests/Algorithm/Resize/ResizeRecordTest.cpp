@@ -111,19 +111,6 @@ TEST(ResizeRecords, PointersLiveOnlyInMemory)
     EXPECT_EQ(sizeBack.nWidth, 640);
 }
 
-TEST(ResizeRecords, DocumentResizeIsRefusedUntilTheDocumentExists)
-{
-    ScopedHelpers helpers(0);
-    CQuorinImage16 src, dst;
-    FillRandom(src, 8, 8, 3);
-    IMAGESIZE_PARAM p;
-    p.nWidth = p.nHeight = 4;
-    p.pDoc = reinterpret_cast<COVDoc*>(uintptr_t(0x1000));
-    CImageSize s;
-    EXPECT_FALSE(RunOn(s, src, dst, &p));
-    EXPECT_EQ(dst.GetBuffer(), nullptr) << "nothing was resized";
-}
-
 TEST(ResizeRecords, ThreefoldRecord)
 {
     // 24 bytes: texture 4, deblur 8, peak 12, line 16, smoothing 20.
