@@ -242,7 +242,7 @@ TEST(ChromakeyTest, SplitRunRefinesTheSameRowsAsOneTask)
     for (const auto& size : sizes) {
         const unsigned w = size[0], h = size[1];
         CQuorinImage16 photo;
-        photo.Create(w, h);
+        ASSERT_TRUE(photo.Create(w, h));
         std::mt19937 rng(5);
         for (unsigned y = 0; y < h; ++y)
             for (unsigned x = 0; x < w; ++x) {
@@ -299,7 +299,8 @@ bool PlainRefine(const CQuorinImage16& photo, CQuorinImage16& result, const CCha
 {
     const int w = int(photo.m_nWidth), h = int(photo.m_nHeight);
     CChannel8 m, shrunk;
-    m.Create(w, h);
+    if (!m.Create(w, h))
+        return false;
     for (int i = 0; i < w * h; ++i)
         m.GetBuffer()[i] = uint8_t(estimate.GetBuffer()[i] >> 8);
     CChannelOP op;
@@ -367,7 +368,7 @@ TEST(ChromakeyTest, SlidingBorderSumsMatchTheWholeWindowSums)
         FillRandom(result, w, h, 12);
         expected.DuplicateFrom(&result);
         CChannel16 estimate;
-        estimate.Create(w, h);
+        ASSERT_TRUE(estimate.Create(w, h));
         std::mt19937 rng(13);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {

@@ -152,6 +152,18 @@ Plane ToPlane(const CChannel8& mask)
     return p;
 }
 
+// The 16-bit blur of src at radius gives the bytes of the step-by-step blur.
+::testing::AssertionResult BlursLikeTheReference(CQuorinImage16& src, double radius)
+{
+    CGaussBlur blur;
+    CQuorinImage16 dst;
+    if (!blur.GaussBlur(&src, &dst, radius))
+        return ::testing::AssertionFailure() << "radius " << radius << ": the blur failed";
+    if (ToPlane(dst).v != RefBlur(ToPlane(src), radius).v)
+        return ::testing::AssertionFailure() << "radius " << radius << ": other bytes than the reference";
+    return ::testing::AssertionSuccess();
+}
+
 bool FillRandomMask(CChannel8& mask, unsigned w, unsigned h, uint32_t seed)
 {
     if (!mask.Create(w, h))
@@ -203,12 +215,8 @@ TEST(GaussBlur, MatchesTheStepByStepBlur)
     ScopedHelpers helpers(3);
     CQuorinImage16 src;
     FillRandom(src, 37, 23, 11);
-    for (double radius : {0.05, 0.1, 0.5, 1.0, 2.5, 2.5001, 3.7, 10.0}) {
-        CGaussBlur blur;
-        CQuorinImage16 dst;
-        ASSERT_TRUE(blur.GaussBlur(&src, &dst, radius));
-        EXPECT_EQ(ToPlane(dst).v, RefBlur(ToPlane(src), radius).v) << "radius " << radius;
-    }
+    for (double radius : {0.05, 0.1, 0.5, 1.0, 2.5, 2.5001, 3.7, 10.0})
+        EXPECT_TRUE(BlursLikeTheReference(src, radius));
     CQuorinImage8 src8;
     FillRandom8(src8, 29, 31, 5);
     for (double radius : {1.3, 6.0}) {
@@ -233,12 +241,8 @@ TEST(GaussBlur, TilesAndBandsGiveTheStepByStepBytes)
     ScopedHelpers helpers(8);
     CQuorinImage16 src;
     FillRandom(src, 1100, 61, 21);
-    for (double radius : {1.0, 2.0, 2.5}) {
-        CGaussBlur blur;
-        CQuorinImage16 dst;
-        ASSERT_TRUE(blur.GaussBlur(&src, &dst, radius));
-        EXPECT_EQ(ToPlane(dst).v, RefDirect(ToPlane(src), radius).v) << "radius " << radius;
-    }
+    for (double radius : {1.0, 2.0, 2.5})
+        EXPECT_TRUE(BlursLikeTheReference(src, radius));
     CQuorinImage8 src8;
     FillRandom8(src8, 1300, 53, 22);
     CGaussBlur blur8;
