@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,11 +78,13 @@ public:
         m_data->size = unsigned(bytes.size());
         return *this;
     }
-    // Replaces the value of an entry added before (same size).
+    // Replaces the value of an entry added before (same size); throws, so
+    // that the test stops with a failure, when there is none.
     void SetLong(ExifIfd ifd, unsigned tag, uint32_t value)
     {
         ExifEntry* e = exif_content_get_entry(m_data->ifd[ifd], ExifTag(tag));
-        ASSERT_NE(e, nullptr);
+        if (!e)
+            throw std::runtime_error("no entry to set");
         exif_set_long(e->data, m_order, value);
     }
 
