@@ -371,7 +371,7 @@ TEST_F(FilterPluginTest, AnyFailureLeavesTheImageBitForBitAndTellsTheHost)
         if (c.globalCfg)
             WriteText(GlobalCfg(), *c.globalCfg ? c.globalCfg : DORVEX_FAKE_APP_DIR);
         for (const int depth : {8, 16}) {
-            const std::vector<uint8_t> image = Pattern8(depth == 16 ? 6 : 12, 5, 4, 90);
+            const std::vector<uint8_t> image = Pattern8(depth == 16 ? 12 : 6, 5, 4, 90);
             CTestHost host;
             ASSERT_TRUE(Load(host, DORVEX_PLUGIN_INOUT));
             host.SetImage(6, 5, 4, depth, image);
