@@ -29,7 +29,8 @@ function(dorvex_library name)
 endfunction()
 
 # One test program per test folder, every .cpp below the folder in it; the
-# helpers in Tests/Common are on every program's include path.
+# helpers in Tests/Common and the folder's own headers are on every program's
+# include path, so tests in subfolders share their folder's fixtures.
 # Files named *Window*Test.cpp need a display; they go into a second program
 # labelled "window", which the test command runs under Xvfb.
 function(dorvex_test_folder name folder)
@@ -49,14 +50,14 @@ function(dorvex_test_folder name folder)
   if(headless)
     add_executable(${name} ${headless})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
-    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Common)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Common ${dir})
     target_compile_definitions(${name} PRIVATE DORVEX_TEST_DATA="${dir}/data")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless)
   endif()
   if(window)
     add_executable(${name}Window ${window})
     target_link_libraries(${name}Window PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
-    target_include_directories(${name}Window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Common)
+    target_include_directories(${name}Window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Common ${dir})
     target_compile_definitions(${name}Window PRIVATE DORVEX_TEST_DATA="${dir}/data")
     # Discovery would need a display at build time; the whole program is one test.
     add_test(NAME ${name}Window COMMAND ${name}Window)

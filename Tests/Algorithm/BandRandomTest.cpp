@@ -44,4 +44,32 @@ TEST(BandRandomTest, ValuesCoverTheRangeEvenly)
     EXPECT_EQ(rng.NextBelow(1), 0);
 }
 
+TEST(BandRandomTest, WideRangesReachTheirTopHalf)
+{
+    // A range wider than one draw (the columns of a 20,000-pixel photo taken
+    // three times) still reaches values beyond 32,767, evenly.
+    CBandRandom rng(5);
+    const int n = 60000;
+    int high = 0, top = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int v = rng.NextBelow(n);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, n);
+        high += v >= n / 2;
+        top = std::max(top, v);
+    }
+    EXPECT_NEAR(high, 10000, 500);
+    EXPECT_GT(top, 59000);
+    EXPECT_NE(CBandRandom::NewRunSeed(), CBandRandom::NewRunSeed());
+}
+
 }  // namespace
+
+TEST(BandRandomTest, RunSeedsAreNewUnlessFixed)
+{
+    CRunSeed seed;
+    EXPECT_NE(seed.Take(), seed.Take());
+    seed.Fix(99);
+    EXPECT_EQ(seed.Take(), 99u);
+    EXPECT_EQ(seed.Take(), 99u);
+}

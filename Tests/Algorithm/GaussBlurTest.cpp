@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -303,4 +304,56 @@ TEST(GaussBlur, QueuedRunTakesTheRadiusParameter)
     ASSERT_TRUE(blur.DoAlgorithm());
     EXPECT_EQ(ToPlane(dst).v, RefDirect(ToPlane(src), 1.0).v);
     EXPECT_FALSE(blur.GaussBlur(&src, &src, 1.0)) << "source and destination must differ";
+}
+
+TEST(GaussBlur, BandOfRowsMatchesTheWholeBlur)
+{
+    // A task block: image rows from - margin .. to + margin, rows beyond the
+    // image filled with something the band blur must not use.
+    CQuorinImage16 src;
+    FillRandom(src, 23, 157, 12);
+    const int H = int(src.m_nHeight);
+    const int W = int(src.m_nWidth);
+    struct Band {
+        int from, to;
+    };
+    const Band bands[] = {{0, 1}, {0, 40}, {37, 38}, {50, 91}, {120, 157}, {156, 157}, {0, 157}};
+    for (double radius : {0.05, 0.6, 2.5, 3.1, 9.7, 40.0}) {
+        CGaussBlur whole;
+        CQuorinImage16 expected;
+        ASSERT_TRUE(whole.GaussBlur(&src, &expected, radius));
+        const int margin = CGaussBlur::BandMargin(radius);
+        for (const Band& band : bands) {
+            const int first = band.from - margin;
+            const int rows = band.to + margin - first;
+            CQuorinImage16 block;
+            ASSERT_TRUE(block.Create(unsigned(W), unsigned(rows)));
+            for (int j = 0; j < rows; ++j) {
+                const int y = first + j;
+                CPixel16* out = block.GetRow(unsigned(j));
+                for (int x = 0; x < W; ++x)
+                    out[x] = (y >= 0 && y < H) ? src.GetRow(unsigned(y))[x] : CPixel16{65535, 0, 65535, 0};
+            }
+            int a = -1;
+            CGaussBlur blur;
+            CQuorinImage16 blurred;
+            ASSERT_TRUE(blur.GaussBlurBand(&block, first, H, band.from, band.to, radius, &blurred, a))
+                << radius << " " << band.from;
+            ASSERT_GE(a, 0);
+            for (int y = band.from; y < band.to; ++y)
+                ASSERT_EQ(0, std::memcmp(blurred.GetRow(unsigned(y - a)), expected.GetRow(unsigned(y)),
+                                         size_t(W) * sizeof(CPixel16)))
+                    << "radius " << radius << ", band " << band.from << ".." << band.to << ", row " << y;
+        }
+        // A block short of what the band needs is refused.
+        if (margin > 0) {
+            CQuorinImage16 block;
+            block.Create(unsigned(W), 20);
+            std::memcpy(block.GetBuffer(), src.GetRow(60), block.m_nbyteSize);
+            int a;
+            CGaussBlur blur;
+            CQuorinImage16 blurred;
+            EXPECT_FALSE(blur.GaussBlurBand(&block, 60, H, 60, 80, radius, &blurred, a)) << radius;
+        }
+    }
 }

@@ -219,3 +219,39 @@ TEST(ParamRecord, RangedArraysClampEveryElementAndCountAsOneField)
     EXPECT_EQ(own.rgRow[1], 2);
     EXPECT_EQ(own.rgGain[1], 1.0);
 }
+
+namespace {
+
+// A call block without a size field.
+struct FIXED_BLOCK {
+    int32_t nRadius = 32;
+    int32_t nAmount = 50;
+    double dAngle = 0;
+    void* pShape = nullptr;
+    static constexpr auto Fields()
+    {
+        return std::make_tuple(ParamField(&FIXED_BLOCK::nRadius, 1, 64), ParamField(&FIXED_BLOCK::nAmount, 0, 100),
+                               ParamField(&FIXED_BLOCK::dAngle, -10.0, 10.0), ParamField(&FIXED_BLOCK::pShape));
+    }
+};
+
+} // namespace
+
+TEST(ParamRecord, FixedBlocksAreTakenWholeAndClamped)
+{
+    int shape = 0;
+    FIXED_BLOCK caller;
+    caller.nRadius = 0;
+    caller.nAmount = 77;
+    caller.dAngle = std::nan("");
+    caller.pShape = &shape;
+    FIXED_BLOCK own;
+    ReadFixedParamRecord(own, &caller);
+    EXPECT_EQ(own.nRadius, 1);
+    EXPECT_EQ(own.nAmount, 77);
+    EXPECT_EQ(own.dAngle, -10.0);
+    EXPECT_EQ(own.pShape, &shape);
+    ReadFixedParamRecord(own, nullptr);
+    EXPECT_EQ(own.nRadius, 32);
+    EXPECT_EQ(own.pShape, nullptr);
+}

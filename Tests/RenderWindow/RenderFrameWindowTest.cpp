@@ -176,9 +176,15 @@ TEST(RenderFrameWindow, ComposesDeliversAcceptsDropsAndClosesInOrder)
     wxImage shot;
     ASSERT_TRUE(PumpUntil([&] {
         shot = Screenshot(frame);
+        // Tiles reach the screen one by one: wait for every point checked below.
         return Near(shot, onScreen(60 + 40, 60 + 25), 40, 200, 60)
-               && Near(shot, onScreen(400, 300), 16, 16, 143);
-    })) << "the composed sprites never reached the screen";
+               && Near(shot, onScreen(400, 300), 16, 16, 143)
+               && Near(shot, onScreen(10, 10), 32, 32, 32)
+               && Near(shot, onScreen(45, 190), 200, 30, 30)
+               && Near(shot, onScreen(580, 150), 32, 32, 32)
+               && Near(shot, onScreen(510, 340), 16, 16, 143)
+               && Near(shot, onScreen(700, 500), 0, 0, 0);
+    })) << "the composed sprites never reached the screen in full";
     ASSERT_TRUE(shot.SaveFile("RenderFrameWindowTest.png", wxBITMAP_TYPE_PNG));
     EXPECT_TRUE(Near(shot, onScreen(10, 10), 32, 32, 32));        // page
     EXPECT_TRUE(Near(shot, onScreen(45, 190), 200, 30, 30));      // panel

@@ -3,7 +3,9 @@
 // band) gets its own generator seeded from the run's seed and its row number,
 // so a picture comes out the same for any number of helper threads and no
 // thread ever shares a generator with another.
+#include <chrono>
 #include <cstdint>
+#include <random>
 
 class CBandRandom {
 public:
@@ -21,8 +23,25 @@ public:
     // 0 .. kMax.
     uint32_t Next() { return uint32_t(Mix(m_state += 0x9E3779B97F4A7C15ull) >> 49); }
 
-    // 0 .. n-1 for n > 0; 0 for n <= 0.
-    int NextBelow(int n) { return n > 0 ? int(Next() % uint32_t(n)) : 0; }
+    // 0 .. n-1 for n > 0; 0 for n <= 0. Beyond kMax + 1 two draws make a
+    // 30-bit number, so wide ranges (columns of a large photo) are covered too.
+    int NextBelow(int n)
+    {
+        if (n <= 0)
+            return 0;
+        if (uint32_t(n) <= kMax + 1)
+            return int(Next() % uint32_t(n));
+        const uint32_t high = Next();
+        return int((high << 15 | Next()) % uint32_t(n));
+    }
+
+    // A seed for a run whose grain should differ from the last run's.
+    static uint64_t NewRunSeed()
+    {
+        std::random_device device;
+        const uint64_t clock = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+        return Mix((uint64_t(device()) << 32 | device()) ^ clock);
+    }
 
 private:
     // splitmix64's finaliser: every input bit reaches every output bit.
@@ -34,4 +53,26 @@ private:
     }
 
     uint64_t m_state;
+};
+
+// The seed of an algorithm's runs: a new one for every run, so that grain
+// differs from run to run, unless fixed (tests, runs that must repeat).
+class CRunSeed {
+public:
+    void Fix(uint64_t seed)
+    {
+        m_bFixed = true;
+        m_nSeed = seed;
+    }
+    // The seed of the run that starts now.
+    uint64_t Take()
+    {
+        if (!m_bFixed)
+            m_nSeed = CBandRandom::NewRunSeed();
+        return m_nSeed;
+    }
+
+private:
+    bool m_bFixed = false;
+    uint64_t m_nSeed = 0;
 };

@@ -352,6 +352,66 @@ int CGaussBlur::ScaleForRadius(double radius)
     return s;
 }
 
+void CGaussBlur::BandRows(double radius, int nHeight, int from, int to, int& a, int& b)
+{
+    if (!(radius >= 0.1)) {
+        a = from;
+        b = to;
+        return;
+    }
+    const int s = ScaleForRadius(radius);
+    int32_t kernel[kMaxReach];
+    const int n = MakeKernel(radius / s, kernel);
+    if (s == 1) {
+        // A row of the blur reads the rows within the kernel's reach; the
+        // kernel is cut only at the image's edges.
+        a = std::max(0, from - (n - 1));
+        b = int(std::min<int64_t>(nHeight, int64_t(to) + n - 1));
+        return;
+    }
+    // The reduced copy is made of s-row groups counted from row 0, so the band
+    // starts at a group. Output rows read the reduced rows of their group and
+    // the next, each of which reads n - 1 reduced rows on either side. One
+    // group more above keeps a band that ends at the image's bottom made of
+    // whole groups.
+    a = s * std::max(0, from / s - n);
+    const int64_t end = int64_t(s) * ((to - 1) / s + 1 + n);
+    b = end >= nHeight ? nHeight : int(end);
+}
+
+int CGaussBlur::BandMargin(double radius)
+{
+    if (!(radius >= 0.1))
+        return 0;
+    const int s = ScaleForRadius(radius);
+    int32_t kernel[kMaxReach];
+    const int n = MakeKernel(radius / s, kernel);
+    if (s == 1)
+        return n - 1;
+    const int64_t margin = int64_t(s) * (n + 1) - 1;
+    return margin < INT_MAX ? int(margin) : INT_MAX;
+}
+
+bool CGaussBlur::GaussBlurBand(CQuorinImage16* block, int blockFirstRow, int nHeight, int from, int to, double radius,
+                               CQuorinImage16* blurred, int& firstRow)
+{
+    if (!block || !block->GetBuffer() || !blurred || from < 0 || to > nHeight || from >= to)
+        return false;
+    int a, b;
+    BandRows(radius, nHeight, from, to, a, b);
+    const int64_t blockEnd = int64_t(blockFirstRow) + block->m_nHeight;
+    if (a < blockFirstRow || b > blockEnd)
+        return false;
+    firstRow = a;
+    if (a == blockFirstRow && b == blockEnd)
+        return GaussBlur(block, blurred, radius);
+    CQuorinImage16 band;
+    if (!band.Create(block->m_nWidth, unsigned(b - a)))
+        return false;
+    std::memcpy(band.GetBuffer(), block->GetRow(unsigned(a - blockFirstRow)), band.m_nbyteSize);
+    return GaussBlur(&band, blurred, radius);
+}
+
 void CGaussBlur::ChooseScale(double radius)
 {
     m_nScale = ScaleForRadius(radius);

@@ -37,6 +37,23 @@ public:
     // with radius / s <= 2.5.
     static int ScaleForRadius(double radius);
 
+    // Blurring a band of rows: rows [a, b) of an image nHeight rows high are
+    // what rows [from, to) of its blur depend on, such that the blur of those
+    // rows alone gives rows [from, to) exactly as the blur of the whole image
+    // does. Filters that blur inside their row tasks use this, so their bytes
+    // do not depend on how the image was cut.
+    static void BandRows(double radius, int nHeight, int from, int to, int& a, int& b);
+    // The most rows BandRows adds above or below a band: the task overlap.
+    static int BandMargin(double radius);
+    // Blurs what rows [from, to) of the image need out of a block holding
+    // image rows blockFirstRow.. (rows outside the image are not used);
+    // blurred receives rows [a, b) of BandRows and firstRow is set to a.
+    // False when the block does not hold those rows or memory runs out. A
+    // caller inside a run silences the blur's own progress first
+    // (SetProgressInfo(caller, 0, 0)).
+    bool GaussBlurBand(CQuorinImage16* block, int blockFirstRow, int nHeight, int from, int to, double radius,
+                       CQuorinImage16* blurred, int& firstRow);
+
     // Queued run: m_pParam points to one double, the radius.
     bool DoAlgorithm() override;
     bool DoProcess(ALGORITHM_TASK* task) override;

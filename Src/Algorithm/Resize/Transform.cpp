@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -80,6 +81,112 @@ void Scatter(const T* line, size_t stride, size_t n, T* base)
     for (size_t i = 0; i < n; ++i)
         base[i * stride] = line[i];
 }
+
+// The tables of the DCT of lines of N = 2^log2N values, built once per size
+// and shared by every thread: the twiddles and the bit reversal of the DFT of
+// 2N values through which the DCT runs, and the cosines and sines of the
+// DCT's phase. They hold exactly the values that DCT() and IDCT() compute on
+// every call, and the passes below do the same arithmetic in the same order,
+// so a line comes out with the same bits, without a trigonometric call or an
+// allocation per line.
+class CDctPlan {
+public:
+    explicit CDctPlan(int log2N)
+        : m_nLog2(log2N + 1), m_nSize(size_t(1) << log2N), m_twiddle(m_nSize), m_reverse(2 * m_nSize),
+          m_cos(m_nSize), m_sin(m_nSize)
+    {
+        const size_t M = 2 * m_nSize;
+        for (size_t k = 0; k < M / 2; ++k)
+            m_twiddle[k] = std::polar(1.0, -kTwoPi * double(k) / double(M));
+        for (size_t i = 0; i < M; ++i)
+            m_reverse[i] = BitReverse(i, m_nLog2);
+        for (size_t k = 0; k < m_nSize; ++k) {
+            const double theta = double(k) * kPi / double(2 * m_nSize);
+            m_cos[k] = std::cos(theta);
+            m_sin[k] = std::sin(theta);
+        }
+    }
+
+    // The plan of a size, made on first use.
+    static const CDctPlan* For(int log2N)
+    {
+        static std::once_flag once[kMaxBlockLog2 + 1];
+        static std::unique_ptr<CDctPlan> plans[kMaxBlockLog2 + 1];
+        std::call_once(once[log2N], [log2N] { plans[log2N].reset(new (std::nothrow) CDctPlan(log2N)); });
+        return plans[log2N].get();
+    }
+
+    // A work line of 2N values for Forward and Inverse.
+    size_t WorkSize() const { return 2 * m_nSize; }
+
+    // As DCT(line, line, log2N).
+    void Forward(double* line, Complex* a) const
+    {
+        const size_t N = m_nSize;
+        for (size_t i = 0; i < N; ++i)
+            a[i] = line[i];
+        for (size_t i = N; i < 2 * N; ++i)
+            a[i] = Complex();
+        Passes(a);
+        const double scale = std::sqrt(2.0 / double(N));
+        line[0] = a[m_reverse[0]].real() / std::sqrt(double(N));
+        for (size_t k = 1; k < N; ++k) {
+            const Complex& f = a[m_reverse[k]];
+            line[k] = scale * (m_cos[k] * f.real() + m_sin[k] * f.imag());
+        }
+    }
+
+    // As IDCT(line, line, log2N).
+    void Inverse(double* line, Complex* a) const
+    {
+        const size_t N = m_nSize;
+        const size_t M = 2 * N;
+        const double first = line[0];
+        for (size_t k = 0; k < N; ++k)
+            a[k] = std::conj(line[k] * Complex(m_cos[k], m_sin[k]));
+        for (size_t k = N; k < M; ++k)
+            a[k] = std::conj(Complex());
+        Passes(a);
+        const double scale = std::sqrt(2.0 / double(N));
+        const double correction = (std::sqrt(1.0 / double(N)) - scale) * first;
+        for (size_t j = 0; j < N; ++j) {
+            const Complex g = std::conj(a[m_reverse[j]]) / double(M);
+            line[j] = double(M) * g.real() * scale + correction;
+        }
+    }
+
+private:
+    // DifPasses on 2N values with the table's twiddles; the products are
+    // written out as the compiler forms them for finite values.
+    void Passes(Complex* a) const
+    {
+        const size_t M = 2 * m_nSize;
+        for (size_t len = M; len >= 2; len >>= 1) {
+            const size_t half = len / 2;
+            const size_t step = M / len;
+            for (size_t s = 0; s < M; s += len) {
+                for (size_t k = 0; k < half; ++k) {
+                    const Complex u = a[s + k];
+                    const Complex v = a[s + k + half];
+                    const Complex& t = m_twiddle[k * step];
+                    a[s + k] = u + v;
+                    const double dr = u.real() - v.real();
+                    const double di = u.imag() - v.imag();
+                    const double ac = dr * t.real(), bd = di * t.imag();
+                    const double ad = dr * t.imag(), bc = di * t.real();
+                    a[s + k + half] = Complex(ac - bd, ad + bc);
+                }
+            }
+        }
+    }
+
+    int m_nLog2;
+    size_t m_nSize;
+    std::vector<Complex> m_twiddle;
+    std::vector<size_t> m_reverse;
+    std::vector<double> m_cos;
+    std::vector<double> m_sin;
+};
 
 } // namespace
 
@@ -175,25 +282,27 @@ bool CTransform::Dct(bool bForward)
 {
     if (!m_pData)
         return false;
+    const CDctPlan* plan = CDctPlan::For(m_nLog2Size);
+    if (!plan)
+        return false;
     const size_t n = size_t(m_nSize);
     double* block = m_pData.get();
     std::vector<double> line(n);
+    std::vector<Complex> work(plan->WorkSize());
+    auto transform = [&](double* values) {
+        if (bForward)
+            plan->Forward(values, work.data());
+        else
+            plan->Inverse(values, work.data());
+    };
     auto rows = [&] {
-        for (size_t r = 0; r < n; ++r) {
-            double* row = block + r * n;
-            if (bForward)
-                DCT(row, row, m_nLog2Size);
-            else
-                IDCT(row, row, m_nLog2Size);
-        }
+        for (size_t r = 0; r < n; ++r)
+            transform(block + r * n);
     };
     auto columns = [&] {
         for (size_t c = 0; c < n; ++c) {
             Gather(block + c, n, n, line.data());
-            if (bForward)
-                DCT(line.data(), line.data(), m_nLog2Size);
-            else
-                IDCT(line.data(), line.data(), m_nLog2Size);
+            transform(line.data());
             Scatter(line.data(), n, n, block + c);
         }
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -146,6 +147,53 @@ TEST(Transform, BlockDctRoundTrip)
     // Inputs up to 100: the inexact pi leaves errors of a few 10^-6.
     for (size_t i = 0; i < x.size(); ++i)
         ASSERT_NEAR(t.GetBuffer()[i], x[i], 1e-4) << i;
+}
+
+TEST(Transform, BlockDctGivesTheBitsOfTheLineTransforms)
+{
+    // The block transform runs on tables built once per size; it must give
+    // exactly what DCT() and IDCT() give line by line: rows then columns
+    // forward, columns then rows back.
+    for (int log2 = 0; log2 <= 8; ++log2) {
+        const size_t n = size_t(1) << log2;
+        const std::vector<double> x = RandomReal(n * n, unsigned(40 + log2));
+        for (bool forward : {true, false}) {
+            std::vector<double> plain = x;
+            auto line = [&](double* v) {
+                if (forward)
+                    DCT(v, v, log2);
+                else
+                    IDCT(v, v, log2);
+            };
+            auto rows = [&] {
+                for (size_t r = 0; r < n; ++r)
+                    line(plain.data() + r * n);
+            };
+            auto columns = [&] {
+                std::vector<double> column(n);
+                for (size_t c = 0; c < n; ++c) {
+                    for (size_t r = 0; r < n; ++r)
+                        column[r] = plain[r * n + c];
+                    line(column.data());
+                    for (size_t r = 0; r < n; ++r)
+                        plain[r * n + c] = column[r];
+                }
+            };
+            if (forward) {
+                rows();
+                columns();
+            } else {
+                columns();
+                rows();
+            }
+            CTransform t;
+            ASSERT_TRUE(t.Create(log2));
+            std::copy(x.begin(), x.end(), t.GetBuffer());
+            ASSERT_TRUE(t.Dct(forward));
+            ASSERT_EQ(0, std::memcmp(plain.data(), t.GetBuffer(), n * n * sizeof(double)))
+                << "side " << n << (forward ? " forward" : " inverse");
+        }
+    }
 }
 
 TEST(Transform, BlockFftOfAUnitImpulseIsFlat)
