@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "AddSomething.h"
 #include "AutoLevel.h"
 #include "AutoSchemeSteps.h"
 #include "BarrelDistort.h"
@@ -16,16 +17,26 @@
 #include "ColorMixer.h"
 #include "Curve.h"
 #include "CurveFactory.h"
+#include "Defog.h"
+#include "Descreen.h"
+#include "DiffuseFilter.h"
 #include "EnhanceDynamic.h"
 #include "FilmAdjust.h"
 #include "GaussBlur.h"
+#include "GradientFilter.h"
 #include "HSBCurve.h"
 #include "HelpPool.h"
 #include "ImageSize.h"
+#include "ParamRecord.h"
+#include "NoiseReduction.h"
+#include "PurpleFringe.h"
 #include "QuorinImage16.h"
 #include "ResEnhance.h"
 #include "Rotate.h"
+#include "Sharpen.h"
 #include "SimpleTransform.h"
+#include "SketchSim.h"
+#include "SkinClean.h"
 #include "Threshold.h"
 #include "ToneMaker.h"
 #include "WhiteBalance.h"
@@ -35,9 +46,6 @@ namespace {
 // Progress weight of step types 1 to 35 (index 0 unused).
 constexpr int kStepWeight[36] = {0,  8,  2,  2,  2,  2,  0,  0,  15, 0,  15, 0,   15, 5,  5,  15, 0,  0,
                                  5,  8,  15, 15, 5,  5,  25, 35, 35, 35, 40, 80,  40, 15, 120, 0, 25, 40};
-
-// Step types kept in schemes whose algorithm the program does not have.
-constexpr uint16_t kNotBuilt[] = {25, 28, 29, 30, 31, 32, 34, 37, 39, 40};
 
 constexpr int kPackedCurve = CCurveFactory::kRecordSize * 2;  // 264 bytes
 
@@ -57,11 +65,6 @@ int CAutomationScheme::GetStepRefProg(int type)
     return type >= 1 && type <= 35 ? kStepWeight[type] : 0;
 }
 
-bool CAutomationScheme::IsNotBuilt(int type)
-{
-    return std::find(std::begin(kNotBuilt), std::end(kNotBuilt), type) != std::end(kNotBuilt);
-}
-
 CAutomationScheme::RECORD CAutomationScheme::StepRecord(const AUTO_STEP& step, bool bSized)
 {
     RECORD record{};
@@ -79,7 +82,6 @@ CAutomationScheme::RECORD CAutomationScheme::StepRecord(const AUTO_STEP& step, b
 
 bool CAutomationScheme::DoAlgorithm()
 {
-    m_rgNotApplied.clear();
     CQuorinImage16* src = m_pSrcImage;
     if (!src || !src->GetBuffer() || !m_pDstImage)
         return false;
@@ -137,10 +139,6 @@ bool CAutomationScheme::RunStep(Algorithm& algorithm, CQuorinImage16* result, CQ
 bool CAutomationScheme::PlayStep(const AUTO_STEP& step, CQuorinImage16* result, CQuorinImage16* temp)
 {
     const uint16_t type = step.type;
-    if (IsNotBuilt(type)) {
-        m_rgNotApplied.push_back(type);
-        return true;
-    }
     RECORD record = StepRecord(step, true);
     void* param = record.data();
     switch (type) {
@@ -229,14 +227,48 @@ bool CAutomationScheme::PlayStep(const AUTO_STEP& step, CQuorinImage16* result, 
         CGaussBlur a;
         return RunStep(a, result, temp, &radius);
     }
+    case STEP_SHARPEN:
+        return ProcessSharpen(result, temp, step);
+    case STEP_DIFFUSE_GLOW: {
+        CDiffuseFilter a;
+        return RunStep(a, result, temp, param);
+    }
+    case STEP_NOISE_REDUCTION: {
+        CNoiseReduction a;
+        return RunStep(a, result, temp, param);
+    }
+    case STEP_HAZE: {
+        CDefog a;
+        return RunStep(a, result, temp, param);
+    }
+    case STEP_GRADUATED: {
+        CGradientFilter a;
+        return RunStep(a, result, temp, param);
+    }
+    case STEP_HALFTONE: {
+        CDescreen a;
+        return RunStep(a, result, temp, param);
+    }
+    case STEP_PURPLE_FRINGE: {
+        CPurpleFringe a;
+        return RunStep(a, result, temp, param);
+    }
     case STEP_DYNAMIC_RANGE: {
         CEnhanceDynamic a;
         return RunStep(a, result, temp, param);
     }
     case STEP_NESTED:
         return ProcessNested(result, temp, step);
+    case STEP_SKIN:
+        return RunSeeded<CSkinClean>(result, temp, param);
     case STEP_CHROMAKEY: {
         CChromakey a;
+        return RunStep(a, result, temp, param);
+    }
+    case STEP_AGEING:
+        return RunSeeded<CAddSomething>(result, temp, param);
+    case STEP_SKETCH: {
+        CSketchSim a;
         return RunStep(a, result, temp, param);
     }
     default:
@@ -249,13 +281,10 @@ bool CAutomationScheme::ProcessImageSize(CQuorinImage16* result, CQuorinImage16*
 {
     if (m_bThumbnail)
         return temp->DuplicateFrom(result);
+    // The defaults are method 1 and zero at offsets 36 and 40.
     IMAGESIZE_PARAM p;
-    p.nMethod = 1;
-    p.nReserved36 = p.nReserved40 = 0;
     const RECORD stored = StepRecord(step, true);
-    uint16_t size = 0;
-    std::memcpy(&size, stored.data(), sizeof size);
-    std::memcpy(&p, stored.data(), std::min<size_t>(size, sizeof p));
+    ReadParamRecord(p, stored.data());
     // A scheme resizes the image only, never a document.
     p.pDoc = nullptr;
     p.nSize = sizeof p;
@@ -298,6 +327,36 @@ bool CAutomationScheme::ProcessImageSize(CQuorinImage16* result, CQuorinImage16*
     p.nWidth = int32_t(W);
     p.nHeight = int32_t(H);
     CImageSize a;
+    return RunStep(a, result, temp, &p);
+}
+
+template <class Algorithm>
+bool CAutomationScheme::RunSeeded(CQuorinImage16* result, CQuorinImage16* temp, void* param)
+{
+    Algorithm a;
+    if (m_bSeed)
+        a.SetSeed(m_nSeed);
+    return RunStep(a, result, temp, param);
+}
+
+bool CAutomationScheme::ProcessSharpen(CQuorinImage16* result, CQuorinImage16* temp, const AUTO_STEP& step)
+{
+    if (step.len < 2)
+        return false;
+    const uint8_t* data = step.Data();
+    const uint32_t size = uint32_t(data[0] | data[1] << 8);
+    // The curve must lie inside the stored data.
+    if (uint64_t(size) + kPackedCurve > step.len)
+        return false;
+    SHARPEN_PARAM p;
+    ReadParamRecord(p, data);
+    std::unique_ptr<uint16_t[]> curve(new (std::nothrow) uint16_t[CCurveFactory::kCurveSize]);
+    if (!curve)
+        return false;
+    ExpandCurve(data + size, curve.get());
+    p.pCurve = curve.get();
+    p.nSize = sizeof p;
+    CSharpen a;
     return RunStep(a, result, temp, &p);
 }
 
@@ -369,9 +428,9 @@ bool CAutomationScheme::ProcessNested(CQuorinImage16* result, CQuorinImage16* te
     player.m_nNesting = m_nNesting + 1;
     player.m_nStrength = 100;
     player.m_bThumbnail = false;
-    const bool ok = RunStep(player, result, temp, &nested);
-    m_rgNotApplied.insert(m_rgNotApplied.end(), player.m_rgNotApplied.begin(), player.m_rgNotApplied.end());
-    return ok;
+    player.m_nSeed = m_nSeed;
+    player.m_bSeed = m_bSeed;
+    return RunStep(player, result, temp, &nested);
 }
 
 void CAutomationScheme::Blend(CQuorinImage16* result) const

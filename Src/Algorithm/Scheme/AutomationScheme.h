@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "Algorithm.h"
 
@@ -68,23 +67,27 @@ public:
 
     // A step type's share of the progress bar (0 outside 1 to 35).
     static int GetStepRefProg(int type);
-    // True for the step types whose algorithm this program does not have:
-    // such steps are kept in schemes and files but leave the image as it is
-    // and are listed in NotApplied().
-    static bool IsNotBuilt(int type);
+
+    // Runs from now on give the steps with grain or texture (skin smoothing,
+    // ageing) this seed, so that a preview and the final application look
+    // the same; without it every run draws anew.
+    void SetSeed(uint64_t seed)
+    {
+        m_nSeed = seed;
+        m_bSeed = true;
+    }
 
     // 100 keeps the full result; 0 to 99 blend it with the source.
     int m_nStrength = 100;
     // Set for thumbnails: image-size steps then leave the image unchanged.
     bool m_bThumbnail = false;
 
-    // The step types of the last run that were kept but not applied, in
-    // playing order (nested schemes included).
-    const std::vector<uint16_t>& NotApplied() const { return m_rgNotApplied; }
-
     bool ProcessImageSize(CQuorinImage16* result, CQuorinImage16* temp, const AUTO_STEP& step);
     bool ProcessCurve(CQuorinImage16* result, CQuorinImage16* temp, const AUTO_STEP& step);
     bool ProcessHSBCurve(CQuorinImage16* result, CQuorinImage16* temp, const AUTO_STEP& step);
+    // The stored record followed, at the offset of its size field, by the
+    // packed gain curve.
+    bool ProcessSharpen(CQuorinImage16* result, CQuorinImage16* temp, const AUTO_STEP& step);
 
 private:
     // A step's data as a record: the first 1,024 bytes, zero beyond the
@@ -97,10 +100,13 @@ private:
     bool ProcessNested(CQuorinImage16* result, CQuorinImage16* temp, const AUTO_STEP& step);
     template <class Algorithm>
     bool RunStep(Algorithm& algorithm, CQuorinImage16* result, CQuorinImage16* temp, void* param);
+    template <class Algorithm>
+    bool RunSeeded(CQuorinImage16* result, CQuorinImage16* temp, void* param);
     void Blend(CQuorinImage16* result) const;
 
     int m_nNesting = 0;
     int m_nStepStart = 0;
     int m_nStepEnd = 0;
-    std::vector<uint16_t> m_rgNotApplied;
+    uint64_t m_nSeed = 0;
+    bool m_bSeed = false;
 };

@@ -71,15 +71,16 @@ TEST(SchemeFileTest, WritesTheGoldenBytes)
     EXPECT_EQ(again, bytes);
 }
 
-TEST(SchemeFileTest, StepsOfAlgorithmsNotBuiltAreKeptAndWrittenBackUnchanged)
+TEST(SchemeFileTest, StepsAreWrittenBackAsRead)
 {
-    // Sharpen: a 40-byte record followed by a packed curve.
+    // Sharpen (a 40-byte record followed by a packed curve) and a step type
+    // this program does not know.
     std::vector<uint8_t> sharpen(304);
     for (size_t i = 0; i < sharpen.size(); ++i)
         sharpen[i] = uint8_t(i * 7 + 1);
     sharpen[0] = 40;
     sharpen[1] = 0;
-    const std::string bytes = SchemeBytes().Record(25, sharpen.data(), 304).Record(40, sharpen.data(), 16).Str();
+    const std::string bytes = SchemeBytes().Record(25, sharpen.data(), 304).Record(77, sharpen.data(), 16).Str();
     TempFolder dir;
     const wxString file = dir.Write("s.ovscm", bytes);
     CAutoSchemeSteps scheme;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
+#include "AddSomething.h"
 #include "AutoLevel.h"
 #include "BarrelDistort.h"
 #include "BrightnessContrast.h"
@@ -12,16 +14,25 @@
 #include "ColorMixer.h"
 #include "Curve.h"
 #include "CurveFactory.h"
+#include "Defog.h"
+#include "Descreen.h"
+#include "DiffuseFilter.h"
 #include "EnhanceDynamic.h"
 #include "FilmAdjust.h"
 #include "GaussBlur.h"
+#include "GradientFilter.h"
 #include "HSBCurve.h"
 #include "ImageSize.h"
 #include "MessageCodes.h"
+#include "NoiseReduction.h"
+#include "PurpleFringe.h"
 #include "ResEnhance.h"
 #include "Rotate.h"
 #include "SchemeFixture.h"
+#include "Sharpen.h"
 #include "SimpleTransform.h"
+#include "SketchSim.h"
+#include "SkinClean.h"
 #include "TempFolder.h"
 #include "Threshold.h"
 #include "ToneMaker.h"
@@ -31,6 +42,8 @@ namespace {
 
 constexpr unsigned kW = 48;
 constexpr unsigned kH = 36;
+// The seed of the steps with grain or texture, in the player and directly.
+constexpr uint64_t kSeed = 0x5EED;
 
 // A photo-like picture: a green backdrop around a warm subject, with
 // gradients, so every algorithm has something to change.
@@ -50,6 +63,27 @@ bool Direct(CQuorinImage16& src, CQuorinImage16& dst, void* param)
 {
     Algorithm a;
     return RunOn(a, &src, &dst, param);
+}
+
+template <class Algorithm>
+bool DirectSeeded(CQuorinImage16& src, CQuorinImage16& dst, void* param)
+{
+    Algorithm a;
+    a.SetSeed(kSeed);
+    return RunOn(a, &src, &dst, param);
+}
+
+// A stored record followed by a packed curve.
+template <class Record>
+std::vector<uint8_t> WithCurve(const Record& r, size_t size, const std::vector<uint16_t>& packed)
+{
+    std::vector<uint8_t> v = RecordBytes(r);
+    v.resize(size);
+    v[0] = uint8_t(size);
+    v[1] = uint8_t(size >> 8);
+    const auto* b = reinterpret_cast<const uint8_t*>(packed.data());
+    v.insert(v.end(), b, b + 264);
+    return v;
 }
 
 // The packed form of a gamma-like curve, and the table it expands to.
@@ -209,6 +243,24 @@ std::vector<PlayCase> EveryBuiltStep()
                              return Direct<CHSBCurve>(s, d, const_cast<uint16_t*>(three.data()));
                          }});
     }
+    // Sharpen: the record, then at the offset of its size the gain curve.
+    SHARPEN_PARAM sharp;
+    sharp.dRadius = 1.5;
+    sharp.nAmount = 60;
+    cases.push_back({"sharpen", 25, WithCurve(sharp, 40, c2), [sharp, c2](CQuorinImage16& s, CQuorinImage16& d) {
+                         const std::vector<uint16_t> t = Expanded(c2);
+                         SHARPEN_PARAM p = sharp;
+                         p.pCurve = t.data();
+                         return Direct<CSharpen>(s, d, &p);
+                     }});
+    cases.push_back({"sharpen, older short record", 25, WithCurve(sharp, 16, c3),
+                     [sharp, c3](CQuorinImage16& s, CQuorinImage16& d) {
+                         const std::vector<uint16_t> t = Expanded(c3);
+                         SHARPEN_PARAM p;  // the amount beyond the 16 bytes keeps its default
+                         p.dRadius = sharp.dRadius;
+                         p.pCurve = t.data();
+                         return Direct<CSharpen>(s, d, &p);
+                     }});
     THRESHOLD_PARAM bw;
     bw.nThreshold = 45;
     bw.nSoftness = 10;
@@ -227,6 +279,51 @@ std::vector<PlayCase> EveryBuiltStep()
     dyn.nHighlights = 20;
     cases.push_back({"dynamic range", 35, RecordBytes(dyn), [dyn](CQuorinImage16& s, CQuorinImage16& d) mutable {
                          return Direct<CEnhanceDynamic>(s, d, &dyn);
+                     }});
+    DIFFUSE_PARAM glow;
+    glow.nHighlight = 30;
+    cases.push_back({"diffuse glow", 28, RecordBytes(glow), [glow](CQuorinImage16& s, CQuorinImage16& d) mutable {
+                         return Direct<CDiffuseFilter>(s, d, &glow);
+                     }});
+    NOISE_REDUCTION_PARAM noise;
+    noise.nAmount = 40;
+    cases.push_back({"noise reduction", 29, RecordBytes(noise), [noise](CQuorinImage16& s, CQuorinImage16& d) mutable {
+                         return Direct<CNoiseReduction>(s, d, &noise);
+                     }});
+    DEFOG_PARAM haze;
+    haze.nAmount = 70;
+    cases.push_back({"haze", 30, RecordBytes(haze), [haze](CQuorinImage16& s, CQuorinImage16& d) mutable {
+                         return Direct<CDefog>(s, d, &haze);
+                     }});
+    GRADIENT_PARAM grad;
+    grad.nAngle = 30;
+    cases.push_back({"graduated", 31, RecordBytes(grad), [grad](CQuorinImage16& s, CQuorinImage16& d) mutable {
+                         return Direct<CGradientFilter>(s, d, &grad);
+                     }});
+    DESCREEN_PARAM screen;
+    screen.nPattern = 0;
+    cases.push_back({"halftone", 32, RecordBytes(screen), [screen](CQuorinImage16& s, CQuorinImage16& d) mutable {
+                         return Direct<CDescreen>(s, d, &screen);
+                     }});
+    PURPLE_FRINGE_PARAM fringe;
+    cases.push_back({"purple fringe", 34, RecordBytes(fringe), [fringe](CQuorinImage16& s, CQuorinImage16& d) mutable {
+                         return Direct<CPurpleFringe>(s, d, &fringe);
+                     }});
+    SKIN_CLEAN_PARAM skin;
+    skin.nAddTexture = 1;
+    cases.push_back({"skin", 37, RecordBytes(skin), [skin](CQuorinImage16& s, CQuorinImage16& d) mutable {
+                         return DirectSeeded<CSkinClean>(s, d, &skin);
+                     }});
+    AGEING_PARAM age;
+    age.nNoise = 40;
+    age.nScratch = 30;
+    age.nDarkCorner = 50;
+    cases.push_back({"ageing", 39, RecordBytes(age), [age](CQuorinImage16& s, CQuorinImage16& d) mutable {
+                         return DirectSeeded<CAddSomething>(s, d, &age);
+                     }});
+    SKETCH_PARAM sketch;
+    cases.push_back({"sketch", 40, RecordBytes(sketch), [sketch](CQuorinImage16& s, CQuorinImage16& d) mutable {
+                         return Direct<CSketchSim>(s, d, &sketch);
                      }});
     // The chroma-key page's batch: a scheme of one step holding its record.
     CQuorinImage16 photo;
@@ -259,12 +356,12 @@ TEST(SchemePlayTest, EveryBuiltStepPlaysLikeItsAlgorithm)
         ASSERT_TRUE(c.direct(src, expected)) << c.name;
         CAutoSchemeSteps scheme = OneStep(c.type, c.data);
         CAutomationScheme player;
+        player.SetSeed(kSeed);
         ASSERT_TRUE(PlayScheme(player, &scheme, src, out)) << c.name;
         EXPECT_TRUE(SameBytes(out, expected)) << c.name;
-        EXPECT_TRUE(player.NotApplied().empty()) << c.name;
         ++checked;
     }
-    EXPECT_EQ(checked, 26);
+    EXPECT_EQ(checked, 37);
 }
 
 TEST(SchemePlayTest, StepsFollowOneAnother)
@@ -373,28 +470,6 @@ TEST(SchemePlayTest, ImageSizeFitsTheStoredSize)
     EXPECT_EQ(checked, 7);
 }
 
-TEST(SchemePlayTest, StepsWithoutTheirAlgorithmAreReportedNotApplied)
-{
-    ScopedHelpers helpers(0);
-    CQuorinImage16 src, expected, out;
-    Photo(src);
-    BRIGHTNESS_CONTRAST_PARAM bc;
-    bc.nContrast = 40;
-    ASSERT_TRUE(Direct<CBrightnessContrast>(src, expected, &bc));
-    std::vector<uint8_t> sharpen(304, 3);
-    sharpen[0] = 40;
-    sharpen[1] = 0;
-    CAutoSchemeSteps scheme = OneStep(25, sharpen);
-    ASSERT_TRUE(scheme.AddStep(18, &bc, sizeof bc));
-    ASSERT_TRUE(scheme.AddStep(40, sharpen.data(), 16));
-    CAutomationScheme player;
-    ASSERT_TRUE(PlayScheme(player, &scheme, src, out));
-    EXPECT_TRUE(SameBytes(out, expected));
-    EXPECT_EQ(player.NotApplied(), (std::vector<uint16_t>{25, 40}));
-    for (int type : {25, 28, 29, 30, 31, 32, 34, 37, 39, 40})
-        EXPECT_TRUE(CAutomationScheme::IsNotBuilt(type)) << type;
-}
-
 struct FailCase {
     const char* name;
     std::string bytes;  // the scheme file
@@ -422,6 +497,8 @@ TEST(SchemePlayTest, HostileStepsFailTheRun)
     tall.nReserved40 = CAutomationScheme::FIT_WIDTH;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<uint16_t> curve(132, 1000);
+    std::vector<uint8_t> sharpenShort = WithCurve(SHARPEN_PARAM{}, 40, curve);
+    sharpenShort.pop_back();
     const FailCase cases[] = {
         {"type 6", SchemeBytes().Record(6, nullptr, 0).Str()},
         {"type 41", SchemeBytes().Record(41, nullptr, 0).Str()},
@@ -434,6 +511,9 @@ TEST(SchemePlayTest, HostileStepsFailTheRun)
         {"image size without fit", SchemeBytes().Record(12, &noFit, 48).Str()},
         {"image size too tall", SchemeBytes().Record(12, &tall, 48).Str()},
         {"image size record cut short", SchemeBytes().Record(12, &huge, 12).Str()},
+        {"sharpen curve beyond the data", SchemeBytes().Record(25, sharpenShort.data(), uint32_t(sharpenShort.size())).Str()},
+        {"sharpen record claiming 65,535 bytes", SchemeBytes().U32(6 + 304).U16(25).U32(304).U16(0xFFFF).Fill(302, 0).Str()},
+        {"sharpen without data", SchemeBytes().Record(25, nullptr, 0).Str()},
         {"blur of no number", SchemeBytes().Record(27, &nan, 8).Str()},
         {"scheme naming itself", SchemeBytes().PathRecord(self.ToStdWstring()).Str()},
         {"schemes naming each other", SchemeBytes().PathRecord(a.ToStdWstring()).Str()},
@@ -457,7 +537,7 @@ TEST(SchemePlayTest, HostileStepsFailTheRun)
         EXPECT_TRUE(SameBytes(out, src)) << c.name;
         ++checked;
     }
-    EXPECT_EQ(checked, 19);
+    EXPECT_EQ(checked, 22);
 }
 
 TEST(SchemePlayTest, AFailedStepKeepsTheStepsBefore)
@@ -481,7 +561,7 @@ TEST(SchemePlayTest, NestedSchemePlaysItsSteps)
     TempFolder dir;
     BRIGHTNESS_CONTRAST_PARAM bc;
     bc.nBrightness = 25;
-    const wxString inner = dir.Write("inner.ovscm", SchemeBytes().Record(18, &bc, sizeof bc).Record(25, &bc, 4).Str());
+    const wxString inner = dir.Write("inner.ovscm", SchemeBytes().Record(18, &bc, sizeof bc).Str());
     CQuorinImage16 src, expected, out;
     Photo(src);
     ASSERT_TRUE(Direct<CBrightnessContrast>(src, expected, &bc));
@@ -492,7 +572,6 @@ TEST(SchemePlayTest, NestedSchemePlaysItsSteps)
     CAutomationScheme player;
     ASSERT_TRUE(PlayScheme(player, &scheme, src, out));
     EXPECT_TRUE(SameBytes(out, expected));
-    EXPECT_EQ(player.NotApplied(), std::vector<uint16_t>{25}) << "the inner scheme's steps are reported too";
 }
 
 TEST(SchemePlayTest, ProgressAdvancesByStepWeights)
@@ -502,10 +581,12 @@ TEST(SchemePlayTest, ProgressAdvancesByStepWeights)
     helpers.Thread().SetNotifySprite(&receiver);
     CQuorinImage16 src, out;
     Photo(src);
-    // Weights 2 and 35 of a total 1 + 2 + 35 = 38: 200 / 38 = 5 and
-    // 3,700 / 38 = 97.
+    // Weights 2 and 35 of a total 1 + 2 + 35 = 38: the turn ends at
+    // 200 / 38 = 5 %, the sharpening, which reports within 5 to 97, at
+    // 3,700 / 38 = 97 %.
     CAutoSchemeSteps scheme = OneStep(2, {});
-    ASSERT_TRUE(scheme.AddStep(25, nullptr, 0));
+    const std::vector<uint8_t> sharpen = WithCurve(SHARPEN_PARAM{}, 40, PackedCurve(1.0));
+    ASSERT_TRUE(scheme.AddStep(25, sharpen.data(), uint32_t(sharpen.size())));
     CAutomationScheme player;
     ASSERT_TRUE(PlayScheme(player, &scheme, src, out));
     helpers.Thread().SetNotifySprite(nullptr);
@@ -513,7 +594,10 @@ TEST(SchemePlayTest, ProgressAdvancesByStepWeights)
     for (const auto& m : receiver.Take())
         if (m.code == SMES_ALGORITHM)
             progress.push_back(int(m.wparam));
-    EXPECT_EQ(progress, (std::vector<int>{5, 97}));
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.front(), 5);
+    EXPECT_EQ(progress.back(), 97);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 
     struct Weight {
         int type, weight;
