@@ -15,11 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <thread>
 
-#include <wx/init.h>
-
-#include "AlgorithmThread.h"
+#include "BenchEngine.h"
 #include "BenchPicture.h"
 #include "GaussBlur.h"
 #include "QuorinImage16.h"
@@ -39,11 +36,8 @@ double Psnr(const CQuorinImage16& a, const cv::Mat& b)
 
 int main()
 {
-    wxInitializer wx;
-    const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
-    CAlgorithmThread engine;
-    engine.InitInstance();
-    g_AThread = &engine;
+    BenchEngine bench;
+    const int threads = bench.Threads();
     cv::setNumThreads(threads);
 
     CQuorinImage16 src, dst;
@@ -65,6 +59,5 @@ int main()
                     Psnr(dst, cvDst));
     }
     std::printf("ratio = engine time / OpenCV time (below 1: the engine is faster)\n");
-    g_AThread = nullptr;
     return 0;
 }

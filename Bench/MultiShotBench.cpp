@@ -14,10 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <thread>
 #include <vector>
-
-#include <wx/init.h>
 
 #ifdef DORVEX_PEER_OPENCV
 #include <opencv2/calib3d.hpp>
@@ -28,7 +25,7 @@
 #include <opencv2/video.hpp>
 #endif
 
-#include "AlgorithmThread.h"
+#include "BenchEngine.h"
 #include "BenchPicture.h"
 #include "ColorSpace.h"
 #include "HDRMerge.h"
@@ -283,11 +280,8 @@ void Merge(const Scene& scene)
 
 int main()
 {
-    wxInitializer wx;
-    const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
-    CAlgorithmThread engine;
-    engine.InitInstance();
-    g_AThread = &engine;
+    BenchEngine bench;
+    const int threads = bench.Threads();
 #ifdef DORVEX_PEER_OPENCV
     cv::setNumThreads(threads);
 #endif
@@ -296,6 +290,5 @@ int main()
     const Scene scene;
     Alignment(scene);
     Merge(scene);
-    g_AThread = nullptr;
     return 0;
 }
