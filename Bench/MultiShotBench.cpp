@@ -1,7 +1,7 @@
 // The multi-photo algorithms on 24-megapixel 8-bit photos, beside OpenCV:
 //   alignment      - a second shot of a textured scene through a known turn
 //                    and shift; our alignment against cv::findTransformECC
-//                    (affine, on a three-level pyramid so that it reaches a
+//                    (affine, on a five-level pyramid so that it reaches a
 //                    shift of tens of pixels) and ORB features matched by
 //                    Hamming distance with cv::estimateAffine2D (RANSAC).
 //                    Residual error: the largest distance, over the corners
@@ -138,13 +138,16 @@ cv::Mat Bgr(const CQuorinImage8& img)
     return bgr;
 }
 
-// ECC from a quarter-size start up to full size; the warp carries template
+// ECC from a sixteenth of the size up to full size (a shift of tens of
+// pixels is beyond its reach at the finer levels); the warp carries template
 // (reference) points into the input photo, as our map does.
+constexpr int kEccLevels = 5;
+
 bool EccPyramid(const cv::Mat& ref, const cv::Mat& photo, double out[6])
 {
     cv::Mat warp = cv::Mat::eye(2, 3, CV_32F);
     try {
-        for (int level = 2; level >= 0; --level) {
+        for (int level = kEccLevels - 1; level >= 0; --level) {
             const double s = 1.0 / (1 << level);
             cv::Mat r, p;
             cv::resize(ref, r, cv::Size(), s, s, cv::INTER_AREA);
@@ -160,7 +163,8 @@ bool EccPyramid(const cv::Mat& ref, const cv::Mat& photo, double out[6])
             w.at<float>(1, 2) /= float(s);
             warp = w;
         }
-    } catch (const cv::Exception&) {
+    } catch (const cv::Exception& e) {
+        std::fprintf(stderr, "ECC: %s\n", e.what());
         return false;
     }
     for (int i = 0; i < 6; ++i)
@@ -227,7 +231,7 @@ void Alignment(const Scene& scene)
     double ecc[6];
     bool eccOk = false;
     const double eccTime = BestSeconds([&] { eccOk = EccPyramid(r, p, ecc); });
-    Row("OpenCV findTransformECC affine, 3 levels", eccTime, eccOk ? Residual(ecc, truth) : -1);
+    Row("OpenCV findTransformECC affine, 5 levels", eccTime, eccOk ? Residual(ecc, truth) : -1);
     double orb[6];
     bool orbOk = false;
     const double orbTime = BestSeconds([&] { orbOk = OrbAffine(r, p, orb); });

@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include "AddSomething.h"
 #include "AutoLevel.h"
@@ -46,6 +48,12 @@ namespace {
 // Progress weight of step types 1 to 35 (index 0 unused).
 constexpr int kStepWeight[36] = {0,  8,  2,  2,  2,  2,  0,  0,  15, 0,  15, 0,   15, 5,  5,  15, 0,  0,
                                  5,  8,  15, 15, 5,  5,  25, 35, 35, 35, 40, 80,  40, 15, 120, 0, 25, 40};
+
+// Algorithms whose runs draw from a seed that can be fixed.
+template <class A, class = void>
+struct HasSeed : std::false_type {};
+template <class A>
+struct HasSeed<A, std::void_t<decltype(std::declval<A&>().SetSeed(uint64_t()))>> : std::true_type {};
 
 constexpr int kPackedCurve = CCurveFactory::kRecordSize * 2;  // 264 bytes
 
@@ -142,10 +150,8 @@ bool CAutomationScheme::PlayStep(const AUTO_STEP& step, CQuorinImage16* result, 
     RECORD record = StepRecord(step, true);
     void* param = record.data();
     switch (type) {
-    case STEP_FILM: {
-        CAFilmAdjust a;
-        return RunStep(a, result, temp, param);
-    }
+    case STEP_FILM:
+        return RunWith<CAFilmAdjust>(result, temp, param);
     case STEP_ROTATE_RIGHT:
     case STEP_ROTATE_LEFT:
     case STEP_FLIP_HORIZON:
@@ -164,14 +170,10 @@ bool CAutomationScheme::PlayStep(const AUTO_STEP& step, CQuorinImage16* result, 
             return t.FlipVertical(temp);
         }
     }
-    case STEP_ROTATE: {
-        CRotate a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_BARREL: {
-        CBarrelDistort a;
-        return RunStep(a, result, temp, param);
-    }
+    case STEP_ROTATE:
+        return RunWith<CRotate>(result, temp, param);
+    case STEP_BARREL:
+        return RunWith<CBarrelDistort>(result, temp, param);
     case STEP_IMAGE_SIZE:
         return ProcessImageSize(result, temp, step);
     case STEP_AUTO_LEVEL:
@@ -184,34 +186,23 @@ bool CAutomationScheme::PlayStep(const AUTO_STEP& step, CQuorinImage16* result, 
         return sixteen ? a.AutoContrast16(result, temp, 2) : a.AutoContrast(result, temp, 2);
     }
     case STEP_WHITE_BALANCE: {
-        CWhiteBalance a;
         uint8_t automatic[8] = {};
-        return RunStep(a, result, temp, automatic);
+        return RunWith<CWhiteBalance>(result, temp, automatic);
     }
-    case STEP_BRIGHTNESS: {
-        CBrightnessContrast a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_COLOR_MIXER: {
-        CColorMixer a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_COLOR_ADJUST: {
-        CColorAdjust a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_TONING: {
-        CToneMaker a;
-        return RunStep(a, result, temp, param);
-    }
+    case STEP_BRIGHTNESS:
+        return RunWith<CBrightnessContrast>(result, temp, param);
+    case STEP_COLOR_MIXER:
+        return RunWith<CColorMixer>(result, temp, param);
+    case STEP_COLOR_ADJUST:
+        return RunWith<CColorAdjust>(result, temp, param);
+    case STEP_TONING:
+        return RunWith<CToneMaker>(result, temp, param);
     case STEP_CURVE:
         return ProcessCurve(result, temp, step);
     case STEP_HSB_CURVE:
         return ProcessHSBCurve(result, temp, step);
-    case STEP_BLACK_WHITE: {
-        CThreshold a;
-        return RunStep(a, result, temp, param);
-    }
+    case STEP_BLACK_WHITE:
+        return RunWith<CThreshold>(result, temp, param);
     case STEP_DETAIL:
     case STEP_GAUSS_BLUR: {
         // A radius that is not a number fails the step; a huge one is cut.
@@ -220,57 +211,36 @@ bool CAutomationScheme::PlayStep(const AUTO_STEP& step, CQuorinImage16* result, 
         if (!std::isfinite(radius))
             return false;
         radius = std::clamp(radius, 0.0, type == STEP_DETAIL ? 100.0 : 1000.0);
-        if (type == STEP_DETAIL) {
-            CResEnhance a;
-            return RunStep(a, result, temp, &radius);
-        }
-        CGaussBlur a;
-        return RunStep(a, result, temp, &radius);
+        if (type == STEP_DETAIL)
+            return RunWith<CResEnhance>(result, temp, &radius);
+        return RunWith<CGaussBlur>(result, temp, &radius);
     }
     case STEP_SHARPEN:
         return ProcessSharpen(result, temp, step);
-    case STEP_DIFFUSE_GLOW: {
-        CDiffuseFilter a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_NOISE_REDUCTION: {
-        CNoiseReduction a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_HAZE: {
-        CDefog a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_GRADUATED: {
-        CGradientFilter a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_HALFTONE: {
-        CDescreen a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_PURPLE_FRINGE: {
-        CPurpleFringe a;
-        return RunStep(a, result, temp, param);
-    }
-    case STEP_DYNAMIC_RANGE: {
-        CEnhanceDynamic a;
-        return RunStep(a, result, temp, param);
-    }
+    case STEP_DIFFUSE_GLOW:
+        return RunWith<CDiffuseFilter>(result, temp, param);
+    case STEP_NOISE_REDUCTION:
+        return RunWith<CNoiseReduction>(result, temp, param);
+    case STEP_HAZE:
+        return RunWith<CDefog>(result, temp, param);
+    case STEP_GRADUATED:
+        return RunWith<CGradientFilter>(result, temp, param);
+    case STEP_HALFTONE:
+        return RunWith<CDescreen>(result, temp, param);
+    case STEP_PURPLE_FRINGE:
+        return RunWith<CPurpleFringe>(result, temp, param);
+    case STEP_DYNAMIC_RANGE:
+        return RunWith<CEnhanceDynamic>(result, temp, param);
     case STEP_NESTED:
         return ProcessNested(result, temp, step);
     case STEP_SKIN:
-        return RunSeeded<CSkinClean>(result, temp, param);
-    case STEP_CHROMAKEY: {
-        CChromakey a;
-        return RunStep(a, result, temp, param);
-    }
+        return RunWith<CSkinClean>(result, temp, param);
+    case STEP_CHROMAKEY:
+        return RunWith<CChromakey>(result, temp, param);
     case STEP_AGEING:
-        return RunSeeded<CAddSomething>(result, temp, param);
-    case STEP_SKETCH: {
-        CSketchSim a;
-        return RunStep(a, result, temp, param);
-    }
+        return RunWith<CAddSomething>(result, temp, param);
+    case STEP_SKETCH:
+        return RunWith<CSketchSim>(result, temp, param);
     default:
         // Unknown types and the steps that cannot be replayed.
         return false;
@@ -331,11 +301,13 @@ bool CAutomationScheme::ProcessImageSize(CQuorinImage16* result, CQuorinImage16*
 }
 
 template <class Algorithm>
-bool CAutomationScheme::RunSeeded(CQuorinImage16* result, CQuorinImage16* temp, void* param)
+bool CAutomationScheme::RunWith(CQuorinImage16* result, CQuorinImage16* temp, void* param)
 {
     Algorithm a;
-    if (m_bSeed)
-        a.SetSeed(m_nSeed);
+    if constexpr (HasSeed<Algorithm>::value) {
+        if (m_bSeed)
+            a.SetSeed(m_nSeed);
+    }
     return RunStep(a, result, temp, param);
 }
 

@@ -100,8 +100,10 @@ private:
     bool ProcessNested(CQuorinImage16* result, CQuorinImage16* temp, const AUTO_STEP& step);
     template <class Algorithm>
     bool RunStep(Algorithm& algorithm, CQuorinImage16* result, CQuorinImage16* temp, void* param);
+    // Runs a new Algorithm on the step's parameter, with the fixed seed when
+    // there is one and the algorithm draws from a seed.
     template <class Algorithm>
-    bool RunSeeded(CQuorinImage16* result, CQuorinImage16* temp, void* param);
+    bool RunWith(CQuorinImage16* result, CQuorinImage16* temp, void* param);
     void Blend(CQuorinImage16* result) const;
 
     int m_nNesting = 0;
