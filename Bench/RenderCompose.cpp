@@ -32,6 +32,7 @@ public:
     void SetArrowCursor() override {}
     void ProcessHelp() override {}
     void QueueButtonClick(int) override {}
+    void QueuePointerEvent(wxEventType, wxPoint) override {}
     wxRect GetWindowRect() const override { return wxRect(0, 0, kWidth, kHeight); }
     void SetWindowRect(const wxRect&) override {}
     wxSize GetMinimumSize() const override { return wxSize(kWidth, kHeight); }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,13 +22,17 @@
 #include <wx/dir.h>
 
 #include "AlgorithmThread.h"
+#include "AtomicFile.h"
 #include "AppWindowSupport.h"
 #include "EditWorkspace.h"
 #include "EditingTools.h"
 #include "GlobalData.h"
+#include "ModalTestSupport.h"
 #include "OrvaneDlg.h"
 #include "PhotoLibrary.h"
+#include "PluginPages.h"
 #include "RenderFrame.h"
+#include "SMessageDlg.h"
 #include "ScreenTestSupport.h"
 #include "WaitFor.h"
 #include "WholeFile.h"
@@ -100,6 +105,16 @@ public:
     void Free() override { g_events.push_back("free tools"); }
 };
 
+// Plug-in pages that exist but are never reached: the tests give no usable
+// exchange file.
+class FakePluginPages : public IPluginPages {
+public:
+    bool HasPage(int) const override { return true; }
+    bool DevelopPluginDocument(const wxString&, const COVDoc*, Finish) override { return opened = true; }
+    bool MaskImage(const CQuorinImage16*, int, Finish) override { return opened = true; }
+    bool opened = false;
+};
+
 class FakeWorkspace : public IEditWorkspace {
 public:
     bool DevelopFile(const wxString& path) override
@@ -142,7 +157,7 @@ int Answer(const wxString& text, int, int, bool)
 // its own with the log on; it notes when the frame is gone.
 class ShellWindow {
 public:
-    ShellWindow(int mode, const SHELL_SERVICES& services)
+    ShellWindow(int mode, const SHELL_SERVICES& services, const wxString& inputFile = "")
     {
         if (!CopyResourcesWithLog(m_folder.Dir() / "res", "shell.log"))
             throw std::runtime_error("cannot copy the resource pack");
@@ -154,7 +169,7 @@ public:
         if (!g_Data.Init())
             throw std::runtime_error("the settings do not start");
         g_App.SetResourceRoot(m_folder.Path() + "res/");
-        auto window = std::make_unique<COrvaneDlg>(mode, "", "", services);
+        auto window = std::make_unique<COrvaneDlg>(mode, inputFile, "", services);
         dlg = window.get();
         dlg->SetMessageBox(Answer);
         frame = new CRenderFrame(std::move(window), nullptr, "");
@@ -263,6 +278,44 @@ TEST(ShellWindow, StartsInTwoStagesShowsTheStripAndClosesInOrder)
     EXPECT_TRUE(g_events.empty());
     EXPECT_EQ(tabs.GetPageCount(), 4);
 
+    // Without the test's answers the program's own message box asks, with the
+    // warning icon and Yes and No; its N key answers No and everything stays.
+    shell.dlg->SetMessageBox(nullptr);
+    std::wstring asked;
+    {
+        ModalScript<CSMessageDlg> user([&](CSMessageDlg& box) {
+            asked = box.m_szText;
+            EXPECT_EQ(box.m_nIcon, MSGBOX_ICON_WARNING);
+            EXPECT_EQ(box.m_nButtons, MSGBOX_YESNO);
+            wxImage boxShot;
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    if (box.m_nAlpha != 255)
+                        return false;
+                    boxShot = Screenshot(shell.frame);
+                    // The No button's middle is no longer the page behind.
+                    const wxRect no = box.GetDlgItem(MSGBOX_ID_NO)->ClientToTop(
+                        wxRect(0, 0, box.GetDlgItem(MSGBOX_ID_NO)->m_rect.width, 1));
+                    const wxPoint at(int((no.x + no.width / 2) * scale), int((no.y + 12) * scale));
+                    return !Near(boxShot, at, shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y),
+                                 shot.GetBlue(at.x, at.y));
+                },
+                kLimitMs))
+                << "the question never reached the screen";
+            EXPECT_TRUE(boxShot.SaveFile("ShellWindowTest-2-question.png", wxBITMAP_TYPE_PNG));
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = 'N';
+            box.OnKeyDown(key);
+        });
+        EXPECT_FALSE(shell.frame->Close(false));
+        EXPECT_TRUE(user.Ran()) << "the message box never opened";
+    }
+    EXPECT_EQ(asked, L"Do you want to quit Dorvex?");
+    EXPECT_EQ(g_questions.size(), 1u);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(tabs.GetPageCount(), 4);
+    shell.dlg->SetMessageBox(Answer);
+
     // With the album's preview shown, closing only hides it.
     library.previewShown = true;
     EXPECT_FALSE(shell.frame->Close(false));
@@ -298,13 +351,19 @@ TEST(ShellWindow, PluginModesHaveNoAlbumAndDoNotAskThePages)
     FakeLibrary library;
     FakeTools tools;
     FakeWorkspace workspace;
+    FakePluginPages pluginPages;
     g_events.clear();
     g_questions.clear();
-    ShellWindow shell(1, SHELL_SERVICES{&library, &tools, &workspace});
+    ShellWindow shell(1, SHELL_SERVICES{&library, &tools, &workspace, &pluginPages});
     workspace.tabs = &shell.dlg->m_TabFrame;
     ASSERT_TRUE(shell.Start());
     ASSERT_TRUE(PumpUntil([&] { return shell.LogHas({"Tools Init OK"}); }, kLimitMs))
         << "the second stage never ended; the log holds:\n" << shell.Log();
+    // No exchange file was given: the mode says so and opens nothing.
+    ASSERT_EQ(g_questions.size(), 1u);
+    EXPECT_EQ(g_questions[0], g_App.m_StringTab.Str(L"unexpect"));
+    EXPECT_FALSE(pluginPages.opened);
+    g_questions.clear();
     EXPECT_FALSE(shell.LogHas({"Album Init OK"}));
     CSMainTabFrame& tabs = shell.dlg->m_TabFrame;
     EXPECT_EQ(tabs.GetPageCount(), 0);
@@ -320,6 +379,25 @@ TEST(ShellWindow, PluginModesHaveNoAlbumAndDoNotAskThePages)
     EXPECT_EQ(g_questions.size(), 1u) << "the question is still asked";
     EXPECT_EQ(g_events, (std::vector<std::string>{"free tools"})) << "no page is asked, no crash record";
     ASSERT_TRUE(PumpUntil([&] { return shell.gone; }, kLimitMs)) << "the window was not destroyed";
+}
+
+TEST(ShellWindow, APluginModeWithoutItsPageSaysSoAndEndsLeavingTheExchangeFile)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    TempFolder exchange;
+    const std::string bytes = std::string("\x04\0\0\0\x04\0\0\0\x03", 9) + std::string(4 * 4 * 3 * 2, '\x7f');
+    const wxString path = exchange.Write("plugin.result.tmp", bytes);
+    g_questions.clear();
+    ShellWindow shell(3, SHELL_SERVICES{}, path);
+    ASSERT_TRUE(shell.Start());
+    ASSERT_TRUE(PumpUntil([&] { return shell.gone; }, kLimitMs)) << "the window stayed; the log holds:\n" << shell.Log();
+    ASSERT_EQ(g_questions.size(), 1u) << "told once, and no question before closing";
+    EXPECT_EQ(g_questions[0], g_App.m_StringTab.Str(L"pluginnopage"));
+    EXPECT_TRUE(shell.LogHas({"Plug-in mode 3 has no page in this build"}));
+    std::string left;
+    ASSERT_EQ(ReadWholeFile(path.fn_str(), 1 << 20, left), WholeFileResult::Ok);
+    EXPECT_EQ(left, bytes) << "the host's image must stay as it was";
 }
 
 namespace {
@@ -340,7 +418,10 @@ public:
     }
     ~Program() { Stop(); }
 
-    bool Start()
+    bool Start() { return Run((m_folder.Dir() / "app" / "Dorvex").string(), {}); }
+    // Another program in the same folders and environment, its errors
+    // appended to the same file.
+    bool Run(const std::string& exe, const std::vector<std::string>& args)
     {
         std::vector<std::string> env;
         const std::map<std::string, std::string> own = {{"HOME", "home"},
@@ -358,13 +439,15 @@ public:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        const std::string exe = (m_folder.Dir() / "app" / "Dorvex").string();
-        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+        std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (m_folder.Dir() / "stderr.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
-        const bool started = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+        const bool started = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
         if (!started)
             m_pid = -1;
@@ -442,4 +525,57 @@ TEST(ShellWindow, TheProgramStartsEndsAndStartsWithBrokenSettings)
     EXPECT_EQ(program.Stop(), 0) << program.Read("stderr.txt");
     EXPECT_TRUE(std::filesystem::is_directory(program.m_folder.Dir() / "data/Dorvex/config-pro.dat.damaged"));
     EXPECT_TRUE(std::filesystem::is_regular_file(program.m_folder.Dir() / "data/Dorvex/config-pro.dat"));
+}
+
+TEST(ShellWindow, TheRealPluginStartsTheProgramWhichEndsWithoutAPageLeavingTheHostImage)
+{
+    Program program;
+    // A first start writes "global.cfg", through which the plug-in finds the program.
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(WaitFor([&] { return program.LogHas(kProgramMilestones); })) << program.Read("stderr.txt");
+    ASSERT_EQ(program.Stop(), 0) << program.Read("stderr.txt");
+    ASSERT_FALSE(program.Read("data/Dorvex/global.cfg").empty());
+
+    // An 8 x 8 RGBA image, as the test host reads it; even samples (and
+    // 65535) pass the host's 0..32768 scale unchanged.
+    std::string image("\x08\0\0\0\x08\0\0\0\x04", 9);
+    for (int i = 0; i < 8 * 8; ++i)
+        for (const uint16_t v : {uint16_t(i * 900), uint16_t(30000), uint16_t(65534 - 2 * i), uint16_t(i % 3 ? 65535 : 0)}) {
+            image.push_back(char(v & 0xFF));
+            image.push_back(char(v >> 8));
+        }
+    const auto in = program.m_folder.Dir() / "in.raw", out = program.m_folder.Dir() / "out.raw";
+    ASSERT_TRUE(AtomicWriteFile(in.c_str(), image.data(), image.size()));
+    ASSERT_TRUE(program.Run(DORVEX_TEST_HOST, {DORVEX_PLUGIN_INOUT, in.string(), out.string()}));
+    const pid_t host = program.m_pid;
+    program.m_pid = -1;
+
+    // The program started in the inside/outside mode, which has no page yet,
+    // and shows its notice; it is ended there as a user would close it.
+    const bool told = WaitFor([&] { return program.LogHas({"Plug-in mode 3 has no page in this build"}); });
+    pid_t dorvex = 0;
+    {
+        std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");
+        children >> dorvex;
+    }
+    if (dorvex > 0)
+        kill(dorvex, SIGKILL);
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(host, &status, WNOHANG) == host; });
+    if (!ended) {
+        kill(host, SIGKILL);
+        waitpid(host, &status, 0);
+    }
+    ASSERT_TRUE(told) << "the program never reached the plug-in mode; its log:\n"
+                      << program.Read("data/Dorvex/Logs/dorvex.log") << "\nerrors:\n" << program.Read("stderr.txt");
+    ASSERT_GT(dorvex, 0) << "the test host had no child";
+    ASSERT_TRUE(ended) << "the test host did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the host must see a failure";
+    EXPECT_EQ(program.Read("out.raw"), image) << "the host's image must stay bit for bit";
+    EXPECT_NE(program.Read("stderr.txt").find("the image is unchanged"), std::string::npos) << program.Read("stderr.txt");
+    int exchangeFiles = 0;
+    const auto privateFolder = program.m_folder.Dir() / "tmp" / ("dorvex-" + std::to_string(getuid()));
+    for (const auto& entry : std::filesystem::directory_iterator(privateFolder))
+        exchangeFiles += entry.path().filename().string().rfind("plugin.", 0) == 0;
+    EXPECT_EQ(exchangeFiles, 0) << "the exchange file stays behind";
 }

@@ -15,31 +15,18 @@
 #include <wx/uiaction.h>
 
 #include "DialogSprite.h"
-#include "ScreenTestSupport.h"
-#include "GuiTestEnvironment.h"
+#include "EditSprite.h"
+#include "FrameTestSupport.h"
 #include "MemIDList.h"
 #include "QuorinApplication.h"
 #include "RenderFrame.h"
 #include "RenderWindow.h"
 #include "SCheckBox.h"
-#include "SFadeEffect.h"
 #include "SRatioButton.h"
 #include "SStaticText.h"
+#include "SliderSprite.h"
 
 namespace {
-
-bool g_windowGone = false;
-
-// The main window's part: ready at initialisation, as the application's is.
-class ReadyWindow : public CRenderWindow {
-public:
-    ~ReadyWindow() override { g_windowGone = true; }
-    void OnInitDialog() override
-    {
-        SetReady(true);
-        CRenderWindow::OnInitDialog();
-    }
-};
 
 // Codes with which a test ends a dialog that its script left running.
 constexpr int kStranded = -100;
@@ -94,19 +81,13 @@ int RunModal(CDialogSprite& dialog)
     return code;
 }
 
-class DialogWindowTest : public ::testing::Test {
+class DialogWindowTest : public FrameTest {
 protected:
     void SetUp() override
     {
-        g_windowGone = false;
-        frame = new CRenderFrame(std::make_unique<ReadyWindow>(), nullptr, "Dorvex");
-        window = frame->GetRenderWindow();
-        ASSERT_TRUE(frame->Create());
-        frame->Show();
-        frame->OnInitDialog();
-        wxActivateEvent activate(wxEVT_ACTIVATE, true, frame->GetId());
-        frame->GetEventHandler()->ProcessEvent(activate);
-        ASSERT_TRUE(window->IsActive());
+        FrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The layouts of this test; the pictures stay those of the pack.
         root = g_App.GetResourceRoot();
         g_App.SetResourceRoot(wxString::FromUTF8(DORVEX_TEST_DATA));
@@ -114,54 +95,16 @@ protected:
         g_App.m_StringTab.AddString(L"dlgTestIntro", L"Choose how to save:");
         g_App.m_StringTab.AddString(L"dlgTestKeep", L"Keep the original");
         g_App.m_StringTab.Sort();
-        ASSERT_TRUE(PumpUntil([&] { return window->GetCanvasSize().x > 400; })) << "the window never took its size";
     }
     void TearDown() override
     {
-        g_App.SetResourceRoot(root);
-        if (frame && !g_windowGone) {
-            frame->Close(true);
-            EXPECT_TRUE(PumpUntil([] { return g_windowGone; })) << "the window did not close";
-        }
+        if (!root.empty())
+            g_App.SetResourceRoot(root);
+        FrameTest::TearDown();
     }
 
-    // Window pixels of a canvas point, and the screen point of a sprite's
-    // centre.
-    wxPoint OnScreen(wxPoint canvas) const
-    {
-        const double scale = window->GetScaleFactor();
-        return wxPoint(int(canvas.x * scale), int(canvas.y * scale));
-    }
-    wxPoint CentreOf(const CSprite* s) const
-    {
-        const wxRect r = s->ClientToTop(wxRect(0, 0, s->m_rect.width, s->m_rect.height));
-        return frame->ClientToScreen(OnScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
-    }
-    // A real click of the X server on a sprite.
-    void ClickOn(const CSprite* s)
-    {
-        wxUIActionSimulator pointer;
-        pointer.MouseMove(CentreOf(s));
-        PumpUntil([] { return false; }, 60);
-        pointer.MouseClick();
-    }
-
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active{&loop};
-    CRenderFrame* frame = nullptr;
-    CRenderWindow* window = nullptr;
     wxString root;
 };
-
-// Whether a fade effect is among the window's sprites.
-bool Fading(CRenderWindow* window)
-{
-    window->Lock(true);
-    const bool found = std::any_of(window->m_sprites.begin(), window->m_sprites.end(),
-                                   [](CSprite* s) { return dynamic_cast<CSFadeEffect*>(s) != nullptr; });
-    window->Lock(false);
-    return found;
-}
 
 struct ExpectedControl {
     uint8_t type;
@@ -194,11 +137,13 @@ TEST_F(DialogWindowTest, LayoutControlsBecomeWidgetSprites)
         {C::CTRL_TYPE_STATIC, 0, wxRect(20, 40, 200, 20), L"Choose how to save:"},
         {C::CTRL_TYPE_STATIC, 1010, wxRect(240, 40, 80, 20), L"0"},
         {C::CTRL_TYPE_CHECK, 1001, wxRect(20, 70, 200, 24), L"Keep the original"},
+        {C::CTRL_TYPE_EDIT, 1011, wxRect(230, 70, 110, 24), L"photo"},
         {C::CTRL_TYPE_RADIO, 1002, wxRect(20, 100, 140, 24), L"Portrait"},
         {C::CTRL_TYPE_RADIO, 1003, wxRect(170, 100, 140, 24), L"Landscape"},
         {C::CTRL_TYPE_STATIC, 1006, wxRect(20, 134, 320, 2), L""},
         {C::CTRL_TYPE_BUTTON, 1007, wxRect(20, 146, 140, 48), L"Preview"},
         {C::CTRL_TYPE_BUTTON, 1005, wxRect(180, 158, 80, 26), L"Apply these settings to every photo of the folder"},
+        {C::CTRL_TYPE_SLIDER, 1012, wxRect(20, 198, 300, 20), L""},
         {C::CTRL_TYPE_BUTTON, 5100, wxRect(160, 220, 90, 28), L"OK"},
         {C::CTRL_TYPE_BUTTON, 5101, wxRect(260, 220, 90, 28), L"Cancel"},
     };
@@ -217,6 +162,9 @@ TEST_F(DialogWindowTest, LayoutControlsBecomeWidgetSprites)
         EXPECT_EQ(c.sprite->m_rect, c.rect);
     }
     EXPECT_EQ(dialog.GetDlgItem(1009), nullptr);
+    // The text field shows its text; the slider is one.
+    EXPECT_EQ(std::wstring(static_cast<CEditSprite*>(dialog.GetDlgItem(1011))->GetString()), L"photo");
+    EXPECT_NE(dynamic_cast<CSliderSprite*>(dialog.GetDlgItem(1012)), nullptr);
     EXPECT_EQ(std::wstring(static_cast<CSCheckBox*>(dialog.GetDlgItem(1001))->m_strLabel), L"Keep the original");
     // The long caption was cut and becomes the button's tip.
     EXPECT_EQ(std::wstring(static_cast<CSButton*>(dialog.GetDlgItem(1005))->m_szTip),
@@ -333,7 +281,7 @@ TEST_F(DialogWindowTest, ModalDialogExchangesDataAndEndsWithItsCode)
 
     const int code = RunModal(dialog);
     EXPECT_EQ(code, CDialogSprite::kIDOK) << kEndHelp;
-    EXPECT_TRUE(Fading(window)); // the closed dialog fades out
+    EXPECT_TRUE(IsFading(window)); // the closed dialog fades out
     EXPECT_EQ(keep, 0);
     EXPECT_EQ(portrait, 1);
     EXPECT_EQ(landscape, 1); // the group is the owner's business
@@ -390,7 +338,7 @@ TEST_F(DialogWindowTest, NestedRefusedAndDimmedDialogs)
     };
     const int code = RunModal(outer);
     g_bAnimation = true;
-    EXPECT_FALSE(Fading(window)); // without animations it just goes
+    EXPECT_FALSE(IsFading(window)); // without animations it just goes
     EXPECT_EQ(code, CDialogSprite::kIDCancel) << kEndHelp;
     EXPECT_EQ(innerCode, CDialogSprite::kIDCancel) << kEndHelp;
     EXPECT_EQ(refusedCode, 0);

@@ -21,6 +21,14 @@ public:
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(PrepareBlendingTable());
         ASSERT_TRUE(g_App.InitResources(wxString::FromUTF8(DORVEX_RESOURCES), L""));
+        // A failed assertion of the toolkit fails the test; its dialog would
+        // wait for a user who is not there. Tests that expect one install
+        // their own handler for the moment.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "assertion " << cond << " failed in " << func << " (" << file << ":" << line << ")"
+                          << (msg.empty() ? "" : ": ") << msg;
+        });
     }
     void TearDown() override { wxEntryCleanup(); }
 };

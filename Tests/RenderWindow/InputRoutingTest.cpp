@@ -238,10 +238,15 @@ TEST_F(InputRoutingTest, EnabledTopPopupTakesEveryClick)
     EXPECT_TRUE(popup.m_bClosing);
     EXPECT_EQ(window.GetTopPopup(), nullptr);
     EXPECT_EQ(window.GetFocus(), nullptr);
-    // Shown again while still closing: kept once in the top-level list.
+    // Shown again while still closing: kept once in the top-level list, and
+    // the top popup again (a menu reopened within a frame takes the input).
     window.Popup(&popup);
     EXPECT_FALSE(popup.m_bClosing);
     EXPECT_EQ(std::count(window.m_sprites.begin(), window.m_sprites.end(), &popup), 1);
+    EXPECT_EQ(window.GetTopPopup(), &popup);
+    window.Popup(&popup);
+    window.RemovePopup(&popup);
+    EXPECT_EQ(window.GetTopPopup(), nullptr);
 }
 
 TEST_F(InputRoutingTest, ClickFocusesTheDeepestAcceptingSprite)

@@ -214,6 +214,35 @@ TEST_F(PicViewWindowTest, ToolBarMenuAndKeysZoom)
     EXPECT_EQ(view.m_dRatio, 1.0);
 }
 
+TEST_F(PicViewWindowTest, TheRatioBubbleOpensTheZoomMenu)
+{
+    const ScopedNoAnimation still;
+    Quadrants(image, 4000, 1000);
+    view.SetBitmap(&image, L"wide", true);
+    Render();
+    const wxRect bubble = view.m_rcBubble;
+    ASSERT_FALSE(bubble.IsEmpty());
+    view.OnLButtonDown(wxPoint(bubble.x + bubble.width / 2, bubble.y + bubble.height / 2), mouse);
+    // Downward from the bubble's bottom-right corner, to the left of it.
+    CSMenu& menu = view.m_menu;
+    ASSERT_EQ(window.GetTopPopup(), &menu);
+    EXPECT_EQ(menu.m_pOwner, &view);
+    EXPECT_EQ(menu.m_rect.GetRight(), bubble.GetRight());
+    EXPECT_EQ(menu.GetItemArea().y, bubble.GetBottom() + 1);
+    menu.OnRender(1);
+    // Home is best fit; three rows down past the separator is 200%.
+    for (int key : {WXK_HOME, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN}) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = key;
+        menu.OnKeyDown(event);
+    }
+    menu.OnRender(2);
+    Render();
+    Render();
+    EXPECT_EQ(view.m_dRatio, 2.0);
+    EXPECT_FALSE(menu.m_bVisible);
+}
+
 TEST_F(PicViewWindowTest, DragPansAndClicksReportTheirPoint)
 {
     RealSizeAt(1000, 200);

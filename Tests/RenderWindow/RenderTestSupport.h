@@ -39,6 +39,7 @@ public:
     void SetArrowCursor() override { ++arrowCursors; }
     void ProcessHelp() override { ++helps; }
     void QueueButtonClick(int id) override { buttonClicks.push_back(id); }
+    void QueuePointerEvent(wxEventType type, wxPoint client) override { pointerEvents.push_back({type, client}); }
     wxRect GetWindowRect() const override { return windowRect; }
     void SetWindowRect(const wxRect& r) override
     {
@@ -99,6 +100,11 @@ public:
     int arrowCursors = 0;
     int helps = 0;
     std::vector<int> buttonClicks;
+    struct PointerEvent {
+        wxEventType type;
+        wxPoint client;
+    };
+    std::vector<PointerEvent> pointerEvents;
     wxRect windowRect{100, 50, 1010, 690};
     int windowMoves = 0;
     wxSize minimumSize{1010, 690};
@@ -243,3 +249,12 @@ inline bool CreateWindowTip(TestWindow& window)
     window.m_tip.ShowSprite(false);
     return true;
 }
+
+// Animations off for the scope (dialogs and menus show and close at once).
+class ScopedNoAnimation {
+public:
+    ScopedNoAnimation() { g_bAnimation = false; }
+    ~ScopedNoAnimation() { g_bAnimation = true; }
+    ScopedNoAnimation(const ScopedNoAnimation&) = delete;
+    ScopedNoAnimation& operator=(const ScopedNoAnimation&) = delete;
+};

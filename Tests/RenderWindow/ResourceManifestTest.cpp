@@ -34,6 +34,16 @@ bool LoadPng(const wxString& path, wxImage& image)
     return image.LoadFile(path, wxBITMAP_TYPE_PNG);
 }
 
+// The dialog of that name in a layout document; null when there is none.
+const wxXmlNode* FindDialog(const wxXmlDocument& doc, const wxString& name)
+{
+    for (const wxXmlNode* n = doc.GetRoot()->GetChildren(); n; n = n->GetNext()) {
+        if (n->GetName() == "object" && n->GetAttribute("class") == "wxDialog" && n->GetAttribute("name") == name)
+            return n;
+    }
+    return nullptr;
+}
+
 // What keeps a layout file from making a dialog: it must hold a wxDialog
 // named after the file, with a title and a size, and directly on it only
 // controls of the classes dialogs show (static texts may go without an id,
@@ -48,11 +58,7 @@ std::vector<std::string> LayoutProblems(const wxString& path)
             return {"not well-formed"};
     }
     const wxString name = wxFileName(path).GetName();
-    const wxXmlNode* dialog = nullptr;
-    for (const wxXmlNode* n = doc.GetRoot()->GetChildren(); n; n = n->GetNext()) {
-        if (n->GetName() == "object" && n->GetAttribute("class") == "wxDialog" && n->GetAttribute("name") == name)
-            dialog = n;
-    }
+    const wxXmlNode* dialog = FindDialog(doc, name);
     if (!dialog)
         return {"no wxDialog named " + name.ToStdString()};
     static const std::set<wxString> kClasses = {"wxStaticText", "wxButton",      "wxTextCtrl",    "wxListBox",
@@ -185,30 +191,37 @@ TEST(ResourceManifest, LayoutsHoldOnlyControlsDialogsCanShow)
         EXPECT_FALSE(LayoutProblems(data + faulty + ".xrc").empty()) << faulty;
 }
 
-TEST(ResourceManifest, LayoutsHoldTheControlsTheCodeLooksUp)
+TEST(ResourceManifest, LayoutsHoldTheControlsTheirCodeAddresses)
 {
+    // Every layout of the pack is listed with its controls, and each listed
+    // control is on its dialog with the class its code expects.
+    std::set<wxString> listed;
+    for (const RESOURCE_LAYOUT_CONTROL& c : kResourceLayoutControls)
+        listed.insert(c.layout);
+    wxArrayString files;
+    ASSERT_TRUE(wxDir::Exists(kRoot + "rc"));
+    wxDir::GetAllFiles(kRoot + "rc", &files, "*.xrc", wxDIR_FILES);
+    std::set<wxString> found;
+    for (const wxString& path : files)
+        found.insert(wxFileName(path).GetName());
+    EXPECT_EQ(found, listed);
+
     int checked = 0;
-    for (const RESOURCE_LAYOUT& layout : kResourceLayouts) {
-        const wxString path = kRoot + "rc/" + layout.name + ".xrc";
+    for (const RESOURCE_LAYOUT_CONTROL& c : kResourceLayoutControls) {
+        SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.id));
         wxXmlDocument doc;
-        wxLogNull quiet;
-        ASSERT_TRUE(doc.Load(path)) << path;
-        std::set<wxString> names;
-        std::vector<const wxXmlNode*> open{doc.GetRoot()};
-        while (!open.empty()) {
-            const wxXmlNode* node = open.back();
-            open.pop_back();
-            for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
-                if (child->GetName() == "object")
-                    names.insert(child->GetAttribute("name"));
-                open.push_back(child);
+        ASSERT_TRUE(doc.Load(kRoot + "rc/" + c.layout + ".xrc"));
+        const wxXmlNode* dialog = FindDialog(doc, c.layout);
+        ASSERT_NE(dialog, nullptr);
+        int matches = 0;
+        for (const wxXmlNode* n = dialog->GetChildren(); n; n = n->GetNext()) {
+            if (n->GetName() == "object" && n->GetAttribute("name") == wxString::Format("%u", c.id)) {
+                EXPECT_EQ(n->GetAttribute("class"), c.nativeClass);
+                ++matches;
             }
         }
-        EXPECT_EQ(names.count(layout.name), 1u) << layout.name;
-        for (const wxString& id : wxSplit(layout.ids, ',')) {
-            EXPECT_EQ(names.count(id), 1u) << layout.name << " lacks control " << id;
-            ++checked;
-        }
+        EXPECT_EQ(matches, 1);
+        ++checked;
     }
-    EXPECT_GE(checked, 2);
+    EXPECT_EQ(checked, int(std::size(kResourceLayoutControls)));
 }

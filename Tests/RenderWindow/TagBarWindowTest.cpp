@@ -135,6 +135,11 @@ TEST_F(TagBarWindowTest, RestingOnATagPreparesItsSiblings)
     EXPECT_EQ(bar.m_menu.m_pOwner, &bar);
     EXPECT_EQ(bar.m_pMenuNode, photos);
     EXPECT_EQ(bar.m_nHover, -1);
+    // It opens at the tag from the bar's bottom; asked upward, it turns
+    // downward for want of room above the bar.
+    EXPECT_EQ(window.GetTopPopup(), &bar.m_menu);
+    EXPECT_EQ(bar.m_menu.m_rect.x, bar.m_tags[1]->x);
+    EXPECT_EQ(bar.m_menu.GetItemArea().y, 30);
     // A choice from the menu asks to go to that sibling.
     bar.m_menu.OnClick(1);
     auto chosen = Chosen();

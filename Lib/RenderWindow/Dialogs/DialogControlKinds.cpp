@@ -12,10 +12,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "EditSprite.h"
 #include "SButton.h"
 #include "SCheckBox.h"
 #include "SRatioButton.h"
 #include "SStaticText.h"
+#include "SliderSprite.h"
 
 namespace {
 
@@ -50,6 +52,13 @@ CDialogControl* MakeButton(CDialogSprite& dialog, const Info& c)
     return Make<CSButton>(dialog, c.id, c.rect, c.label, static_cast<const wchar_t*>(nullptr), false);
 }
 
+CDialogControl* MakeEdit(CDialogSprite& dialog, const Info& c)
+{
+    return Make<CEditSprite>(dialog, c.id, c.rect, static_cast<const wchar_t*>(c.label));
+}
+
+CDialogControl* MakeSlider(CDialogSprite& dialog, const Info& c) { return Make<CSliderSprite>(dialog, c.id, c.rect); }
+
 CDialogControl* MakeRadioButton(CDialogSprite& dialog, const Info& c)
 {
     return Make<CSRatioButton>(dialog, c.id, c.rect, c.label);
@@ -70,9 +79,9 @@ struct DIALOG_CONTROL_KIND {
 const DIALOG_CONTROL_KIND kKinds[] = {
     {wxCLASSINFO(wxStaticText), CDialogSprite::CTRL_TYPE_STATIC, MakeStaticText},
     {wxCLASSINFO(wxButton), CDialogSprite::CTRL_TYPE_BUTTON, MakeButton},
-    {wxCLASSINFO(wxTextCtrl), CDialogSprite::CTRL_TYPE_EDIT, nullptr},
+    {wxCLASSINFO(wxTextCtrl), CDialogSprite::CTRL_TYPE_EDIT, MakeEdit},
     {wxCLASSINFO(wxListBox), CDialogSprite::CTRL_TYPE_LIST, nullptr},
-    {wxCLASSINFO(wxSlider), CDialogSprite::CTRL_TYPE_SLIDER, nullptr},
+    {wxCLASSINFO(wxSlider), CDialogSprite::CTRL_TYPE_SLIDER, MakeSlider},
     {wxCLASSINFO(wxRadioBox), CDialogSprite::CTRL_TYPE_RADIO, MakeRadioButton},
     {wxCLASSINFO(wxRadioButton), CDialogSprite::CTRL_TYPE_RADIO, MakeRadioButton},
     {wxCLASSINFO(wxCheckBox), CDialogSprite::CTRL_TYPE_CHECK, MakeCheckBox},

@@ -13,9 +13,9 @@ class wxWindow;
 //   order  native class    kind              widget
 //   1      wxStaticText    CTRL_TYPE_STATIC  CSStaticText (an id of its own, the label as text)
 //   2      wxButton        CTRL_TYPE_BUTTON  CSButton (the label as caption, no icon, plain)
-//   3      wxTextCtrl      CTRL_TYPE_EDIT    the edit field, with the label as text (not yet made)
+//   3      wxTextCtrl      CTRL_TYPE_EDIT    CEditSprite with the label as text
 //   4      wxListBox       CTRL_TYPE_LIST    the flat list, moved once to lay out its bar (not yet made)
-//   5      wxSlider        CTRL_TYPE_SLIDER  the slider (not yet made)
+//   5      wxSlider        CTRL_TYPE_SLIDER  CSliderSprite (the control 20 pixels high)
 //   6      wxRadioBox      CTRL_TYPE_RADIO   CSRatioButton with the label
 //   7      wxRadioButton   CTRL_TYPE_RADIO   CSRatioButton with the label
 //   8      wxCheckBox      CTRL_TYPE_CHECK   CSCheckBox with the label

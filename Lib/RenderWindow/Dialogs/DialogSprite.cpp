@@ -12,6 +12,7 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/textctrl.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -24,10 +25,9 @@
 #include "QuorinApplication.h"
 #include "QuorinMemory.h"
 #include "RenderWindow.h"
+#include "SMessageDlg.h"
 
 int g_nCurDlgZOrder = 160;
-
-CDialogSprite::MessageBoxFunction CDialogSprite::s_pMessageBox = nullptr;
 
 namespace {
 constexpr int kFadeInMs = 100;
@@ -53,9 +53,6 @@ constexpr int kShadeStrength = 120;
 constexpr unsigned kSmallDialogPixels = 200000;
 constexpr uint8_t kAlphaCap = 220;
 constexpr int kTextCapacity = 4096;
-// Message box icon and button set of a bad number.
-constexpr int kIconError = 3;
-constexpr int kButtonsOK = 4;
 
 // The decimal number at the start of text: leading blanks skipped, stopping
 // at the first non-digit, 0 without digits.
@@ -124,15 +121,8 @@ bool CDialogSprite::Create(const wxString& name, wxRect rect)
 
     if (g_App.m_StringTab.HaveString(m_szTitle))
         sscpy(m_szTitle, 256, g_App.m_StringTab.Str(m_szTitle));
-    CQuorinImage8 title;
-    if (!g_App.m_ImageResource.StringToBitmap(m_szTitle, &title, nullptr, 0, rect.width - kTitleMargin, nullptr,
-                                              true))
+    if (!SetTitle(m_szTitle))
         return false;
-    {
-        wxMutexLocker lock(m_mutex);
-        if (!m_titleBmp.DuplicateFrom(&title))
-            return false;
-    }
     if (!m_icon.LoadFile(CBasicImageResource::GetResourcePath("defwndicon.png"))
         || !m_frameImage.LoadFile(CBasicImageResource::GetResourcePath("dialogframe.png")))
         return false;
@@ -188,7 +178,10 @@ void CDialogSprite::EnumEachCtrl(wxWindow* window)
     info->rect.y += kLayoutOffsetY;
     info->source = window;
     info->id = unsigned(window->GetId());
-    sscpy(info->label, 256, window->GetLabel().wc_str());
+    // A text field's label is its text, as the window text of other
+    // platforms is; GTK keeps it apart.
+    const auto* field = wxDynamicCast(window, wxTextCtrl);
+    sscpy(info->label, 256, (field ? field->GetValue() : window->GetLabel()).wc_str());
     m_controls.push_back(std::move(info));
 }
 
@@ -208,6 +201,17 @@ bool CDialogSprite::CreateEachCtrl()
         m_children.push_back(widget);
     }
     return true;
+}
+
+bool CDialogSprite::SetTitle(const wchar_t* title)
+{
+    if (title != m_szTitle)
+        sscpy(m_szTitle, 256, title ? title : L"");
+    CQuorinImage8 bmp;
+    if (!g_App.m_ImageResource.StringToBitmap(m_szTitle, &bmp, nullptr, 0, m_rect.width - kTitleMargin, nullptr, true))
+        return false;
+    wxMutexLocker lock(m_mutex);
+    return m_titleBmp.DuplicateFrom(&bmp);
 }
 
 CDialogSprite::_CTRL_INFO_* CDialogSprite::FindControl(unsigned id) const
@@ -236,8 +240,7 @@ void CDialogSprite::AddUpdateDataPair(unsigned id, void* variable, int type, int
 
 void CDialogSprite::ReportBadNumber(const wxString& text)
 {
-    if (s_pMessageBox)
-        s_pMessageBox(text, kIconError, kButtonsOK, false);
+    QuorinMessageBox(text, MSGBOX_ICON_ERROR, MSGBOX_OK, false);
 }
 
 bool CDialogSprite::UpdateData(bool save)

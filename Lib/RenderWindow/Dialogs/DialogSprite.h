@@ -104,13 +104,6 @@ public:
         int minimum = 0;
     };
 
-    // The program-wide message box (text, icon, button set, check box) with
-    // which UpdateData reports a bad number (icon 3 error, buttons 4 OK); it
-    // answers the button that ended it. The message box sets it when it
-    // exists; without one nothing is shown and the dialog just stays open.
-    using MessageBoxFunction = int (*)(const wxString& text, int icon, int buttons, bool checkBox);
-    static MessageBoxFunction s_pMessageBox;
-
     CDialogSprite();
     ~CDialogSprite() override;
 
@@ -125,6 +118,9 @@ public:
     // when OnInitDialog refused. Always ends with the dialog freed and out
     // of the registry.
     int DoModal();
+    // A new title (cut to 255 characters), rendered bold and at most 40
+    // pixels narrower than the dialog; false when it cannot be rendered.
+    bool SetTitle(const wchar_t* title);
     // The widget of the first control with that layout id; null for none.
     // Callers cast it to the widget's class.
     CMessageSprite* GetDlgItem(unsigned id) const;

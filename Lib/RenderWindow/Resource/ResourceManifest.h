@@ -80,20 +80,36 @@ inline constexpr const char* kResourceKeys[] = {
     "failedmaskbycavaschanged", "dlgUpdateUINT", "dlgUpdateRange", "sliderInputTip", "sliderInputValue",
     "sliderInputFormat", "Copy", "Cut", "Paste", "Undo", "Redo", "SelectAll", "EditReset", "Command", "zoomin",
     "zoomout", "realsize", "bestfit", "Unknown", "propUpdateErr", "badchromakeycolor", "inprog",
-    "maskBuildSegment",
+    "maskBuildSegment", "msgboxTitle", "msgboxOK", "msgboxYes", "msgboxNo", "msgboxNoMore",
     // The application shell.
     "Album", "Go Album", "btnHelp", "closeProgram", "algorithmerror", "unexpect", "restartTosee", "defaultLang",
     "dlgProgress",
+    // The host-editor plug-in modes.
+    "pluginLayer", "pluginnopage",
 };
 
-// Every dialog layout the code opens, with the control ids it looks up.
-struct RESOURCE_LAYOUT {
-    const char* name;
-    const char* ids; // comma-separated
+// The dialog layouts ("rc/<layout>.xrc") and the controls their code
+// addresses by id, with the native class each must have. Every layout of the
+// pack is listed here.
+struct RESOURCE_LAYOUT_CONTROL {
+    const char* layout;
+    unsigned id;
+    const char* nativeClass;
 };
-
-inline constexpr RESOURCE_LAYOUT kResourceLayouts[] = {
-    {"IDD_DLG_OKCANCEL", "5100,5101"},
+inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
+    // The message box.
+    {"IDD_DLG_MESSAGE", 1010, "wxStaticText"},
+    {"IDD_DLG_MESSAGE", 1011, "wxCheckBox"},
+    {"IDD_DLG_MESSAGE", 5100, "wxButton"},
+    {"IDD_DLG_MESSAGE", 5103, "wxButton"},
+    {"IDD_DLG_MESSAGE", 5104, "wxButton"},
+    // The text prompt.
+    {"IDD_DLG_STR", 1002, "wxStaticText"},
+    {"IDD_DLG_STR", 1003, "wxTextCtrl"},
+    {"IDD_DLG_STR", 5100, "wxButton"},
+    // The OK/Cancel box (the progress box).
+    {"IDD_DLG_OKCANCEL", 5100, "wxButton"},
+    {"IDD_DLG_OKCANCEL", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

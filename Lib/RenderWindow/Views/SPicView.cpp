@@ -432,7 +432,11 @@ void CSPicView::OnLButtonDown(wxPoint p, wxMouseEvent& event)
         return;
     }
     if (HasBitmap() && drawn.bubble.Contains(p)) {
+        // Downward from the bubble's bottom-right corner, opening to the left.
         PrepareZoomMenu();
+        if (m_pTopWnd)
+            m_pTopWnd->PopupMenu(&m_menu, ClientToTop(wxPoint(drawn.bubble.GetRight() + 1, drawn.bubble.GetBottom() + 1)),
+                                 true, false, this);
         return;
     }
     CZoomableView::OnLButtonDown(p, event);

@@ -293,7 +293,17 @@ bool CSTreeTag::PrepareSiblingMenu(int index)
 bool CSTreeTag::ProcessMessage(SpriteMesPtr mes)
 {
     if (mes->code == SMES_TAG_FADED) {
-        PrepareSiblingMenu(int(mes->wparam));
+        const int index = int(mes->wparam);
+        if (PrepareSiblingMenu(index) && m_pTopWnd) {
+            int x;
+            {
+                // The render thread places the tags.
+                wxMutexLocker lock(m_mutex);
+                x = m_tags[size_t(index)]->x;
+            }
+            // Upward from the bar's bottom at the tag, opening to the right.
+            m_pTopWnd->PopupMenu(&m_menu, ClientToTop(wxPoint(x, m_rect.height)), false, true, this);
+        }
     } else if (mes->code == SMES_MENU_COMMAND && m_pMenuNode) {
         const uint64_t k = mes->wparam;
         if (k >= 1 && k <= m_pMenuNode->m_childs.size())

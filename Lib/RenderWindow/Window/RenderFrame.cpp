@@ -266,6 +266,10 @@ void CRenderFrame::OnGestureZoom(wxZoomGestureEvent& event)
 
 void CRenderFrame::OnCloseWindow(wxCloseEvent&)
 {
+    // A sprite under the pointer may hold the mouse; a window must not go
+    // while it is captured.
+    if (HasCapture())
+        ReleaseMouse();
     m_timer.Stop();
     if (m_pDropTarget)
         m_pDropTarget->SetWindow(nullptr);
@@ -345,6 +349,17 @@ void CRenderFrame::QueueButtonClick(int id)
 {
     auto* event = new wxCommandEvent(WM_SPM_BTNCLICKED, 0);
     event->SetInt(id);
+    QueueEvent(event);
+}
+
+void CRenderFrame::QueuePointerEvent(wxEventType type, wxPoint client)
+{
+    auto* event = new wxMouseEvent(type);
+    event->SetPosition(client);
+    event->SetId(GetId());
+    event->SetEventObject(this);
+    event->SetLeftDown(type == wxEVT_LEFT_DOWN);
+    event->SetRightDown(type == wxEVT_RIGHT_DOWN);
     QueueEvent(event);
 }
 

@@ -72,6 +72,7 @@ public:
     void SetArrowCursor() override;
     void ProcessHelp() override;
     void QueueButtonClick(int id) override;
+    void QueuePointerEvent(wxEventType type, wxPoint client) override;
     wxRect GetWindowRect() const override;
     void SetWindowRect(const wxRect& r) override;
     wxSize GetMinimumSize() const override;

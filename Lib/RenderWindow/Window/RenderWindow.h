@@ -120,6 +120,11 @@ public:
     // Takes a popup down; it leaves the window at the end of the next frame.
     void RemovePopup(CPopupSprite* p);
     CPopupSprite* GetTopPopup() const { return m_popups.empty() ? nullptr : m_popups.back(); }
+    // Shows a sprite menu at p (canvas coordinates) for the owner, which
+    // receives its commands: downward or upward, to the right or to the
+    // left as asked, unless the room on that side is too small. Nothing
+    // shows when the menu cannot measure its items.
+    void PopupMenu(CSMenu* menu, wxPoint p, bool down, bool right, CMessageSprite* owner);
 
     // Input from the platform frame (GUI thread). Positions are in client
     // pixels; they are mapped to canvas coordinates first.
@@ -168,8 +173,9 @@ public:
     void EndWaitCursor();
 
 
-    // Canvas coordinates of a position in client pixels.
+    // Canvas coordinates of a position in client pixels, and back.
     wxPoint MapToCanvas(wxPoint client) const;
+    wxPoint MapToClient(wxPoint canvas) const;
     // The top popup when it is shown and enabled, else the highest top-level
     // sprite under p that takes input.
     CSprite* GetSpriteUnderCursor(wxPoint p) const;

@@ -1,5 +1,6 @@
 #pragma once
 #include <wx/cursor.h>
+#include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -41,6 +42,10 @@ public:
     // Queues the click of a button placed directly on the window to the
     // window's own handler (WM_SPM_BTNCLICKED with the id). GUI thread.
     virtual void QueueButtonClick(int id) = 0;
+    // Queues a pointer event (motion, left or right button down) at a client
+    // position to the window's own handlers, as if the platform had sent it:
+    // a press that closed a menu goes on to what lies beneath. GUI thread.
+    virtual void QueuePointerEvent(wxEventType type, wxPoint client) = 0;
 
     // What the window frame sprite needs to move, size and switch the
     // window (GUI thread).

@@ -9,6 +9,7 @@
 #include "MessageSprite.h"
 #include "PopupSprite.h"
 #include "RenderWindow.h"
+#include "SMenu.h"
 #include "Sprite.h"
 
 namespace {
@@ -46,6 +47,14 @@ wxPoint CRenderWindow::MapToCanvas(wxPoint client) const
         return wxPoint(0, 0);
     return wxPoint(int(int64_t(client.x) * m_nCanvasWidth / cw),
                    int(int64_t(client.y) * m_nCanvasHeight / ch));
+}
+
+wxPoint CRenderWindow::MapToClient(wxPoint canvas) const
+{
+    const int cw = m_nCanvasWidth, ch = m_nCanvasHeight;
+    if (cw <= 0 || ch <= 0)
+        return wxPoint(0, 0);
+    return wxPoint(int(int64_t(canvas.x) * m_nClientWidth / cw), int(int64_t(canvas.y) * m_nClientHeight / ch));
 }
 
 wxPoint CRenderWindow::PointerOnCanvas() const
@@ -502,13 +511,30 @@ void CRenderWindow::Popup(CPopupSprite* p)
         if (!listed)
             m_sprites.push_back(p);
     }
+    // A popup shown again while it is still closing (a menu reopened within
+    // a frame) becomes the top popup again.
     if (listed)
         p->m_bClosing = false;
-    else
+    if (std::find(m_popups.begin(), m_popups.end(), p) == m_popups.end())
         m_popups.push_back(p);
     p->ShowMe();
     Focus(p, false);
     m_captures.clear();
+}
+
+void CRenderWindow::PopupMenu(CSMenu* menu, wxPoint p, bool down, bool right, CMessageSprite* owner)
+{
+    HideTip();
+    menu->m_pOwner = owner;
+    if (!menu->PrepareItems())
+        return;
+    const int mh = menu->GetContentHeight(), mw = menu->GetContentWidth();
+    const int W = m_nCanvasWidth, H = m_nCanvasHeight;
+    const bool up = down ? (H - p.y < p.y && H - p.y < mh) : !(p.y < mh);
+    const bool left = right ? W - p.x < mw : !(p.x < mw);
+    menu->SetOpenDirection(p.y, up, left);
+    menu->MoveSprite(left ? p.x - mw : p.x, 0, mw, H);
+    Popup(menu);
 }
 
 void CRenderWindow::RemovePopup(CPopupSprite* p)

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "AlgorithmThread.h"
-#include "AppMessageBox.h"
 #include "EditWorkspace.h"
 #include "MessageCodes.h"
 #include "OrvaneDlg.h"
 #include "QuorinApplication.h"
+#include "SMessageDlg.h"
 
 namespace {
 constexpr int kCloseX = 7;
@@ -92,7 +92,7 @@ void CAlgorithmDialog::OnStepEnd(int, int ok)
     if (ok == 0) {
         const wchar_t* text =
             g_App.m_StringTab.HaveString(L"algorithmerror") ? g_App.m_StringTab.Str("algorithmerror") : L"";
-        (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, 0, 4, false);
+        (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
     }
     if (m_bPendingPreview) {
         m_bPendingPreview = false;

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "AppMessageBox.h"
 #include "GlobalData.h"
 #include "QuorinApplication.h"
+#include "SMessageDlg.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ bool CLocalize::ReplaceWithFile(const wchar_t* path)
 void CLocalize::Tell(const wchar_t* key)
 {
     const wchar_t* text = g_App.m_StringTab.HaveString(key) ? g_App.m_StringTab.Str(key) : L"";
-    (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, 0, 4, false);
+    (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
 }
 
 void CLocalize::ChangeLanguage(const wchar_t* name)

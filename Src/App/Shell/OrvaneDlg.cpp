@@ -10,7 +10,6 @@
 
 #include "AlgorithmThread.h"
 #include "AnimationSprite.h"
-#include "AppMessageBox.h"
 #include "BasicImageResource.h"
 #include "ColorSpace.h"
 #include "EditWorkspace.h"
@@ -19,8 +18,10 @@
 #include "ImageCodec.h"
 #include "NativeMessage.h"
 #include "PhotoLibrary.h"
+#include "PluginSession.h"
 #include "QuorinApplication.h"
 #include "RenderFrame.h"
+#include "SMessageDlg.h"
 #include "UserFolders.h"
 
 CQuorinImageList g_MenuImage;
@@ -36,10 +37,6 @@ constexpr int kHelpWidth = 70;
 constexpr int kHelpHeight = 25;
 constexpr int kMenuIconCell = 16;
 constexpr int kDefaultHotSpot = 15;
-// The question before closing: Yes and No, the warning icon.
-constexpr int kYesNo = 5;
-constexpr int kWarningIcon = 2;
-constexpr int kAnswerNo = 5104;
 // The maker's site, under every key that names it.
 constexpr const wchar_t* kHomeSite = L"https://www.quorin-softwares.example/";
 constexpr const wchar_t* kSiteKeys[] = {L"homesite", L"productpage", L"feedbackpage", L"twitter"};
@@ -256,6 +253,19 @@ bool COrvaneDlg::InitOtherData()
                 m_services.pWorkspace->DevelopFile(m_strOpenPath);
         }
     }
+
+    if (m_nRunMode >= 1 && m_nRunMode <= 3) {
+        CPluginSession::WINDOW_HOOKS hooks;
+        hooks.ask = [this](const wchar_t* key, int icon, int buttons) { return Ask(key, icon, buttons); };
+        hooks.close = [this] { ForceClose(); };
+        hooks.raise = [this] {
+            if (m_pFrame)
+                m_pFrame->Raise();
+        };
+        m_pPluginSession =
+            std::make_unique<CPluginSession>(m_nRunMode, m_strInputFile, m_services.pPluginPages, std::move(hooks));
+        m_pPluginSession->Start();
+    }
     return true;
 }
 
@@ -295,7 +305,7 @@ void COrvaneDlg::OnClose(wxCloseEvent& event)
             event.Veto();
             return;
         }
-        if (Ask(L"closeProgram", kWarningIcon, kYesNo) == kAnswerNo) {
+        if (Ask(L"closeProgram", MSGBOX_ICON_WARNING, MSGBOX_YESNO) == MSGBOX_ID_NO) {
             event.Veto();
             return;
         }

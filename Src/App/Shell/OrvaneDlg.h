@@ -15,6 +15,8 @@ class CRenderFrame;
 class IEditWorkspace;
 class IEditingTools;
 class IPhotoLibrary;
+class IPluginPages;
+class CPluginSession;
 
 // The subsystems the main window works with that come with their own parts
 // of the program; each may be absent, and its steps are then skipped.
@@ -22,6 +24,8 @@ struct SHELL_SERVICES {
     IPhotoLibrary* pLibrary = nullptr;
     IEditingTools* pTools = nullptr;
     IEditWorkspace* pWorkspace = nullptr;
+    // The pages of the host-editor plug-in modes.
+    IPluginPages* pPluginPages = nullptr;
 };
 
 // The menu icon strip, loaded by the second start-up stage.
@@ -73,6 +77,8 @@ public:
     void SetOpenPath(const wxString& path) { m_strOpenPath = path; }
     const wxString& GetOpenPath() const { return m_strOpenPath; }
     int GetRunMode() const { return m_nRunMode; }
+    // The plug-in run of modes 1 to 3 once the second stage has started it.
+    CPluginSession* GetPluginSession() const { return m_pPluginSession.get(); }
     IEditWorkspace* GetWorkspace() const { return m_services.pWorkspace; }
     const wxString& GetInputFile() const { return m_strInputFile; }
     // Tests answer the questions themselves.
@@ -102,6 +108,7 @@ private:
     SHELL_SERVICES m_services;
     CRenderFrame* m_pFrame = nullptr;
     std::unique_ptr<wxTimer> m_pTimer;
+    std::unique_ptr<CPluginSession> m_pPluginSession;
     int m_nTick = 0;
     bool m_bScannerStarted = false;
     MessageBox m_pMessageBox = nullptr;
