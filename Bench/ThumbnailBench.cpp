@@ -6,8 +6,6 @@
 // ratio to vipsthumbnail.
 //
 //   build/Bench/ThumbnailBench [files]
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +19,10 @@
 #include <wx/string.h>
 
 #include "BenchPicture.h"
+#include "BenchProgram.h"
 #include "ImageCodec.h"
 #include "KitImage.h"
 #include "QuorinImage8.h"
-
-extern char** environ;
 
 namespace {
 
@@ -58,28 +55,6 @@ bool WritePhoto(const std::string& path, unsigned seed)
     }
     kit.SetJpegQuality(90);
     return kit.Save(path.c_str(), KIT_FORMAT_JPG);
-}
-
-// Runs a program with an argument list and waits; true when it exits with 0.
-bool Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {})
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (std::string& e : envStore)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Milliseconds per file of the best run over all files; -1 when a run fails.
@@ -126,8 +101,8 @@ int main(int argc, char** argv)
     std::vector<std::string> vips = {"vipsthumbnail", "-s", std::to_string(kBox), "-o",
                                      (dir / "%s_vips.jpg").string()};
     vips.insert(vips.end(), files.begin(), files.end());
-    const double peer = PerFile(files, [&vips] { return Run(vips); });
-    const double peerOne = PerFile(files, [&vips] { return Run(vips, {"VIPS_CONCURRENCY=1"}); });
+    const double peer = PerFile(files, [&vips] { return RunBenchProgram(vips); });
+    const double peerOne = PerFile(files, [&vips] { return RunBenchProgram(vips, {"VIPS_CONCURRENCY=1"}); });
     if (peer < 0) {
         std::printf("vipsthumbnail not available (DORVEX_PEERS=1 scripts/setup.sh installs it)\n");
     } else {

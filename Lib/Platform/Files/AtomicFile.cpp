@@ -84,7 +84,7 @@ bool CAtomicFile::Commit()
         Discard();
         return false;
     }
-    bool ok = std::fflush(m_file) == 0 || Fail("cannot write");
+    bool ok = (std::fflush(m_file) == 0 && !std::ferror(m_file)) || Fail("cannot write");
     ok = ok && (::fsync(::fileno(m_file)) == 0 || Fail("cannot sync"));
     const int closed = std::fclose(m_file);
     m_file = nullptr;

@@ -18,6 +18,9 @@ public:
     // existing target lends it its permissions.
     bool Open(const char* path);
     bool Write(const void* data, size_t size);
+    // The temporary file as a stream, for writers that take one; what they
+    // fail to write makes Commit fail. Null when not open.
+    std::FILE* GetStream() const { return m_file; }
     // Flushes, syncs and renames into place. False leaves the target as it was.
     bool Commit();
     // Removes the temporary file; the target is untouched.

@@ -7,6 +7,11 @@ wxString GetUserDataFolder()
     return wxString::FromUTF8(UserDataFolderPath().c_str());
 }
 
+wxString GetUserSettingsFolder()
+{
+    return wxString::FromUTF8(UserSettingsFolderPath().c_str());
+}
+
 wxString GetSystemTempFolder()
 {
     return wxString::FromUTF8(SystemTempFolderPath().c_str());

@@ -6,6 +6,11 @@
 // ends with "/". The folder is not created here.
 wxString GetUserDataFolder();
 
+// The per-user settings folder "Quorin Softwares/" of the user's
+// configuration folder: $XDG_CONFIG_HOME, or ~/.config when that variable is
+// unset or not absolute. Always ends with "/". Not created here.
+wxString GetUserSettingsFolder();
+
 // The user's private folder for temporary files: "dorvex-<uid>/" inside
 // $TMPDIR (when absolute) or /tmp, made with mode 0700 when missing. An
 // existing entry is used only when it is a real folder (no link) owned by

@@ -15,20 +15,27 @@ std::string WithSlash(std::string folder)
     return folder;
 }
 
+// An XDG base folder: the variable when it is absolute (the rules ignore
+// relative values), else the fallback under the home folder.
+std::string XdgFolder(const char* variable, const char* underHome)
+{
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/')
+        return WithSlash(xdg);
+    const char* home = std::getenv("HOME");
+    return WithSlash(std::string(home && home[0] ? home : "/tmp") + underHome);
+}
+
 } // namespace
 
 std::string UserDataFolderPath()
 {
-    // The XDG rules ignore relative values.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && home[0] ? home : "/tmp") + "/.local/share";
-    }
-    return WithSlash(base) + "Dorvex/";
+    return XdgFolder("XDG_DATA_HOME", "/.local/share") + "Dorvex/";
+}
+
+std::string UserSettingsFolderPath()
+{
+    return XdgFolder("XDG_CONFIG_HOME", "/.config") + "Quorin Softwares/";
 }
 
 std::string SystemTempFolderPath()

@@ -9,6 +9,11 @@
 // unset or not absolute. Not created here.
 std::string UserDataFolderPath();
 
+// The per-user settings folder "Quorin Softwares/" of the user's
+// configuration folder: $XDG_CONFIG_HOME, or ~/.config when that variable is
+// unset or not absolute. Not created here.
+std::string UserSettingsFolderPath();
+
 // The system's temporary folder: $TMPDIR when absolute, else /tmp.
 std::string SystemTempFolderPath();
 

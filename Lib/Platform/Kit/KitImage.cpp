@@ -436,3 +436,10 @@ void CKitImage::HSLtoRGB(Hsl hsl, uint8_t* r, uint8_t* g, uint8_t* b)
     *g = channel(h);
     *b = channel(h - 1.0 / 3);
 }
+
+void CKitImage::SetJpegLumaTable(const unsigned* table)
+{
+    m_bJpegLumaTable = table != nullptr;
+    if (table)
+        std::memcpy(m_jpegLumaTable, table, sizeof m_jpegLumaTable);
+}

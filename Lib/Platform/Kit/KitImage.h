@@ -94,6 +94,11 @@ public:
     int GetJpegQuality() const { return m_nJpegQuality; }
     void SetJpegSubsampling(bool on) { m_bJpegSubsample = on; }
     bool GetJpegSubsampling() const { return m_bJpegSubsample; }
+    // A luminance quantisation table of the writer's own (64 entries in
+    // natural order, at quality 50; the quality scales it as it scales the
+    // standard table), or null for the standard table. Copied.
+    void SetJpegLumaTable(const unsigned* table);
+    const unsigned* GetJpegLumaTable() const { return m_bJpegLumaTable ? m_jpegLumaTable : nullptr; }
     // JPEG reader: 1 (full size), 2, 4 or 8. Scale 8 is the DC-only decode:
     // every 8x8 block becomes one pixel holding the block's mean, which is
     // what sampling every 8th pixel of every 8th row of a decode that paints
@@ -177,6 +182,8 @@ private:
     unsigned m_nMaxSide = kDefaultMaxSide;
     int m_nJpegQuality = 90;
     bool m_bJpegSubsample = true;
+    bool m_bJpegLumaTable = false;
+    unsigned m_jpegLumaTable[64] = {};
     unsigned m_nJpegScale = 1;
     KitError m_error = KitError::None;
     std::string m_errorText;

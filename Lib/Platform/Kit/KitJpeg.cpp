@@ -234,7 +234,10 @@ bool EncodeJpeg(CKitImage& img, std::vector<uint8_t>& out)
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, std::clamp(img.GetJpegQuality(), 0, 100), TRUE);
+    const int quality = std::clamp(img.GetJpegQuality(), 0, 100);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    if (const unsigned* luma = img.GetJpegLumaTable())
+        jpeg_add_quant_table(&cinfo, 0, luma, jpeg_quality_scaling(quality), TRUE);
     const int luma = img.GetJpegSubsampling() ? 2 : 1;
     cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = luma;
     for (int c = 1; c < cinfo.num_components; ++c)
