@@ -46,3 +46,11 @@ inline bool CopyResourcesWithLog(const std::filesystem::path& folder, const std:
     table << "\n\"logpath\"=\"" << logName << "\"\n";
     return bool(table);
 }
+
+// The built resource pack loaded once for the whole window program (skin
+// pictures and the text context), for tests that need no main window.
+inline bool EnsureResources()
+{
+    static const bool loaded = g_App.InitResources(wxString::FromUTF8(DORVEX_RESOURCES), L"");
+    return loaded;
+}

@@ -86,6 +86,8 @@ inline constexpr const char* kResourceKeys[] = {
     "dlgProgress",
     // The host-editor plug-in modes.
     "pluginLayer", "pluginnopage",
+    // The extraction workspace and the shell's shared controls it uses.
+    "dlgColor", "btnMoreColors",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -110,6 +112,11 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     // The OK/Cancel box (the progress box).
     {"IDD_DLG_OKCANCEL", 5100, "wxButton"},
     {"IDD_DLG_OKCANCEL", 5101, "wxButton"},
+    // The colour picker.
+    {"IDD_DLG_COLOR", 1057, "wxStaticText"},
+    {"IDD_DLG_COLOR", 1064, "wxButton"},
+    {"IDD_DLG_COLOR", 5100, "wxButton"},
+    {"IDD_DLG_COLOR", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

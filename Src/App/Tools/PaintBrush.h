@@ -1,0 +1,29 @@
+#pragma once
+#include "Channel8.h"
+#include "QuorinImage8.h"
+
+// The round brush of the painting tools: size (diameter in pixels),
+// softness (0 a hard edge) and opacity (percent), the square stamp mask built
+// from size and softness (255 full coverage; larger than the diameter when
+// soft, to hold the blurred edge) and the brush icon shown as cursor and
+// button picture. Mask and icon are caches: callers rebuild them after a
+// change. Opacity does not enter the mask; tools apply it as they paint.
+class CPaintBrush {
+public:
+    // Side of the mask for a size and softness: (int)(size * (softness / 80
+    // + 1) + 1).
+    static int MaskSide(int size, int softness);
+
+    // Rebuilds the mask: an anti-aliased disc of the diameter, blurred by
+    // (size * softness) / 400 when soft, its faint outer part pulled down.
+    void UpdateBrush();
+    // Rebuilds the icon side x side from the mask (built first when empty):
+    // centred when it fits, else the brush shrunk with its size in digits.
+    void BuildIcon(int side);
+
+    int m_nSize = 1;
+    int m_nSoftness = 50;
+    int m_nOpacity = 100;
+    CQuorinImage8 m_Icon;
+    CChannel8 m_Mask;
+};
