@@ -19,6 +19,7 @@
 #include "BenchEngine.h"
 #include "BenchPicture.h"
 #include "GaussBlur.h"
+#include "HelpPool.h"
 #include "QuorinImage16.h"
 
 namespace {
@@ -37,7 +38,10 @@ double Psnr(const CQuorinImage16& a, const cv::Mat& b)
 int main()
 {
     BenchEngine bench;
+    // The same number of working threads on both sides: the calling thread
+    // and threads - 1 helpers here, threads workers in OpenCV.
     const int threads = bench.Threads();
+    CHelpPool::Get().SetHelperCount(threads - 1);
     cv::setNumThreads(threads);
 
     CQuorinImage16 src, dst;
@@ -46,16 +50,16 @@ int main()
     cv::Mat cvSrc(kHeight, kWidth, CV_16UC4, src.GetBuffer());
     cv::Mat cvDst;
 
-    std::printf("Gaussian blur, %dx%d 16-bit RGBA, %d threads, best of %d (once above %.0f s)\n", kWidth, kHeight,
-                threads, kBenchRepeats, kBenchSlowSeconds);
+    std::printf("Gaussian blur, %dx%d 16-bit RGBA, %d threads on each side, best of %d (once above %.0f s)\n",
+                kWidth, kHeight, threads, kBenchRepeats, kBenchSlowSeconds);
     std::printf("%-8s %12s %12s %10s %10s\n", "radius", "engine ms", "OpenCV ms", "ratio", "PSNR dB");
-    for (double radius : {2.0, 10.0, 50.0}) {
+    for (double radius : {1.0, 1.5, 2.0, 2.5, 10.0, 50.0}) {
         const double ours = BestSeconds([&] {
             CGaussBlur blur;
             blur.GaussBlur(&src, &dst, radius);
         });
         const double theirs = BestSeconds([&] { cv::GaussianBlur(cvSrc, cvDst, cv::Size(0, 0), radius); });
-        std::printf("%-8.0f %12.1f %12.1f %10.2f %10.1f\n", radius, ours * 1000, theirs * 1000, ours / theirs,
+        std::printf("%-8.1f %12.1f %12.1f %10.2f %10.1f\n", radius, ours * 1000, theirs * 1000, ours / theirs,
                     Psnr(dst, cvDst));
     }
     std::printf("ratio = engine time / OpenCV time (below 1: the engine is faster)\n");

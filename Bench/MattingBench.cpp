@@ -14,7 +14,9 @@
 // method and reports VmHWM minus the resident size at the reset. Times are
 // wall-clock times of the method call alone.
 //
-// Usage: MattingBench [--no-peer] [megapixel sizes...]   (default: 1 6 24)
+// Usage: MattingBench [--no-peer] [--helpers N] [megapixel sizes...]
+// (default: 1 6 24 megapixels, the engine's helper count: one per processor;
+// --helpers 0 runs our methods on the calling thread alone).
 
 #include <opencv2/core.hpp>
 // alphamat.hpp does not include the core header it needs.
@@ -47,6 +49,7 @@
 #include "Channel8.h"
 #include "Chromakey.h"
 #include "ColorSpace.h"
+#include "HelpPool.h"
 #include "InOutMatting.h"
 #include "LaplacianOptimizeV2.h"
 #include "StrokeGrow.h"
@@ -526,6 +529,9 @@ cv::Mat AlphaOf(const CQuorinImage16& img)
     return a;
 }
 
+// Helper count asked for on the command line; below 0 the engine's own.
+int g_nHelpers = -1;
+
 // The helper threads of the algorithm engine, started in the child (the
 // parent forks and so must not hold threads).
 void StartEngine()
@@ -533,6 +539,8 @@ void StartEngine()
     static wxInitializer wx;  // the engine's threads are the toolkit's
     static CAlgorithmThread thread;
     thread.InitInstance();
+    if (g_nHelpers >= 0)
+        CHelpPool::Get().SetHelperCount(g_nHelpers);
     g_AThread = &thread;
 }
 
@@ -705,6 +713,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-peer") == 0)
             withPeer = false;
+        else if (std::strcmp(argv[i], "--helpers") == 0 && i + 1 < argc)
+            g_nHelpers = std::clamp(std::atoi(argv[++i]), 0, int(CHelpPool::kMaxHelpers));
         else
             sizes.push_back(std::atof(argv[i]));
     }
@@ -723,6 +733,8 @@ int main(int argc, char** argv)
     std::printf("Peer: OpenCV %s alphamat::infoFlow, limit %d s per picture; skipped at a size when its\n"
                 "time at the size before, scaled by the pixel ratio, passes the limit.\n\n",
                 CV_VERSION, kPeerTimeLimitSeconds);
+    if (g_nHelpers >= 0)
+        std::printf("Our methods on %d helper threads besides the calling thread.\n\n", g_nHelpers);
     std::printf("%-14s %5s %9s  %-22s %10s %8s %10s %9s %9s\n", "picture", "MP", "band px", "method", "SAD",
                 "MSE", "Grad", "time s", "peak MB");
 

@@ -18,10 +18,10 @@
 
 #include <wx/string.h>
 
+#include "BenchPhotoFile.h"
 #include "BenchPicture.h"
 #include "BenchProgram.h"
 #include "ImageCodec.h"
-#include "KitImage.h"
 #include "QuorinImage8.h"
 
 namespace {
@@ -29,33 +29,6 @@ namespace {
 constexpr unsigned kWidth = 6000;
 constexpr unsigned kHeight = 4000;
 constexpr unsigned kBox = 200;
-
-// A photo-like picture that differs from file to file: gradients, a disc
-// whose place moves, and deterministic noise.
-bool WritePhoto(const std::string& path, unsigned seed)
-{
-    CKitImage kit;
-    if (!kit.Create(kWidth, kHeight, 24))
-        return false;
-    uint32_t state = 0x9E3779B9u * (seed + 1);
-    const int cx = int(1000 + seed * 200), cy = int(1000 + seed * 100);
-    for (unsigned y = 0; y < kHeight; ++y) {
-        uint8_t* p = kit.GetBits(kHeight - 1 - y);
-        for (unsigned x = 0; x < kWidth; ++x, p += 3) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int noise = int(state & 15) - 8;
-            const int dx = int(x) - cx, dy = int(y) - cy;
-            const int disc = dx * dx + dy * dy < 900 * 900 ? 70 : 0;
-            p[0] = uint8_t(std::clamp(int(y * 180 / kHeight) + noise, 0, 255));
-            p[1] = uint8_t(std::clamp(int((x + y) * 150 / (kWidth + kHeight)) + disc + noise, 0, 255));
-            p[2] = uint8_t(std::clamp(int(x * 200 / kWidth) + disc + noise, 0, 255));
-        }
-    }
-    kit.SetJpegQuality(90);
-    return kit.Save(path.c_str(), KIT_FORMAT_JPG);
-}
 
 // Milliseconds per file of the best run over all files; -1 when a run fails.
 double PerFile(const std::vector<std::string>& files, const std::function<bool()>& fn)
@@ -77,7 +50,7 @@ int main(int argc, char** argv)
     std::printf("Writing %d JPEGs of %u x %u ...\n", count, kWidth, kHeight);
     for (int i = 0; i < count; ++i) {
         files.push_back((dir / ("photo" + std::to_string(i) + ".jpg")).string());
-        if (!WritePhoto(files.back(), unsigned(i))) {
+        if (!WriteBenchPhoto(files.back(), kWidth, kHeight, unsigned(i))) {
             std::fprintf(stderr, "cannot write %s\n", files.back().c_str());
             return 1;
         }

@@ -23,10 +23,40 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+# As root directly; otherwise through sudo without a password prompt, so that
+# a machine without one fails at once instead of waiting for an answer.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null || ! sudo -n true 2>/dev/null; then
+    echo "setup: installing needs root; run scripts/setup.sh as root or allow sudo without a password" >&2
+    echo "setup: missing packages: ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo -n)
 fi
+
+# Runs apt-get as root with the frontend variable passed through sudo. While
+# another package manager holds its lock, waits (up to 20 minutes) instead of
+# failing.
+apt_get() {
+  local deadline=$((SECONDS + 1200)) out
+  while :; do
+    if out=$("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" 2>&1); then
+      [ -n "$out" ] && printf '%s\n' "$out"
+      return 0
+    fi
+    if grep -qiE "could not get lock|unable to acquire|unable to lock" <<<"$out" && [ $SECONDS -lt $deadline ]; then
+      echo "setup: another package manager is running; waiting for it"
+      sleep 10
+      continue
+    fi
+    printf '%s\n' "$out" >&2
+    return 1
+  done
+}
+
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

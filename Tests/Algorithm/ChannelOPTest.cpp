@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <random>
 
 #include "Channel8.h"
@@ -10,10 +12,12 @@
 
 namespace {
 
-void Blank(CChannel8& c, unsigned w, unsigned h)
+bool Blank(CChannel8& c, unsigned w, unsigned h)
 {
-    ASSERT_TRUE(c.Create(w, h));
+    if (!c.Create(w, h))
+        return false;
     std::memset(c.GetBuffer(), 0, c.m_nbyteSize);
+    return true;
 }
 
 void Square(CChannel8& c, int x0, int y0, int side, uint8_t v = 255)
@@ -52,7 +56,7 @@ TEST(ChannelOP, ExpandByADisc)
 {
     CChannelOP op;
     CChannel8 src, dst;
-    Blank(src, 9, 9);
+    ASSERT_TRUE(Blank(src, 9, 9));
     src.GetRow(4)[4] = 255;
     ASSERT_TRUE(op.Expand(&src, &dst, 0));
     EXPECT_EQ(CountNonZero(dst), 1);
@@ -62,7 +66,7 @@ TEST(ChannelOP, ExpandByADisc)
     EXPECT_EQ(dst.GetRow(3)[3], 255);
     EXPECT_EQ(dst.GetRow(2)[3], 0);
 
-    Blank(src, 9, 9);
+    ASSERT_TRUE(Blank(src, 9, 9));
     ASSERT_TRUE(op.Expand(&src, &dst, 3));
     EXPECT_EQ(CountNonZero(dst), 0);
     ASSERT_NE(dst.GetBuffer(), nullptr);
@@ -72,7 +76,7 @@ TEST(ChannelOP, ShrinkBoxAndDiscTests)
 {
     CChannelOP op;
     CChannel8 src, dst;
-    Blank(src, 30, 30);
+    ASSERT_TRUE(Blank(src, 30, 30));
     Square(src, 10, 10, 10);
     ASSERT_TRUE(op.Shrink(&src, &dst, 6, true));
     ASSERT_NE(dst.GetBuffer(), nullptr) << "emptied by the box test: kept";
@@ -87,7 +91,7 @@ TEST(ChannelOP, ShrinkBoxAndDiscTests)
     EXPECT_EQ(dst.GetRow(15)[15], 255);
 
     // The image border does not eat a mask that touches it.
-    Blank(src, 20, 20);
+    ASSERT_TRUE(Blank(src, 20, 20));
     Square(src, 0, 0, 8);
     ASSERT_TRUE(op.Shrink(&src, &dst, 2, false));
     EXPECT_EQ(dst.GetRow(0)[0], 255);
@@ -100,7 +104,7 @@ TEST(ChannelOP, GreyDiscFiltersMatchTheFullDisc)
     ScopedHelpers helpers(3);
     CChannelOP op;
     CChannel8 src, grown, shrunk;
-    Blank(src, 61, 47);
+    ASSERT_TRUE(Blank(src, 61, 47));
     std::mt19937 rng(5);
     for (int i = 0; i < 12; ++i)
         Square(src, int(rng() % 50), int(rng() % 36), 4 + int(rng() % 8), uint8_t(rng()));
@@ -120,7 +124,7 @@ TEST(ChannelOP, EdgeBand)
 {
     CChannelOP op;
     CChannel8 src, dst;
-    Blank(src, 30, 30);
+    ASSERT_TRUE(Blank(src, 30, 30));
     Square(src, 10, 10, 10);
     ASSERT_TRUE(op.Edge(&src, &dst, 0));
     EXPECT_EQ(dst.GetBuffer(), nullptr) << "empty band frees the destination";
@@ -136,7 +140,7 @@ TEST(ChannelOP, QuickFiltersAndBounds)
 {
     CChannelOP op;
     CChannel8 src, dst;
-    Blank(src, 9, 9);
+    ASSERT_TRUE(Blank(src, 9, 9));
     src.GetRow(0)[0] = 200;
     src.GetRow(4)[4] = 255;
     ASSERT_TRUE(op.QuickExpand(&src, &dst, 1));
@@ -152,7 +156,7 @@ TEST(ChannelOP, QuickFiltersAndBounds)
 
     wxRect box = op.GetMaskBoundary(&src);
     EXPECT_EQ(box, wxRect(0, 0, 5, 5));
-    Blank(src, 9, 7);
+    ASSERT_TRUE(Blank(src, 9, 7));
     box = op.GetMaskBoundary(&src);
     EXPECT_EQ(box, wxRect(9, 7, -9, -7));
     src.GetRow(6)[8] = 1;
@@ -163,7 +167,7 @@ TEST(ChannelOP, FeatherIsTheMaskBlur)
 {
     CChannelOP op;
     CChannel8 src, dst, ref;
-    Blank(src, 40, 30);
+    ASSERT_TRUE(Blank(src, 40, 30));
     Square(src, 10, 10, 12);
     ASSERT_TRUE(op.Feather(&src, &dst, 4.0));
     CGaussBlur blur;
@@ -176,7 +180,7 @@ TEST(ChannelOP, FeatherIsTheMaskBlur)
 TEST(ChannelOP, SameBytesForAnyHelperCount)
 {
     CChannel8 src;
-    Blank(src, 1200, 900);
+    ASSERT_TRUE(Blank(src, 1200, 900));
     std::mt19937 rng(3);
     for (int i = 0; i < 200; ++i)
         Square(src, int(rng() % 1150), int(rng() % 850), 10 + int(rng() % 40), uint8_t(rng()));
@@ -202,7 +206,7 @@ TEST(PolygonSelection, AntiAliasedSquare)
 {
     wxPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
     CChannel8 mask;
-    Blank(mask, 14, 14);
+    ASSERT_TRUE(Blank(mask, 14, 14));
     ASSERT_TRUE(PolygonSelection(square, 5, &mask));
     auto at = [&](int x, int y) { return int(mask.GetRow(unsigned(y))[x]); };
     for (int i = 1; i <= 9; ++i) {
@@ -224,7 +228,7 @@ TEST(PolygonSelection, AntiAliasedSquare)
 TEST(PolygonSelection, RefusesOpenOrShortPolygons)
 {
     CChannel8 mask;
-    Blank(mask, 8, 8);
+    ASSERT_TRUE(Blank(mask, 8, 8));
     mask.GetBuffer()[0] = 9;
     wxPoint open[] = {{0, 0}, {5, 0}, {5, 5}, {0, 5}};
     EXPECT_FALSE(PolygonSelection(open, 4, &mask));
@@ -237,4 +241,26 @@ TEST(PolygonSelection, RefusesOpenOrShortPolygons)
     ASSERT_TRUE(PolygonSelection(tri, 4, &mask));
     EXPECT_EQ(mask.GetRow(1)[1], 255);
     EXPECT_EQ(mask.GetRow(6)[6], 0);
+}
+
+TEST(ChannelOP, NoSourceMeansNoSelection)
+{
+    // The selection commands pass the document's selection, or none.
+    CChannelOP op;
+    CChannel8 empty;
+    const std::function<bool(CChannel8*, CChannel8*)> ops[] = {
+        [&](CChannel8* s, CChannel8* d) { return op.Feather(s, d, 3.0); },
+        [&](CChannel8* s, CChannel8* d) { return op.Expand(s, d, 4); },
+        [&](CChannel8* s, CChannel8* d) { return op.Shrink(s, d, 4, true); },
+        [&](CChannel8* s, CChannel8* d) { return op.Edge(s, d, 4); },
+    };
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        for (CChannel8* source : {static_cast<CChannel8*>(nullptr), &empty}) {
+            CChannel8 dst;
+            ASSERT_TRUE(Blank(dst, 8, 8));
+            EXPECT_TRUE(ops[i](source, &dst)) << "operation " << i;
+            EXPECT_EQ(dst.GetBuffer(), nullptr) << "operation " << i << ": no selection in, none out";
+        }
+        EXPECT_FALSE(ops[i](nullptr, nullptr)) << "operation " << i << " without a destination";
+    }
 }

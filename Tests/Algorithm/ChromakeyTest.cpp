@@ -45,6 +45,18 @@ bool Key(CQuorinImage16& photo, CQuorinImage16& result, CHROMAKEY_PARAM& param, 
     return key.DoAlgorithm();
 }
 
+// Keys the photo with each of two helper counts; false when a run fails.
+bool KeyWithHelpers(CQuorinImage16& photo, CHROMAKEY_PARAM& param, const int helpers[2], CQuorinImage16 results[2])
+{
+    for (int k = 0; k < 2; ++k) {
+        ScopedHelpers scoped(helpers[k]);
+        CChromakey key;
+        if (!Key(photo, results[k], param, key))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(ChromakeyTest, BlockKeepsItsStoredLayoutAndDefaults)
@@ -215,11 +227,7 @@ TEST(ChromakeyTest, SameResultWithOneAndEightHelpers)
     param.nReflection = 60;
     CQuorinImage16 results[2];
     const int helpers[2] = {1, 8};
-    for (int k = 0; k < 2; ++k) {
-        ScopedHelpers scoped(helpers[k]);
-        CChromakey key;
-        ASSERT_TRUE(Key(photo, results[k], param, key));
-    }
+    ASSERT_TRUE(KeyWithHelpers(photo, param, helpers, results));
     EXPECT_TRUE(SameBytes(results[0], results[1]));
 }
 
@@ -227,32 +235,37 @@ TEST(ChromakeyTest, SplitRunRefinesTheSameRowsAsOneTask)
 {
     // The subject's edge runs through the top and bottom rows, where the
     // first and last row tasks reach beyond the picture. Without helpers the
-    // picture is keyed as one task.
-    CQuorinImage16 photo;
-    photo.Create(1200, 800);
-    std::mt19937 rng(5);
-    for (unsigned y = 0; y < 800; ++y)
-        for (unsigned x = 0; x < 1200; ++x) {
-            const double a = std::min(1.0, std::max(0.0, (600.0 + 40 * std::sin(y / 9.0) - x) / 6));
-            const auto mix = [&](uint16_t f, uint16_t b) {
-                const int n = int(rng() % 400) - 200;
-                return uint16_t(std::min(65535.0, std::max(0.0, a * f + (1 - a) * b + n)));
-            };
-            photo.GetRow(y)[x] =
-                CPixel16{mix(kSkin.b, kGreen.b), mix(kSkin.g, kGreen.g), mix(kSkin.r, kGreen.r), 65535};
-        }
-    CHROMAKEY_PARAM param;
-    param.rgSamples[0] = photo.GetRow(400)[1150];
-    param.nSampleCount = 1;
-    param.nEdgeRefine = 4;
-    CQuorinImage16 results[2];
-    const int helpers[2] = {0, 2};
-    for (int k = 0; k < 2; ++k) {
-        ScopedHelpers scoped(helpers[k]);
-        CChromakey key;
-        ASSERT_TRUE(Key(photo, results[k], param, key));
+    // picture is keyed as one task. A picture taller than 2000 rows counts
+    // as large (the key colour joins every backdrop sum) whether or not its
+    // rows are cut into tasks.
+    const unsigned sizes[][2] = {{1200, 800}, {600, 2000}};
+    for (const auto& size : sizes) {
+        const unsigned w = size[0], h = size[1];
+        CQuorinImage16 photo;
+        ASSERT_TRUE(photo.Create(w, h));
+        std::mt19937 rng(5);
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                const double a = std::min(1.0, std::max(0.0, (w / 2.0 + 40 * std::sin(y / 9.0) - x) / 6));
+                const auto mix = [&](uint16_t f, uint16_t b) {
+                    const int n = int(rng() % 400) - 200;
+                    return uint16_t(std::min(65535.0, std::max(0.0, a * f + (1 - a) * b + n)));
+                };
+                photo.GetRow(y)[x] =
+                    CPixel16{mix(kSkin.b, kGreen.b), mix(kSkin.g, kGreen.g), mix(kSkin.r, kGreen.r), 65535};
+            }
+        CHROMAKEY_PARAM param;
+        param.rgSamples[0] = photo.GetRow(h / 2)[w - 50];
+        param.nSampleCount = 1;
+        param.nEdgeRefine = 4;
+        CQuorinImage16 results[2];
+        const int helpers[2] = {0, 2};
+        ASSERT_TRUE(KeyWithHelpers(photo, param, helpers, results));
+        size_t differing = 0;
+        for (unsigned i = 0; i < photo.m_nTotalPixel; ++i)
+            differing += std::memcmp(&results[0].GetBuffer()[i], &results[1].GetBuffer()[i], sizeof(CPixel16)) != 0;
+        EXPECT_EQ(differing, 0u) << w << "x" << h;
     }
-    EXPECT_TRUE(SameBytes(results[0], results[1]));
 }
 
 namespace {
@@ -281,16 +294,18 @@ public:
 
 // The border refinement as first described: each pixel sums its whole
 // (2r+1)-square window.
-void PlainRefine(const CQuorinImage16& photo, CQuorinImage16& result, const CChannel16& estimate, int r,
+bool PlainRefine(const CQuorinImage16& photo, CQuorinImage16& result, const CChannel16& estimate, int r,
                  const CPixel16& key)
 {
     const int w = int(photo.m_nWidth), h = int(photo.m_nHeight);
     CChannel8 m, shrunk;
-    m.Create(w, h);
+    if (!m.Create(w, h))
+        return false;
     for (int i = 0; i < w * h; ++i)
         m.GetBuffer()[i] = uint8_t(estimate.GetBuffer()[i] >> 8);
     CChannelOP op;
-    ASSERT_TRUE(op.Shrink(&m, &shrunk, 1, true));
+    if (!op.Shrink(&m, &shrunk, 1, true))
+        return false;
     const bool large = std::max(w, h) + r > 2000;
     for (int y = r; y <= h - r - 1; ++y)
         for (int x = r; x <= w - r - 1; ++x) {
@@ -338,6 +353,7 @@ void PlainRefine(const CQuorinImage16& photo, CQuorinImage16& result, const CCha
             out.g = clamp(yy - ((cb * 352 + cr * 731) >> 10));
             out.a = uint16_t(std::min<double>(std::floor(a * 65535), out.a));
         }
+    return true;
 }
 
 }  // namespace
@@ -352,7 +368,7 @@ TEST(ChromakeyTest, SlidingBorderSumsMatchTheWholeWindowSums)
         FillRandom(result, w, h, 12);
         expected.DuplicateFrom(&result);
         CChannel16 estimate;
-        estimate.Create(w, h);
+        ASSERT_TRUE(estimate.Create(w, h));
         std::mt19937 rng(13);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -362,7 +378,7 @@ TEST(ChromakeyTest, SlidingBorderSumsMatchTheWholeWindowSums)
         ChromakeyProbe probe;
         probe.Setup(&photo, &result, estimate, r, kGreen);
         ASSERT_TRUE(probe.Refine());
-        PlainRefine(photo, expected, estimate, r, kGreen);
+        ASSERT_TRUE(PlainRefine(photo, expected, estimate, r, kGreen));
         EXPECT_TRUE(SameBytes(result, expected)) << w << "x" << h << " radius " << r;
         // The refinement did something.
         CQuorinImage16 untouched;
@@ -398,13 +414,15 @@ TEST(ChromakeyTest, HueDistanceWrapsAroundTheCircle)
     const int hs = hsl.r;
     ASSERT_GT(hs, 100);
     ASSERT_LT(hs, 400);
-    const auto expected = [](int e, double w) {
-        return uint16_t(std::floor(65535 * std::pow(2.7188282, -double(e) * e / (2 * w * w))));
-    };
+    // Weights 65535 * 2.7188282^(-e^2 / (2 w^2)), worked out beforehand.
     HueProbe probe;
     EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, hs), 65535);
-    // Hue 65500 lies below the pick, across the wrap: the width below applies.
-    EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, 65500), expected(65500 - hs - 65535, 1000));
-    EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, hs + 500), expected(500, 3000));
+    // 1000 below the pick, across the wrap (the circle has 65535 steps):
+    // the width below applies, e^2 / 2w^2 = 0.5.
+    EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, hs + 64535), 39744);
+    // 2000 below with the same width: e^2 / 2w^2 = 2.
+    EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, hs + 63535), 8865);
+    // 500 above, width 3000.
+    EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, hs + 500), 64630);
     EXPECT_EQ(probe.WeightAt(pick, 1000, 3000, 32768), 0);
 }

@@ -60,13 +60,13 @@ TEST(CurveFactory, GammaAndSineContrast)
     Curve c(65536);
     f.MakeCurve(c.data(), 2, 2.0, 0);
     EXPECT_EQ(c[0], 0);
-    EXPECT_EQ(c[32768], int(std::pow(32768 / 65535.0, 2.0) * 65535 + 0.5));
+    EXPECT_EQ(c[32768], 16384) << "(32768 / 65535)^2 of 65535, rounded";
     EXPECT_EQ(c[65535], 65535);
 
     c = Identity();
     f.MakeCurve(c.data(), 4, 0.1, 0);
-    const double x = 16384 / 65536.0;
-    EXPECT_EQ(c[16384], int((std::sin(6.283 * x) * 0.1 + x) * 65536));
+    // x = 1/4: sin(6.283 / 4) is 1 less 1e-8, so (0.1 + 0.25) of 65536.
+    EXPECT_EQ(c[16384], 22937);
     EXPECT_EQ(c[0], 0);
     c = Identity();
     f.MakeSinConCurve(c.data(), 1.0);

@@ -152,6 +152,28 @@ Plane ToPlane(const CChannel8& mask)
     return p;
 }
 
+// The 16-bit blur of src at radius gives the bytes of the step-by-step blur.
+::testing::AssertionResult BlursLikeTheReference(CQuorinImage16& src, double radius)
+{
+    CGaussBlur blur;
+    CQuorinImage16 dst;
+    if (!blur.GaussBlur(&src, &dst, radius))
+        return ::testing::AssertionFailure() << "radius " << radius << ": the blur failed";
+    if (ToPlane(dst).v != RefBlur(ToPlane(src), radius).v)
+        return ::testing::AssertionFailure() << "radius " << radius << ": other bytes than the reference";
+    return ::testing::AssertionSuccess();
+}
+
+bool FillRandomMask(CChannel8& mask, unsigned w, unsigned h, uint32_t seed)
+{
+    if (!mask.Create(w, h))
+        return false;
+    std::mt19937 rng(seed);
+    for (uint32_t i = 0; i < mask.m_nbyteSize; ++i)
+        mask.GetBuffer()[i] = uint8_t(rng());
+    return true;
+}
+
 void FillRandom8(CQuorinImage8& image, unsigned w, unsigned h, uint32_t seed)
 {
     image.Create(w, h);
@@ -193,12 +215,8 @@ TEST(GaussBlur, MatchesTheStepByStepBlur)
     ScopedHelpers helpers(3);
     CQuorinImage16 src;
     FillRandom(src, 37, 23, 11);
-    for (double radius : {0.05, 0.1, 0.5, 1.0, 2.5, 2.5001, 3.7, 10.0}) {
-        CGaussBlur blur;
-        CQuorinImage16 dst;
-        ASSERT_TRUE(blur.GaussBlur(&src, &dst, radius));
-        EXPECT_EQ(ToPlane(dst).v, RefBlur(ToPlane(src), radius).v) << "radius " << radius;
-    }
+    for (double radius : {0.05, 0.1, 0.5, 1.0, 2.5, 2.5001, 3.7, 10.0})
+        EXPECT_TRUE(BlursLikeTheReference(src, radius));
     CQuorinImage8 src8;
     FillRandom8(src8, 29, 31, 5);
     for (double radius : {1.3, 6.0}) {
@@ -209,13 +227,33 @@ TEST(GaussBlur, MatchesTheStepByStepBlur)
     }
     // Masks at full size; a tall one passes the 10,000-row column.
     CChannel8 mask, out;
-    ASSERT_TRUE(mask.Create(3, 10500));
-    std::mt19937 rng(2);
-    for (uint32_t i = 0; i < mask.m_nbyteSize; ++i)
-        mask.GetBuffer()[i] = uint8_t(rng());
+    ASSERT_TRUE(FillRandomMask(mask, 3, 10500, 2));
     CGaussBlur blur;
     ASSERT_TRUE(blur.GaussBlurMask(&mask, &out, 2.0));
     EXPECT_EQ(ToPlane(out).v, RefDirect(ToPlane(mask), 2.0).v);
+}
+
+TEST(GaussBlur, TilesAndBandsGiveTheStepByStepBytes)
+{
+    // Wider than a column tile (512 pixels of four samples, 2048 of one) and
+    // cut into many row bands: every seam between tiles and bands, and the
+    // picture's edges, must give the plain blur's bytes.
+    ScopedHelpers helpers(8);
+    CQuorinImage16 src;
+    FillRandom(src, 1100, 61, 21);
+    for (double radius : {1.0, 2.0, 2.5})
+        EXPECT_TRUE(BlursLikeTheReference(src, radius));
+    CQuorinImage8 src8;
+    FillRandom8(src8, 1300, 53, 22);
+    CGaussBlur blur8;
+    CQuorinImage8 dst8;
+    ASSERT_TRUE(blur8.GaussBlur8(&src8, &dst8, 1.5));
+    EXPECT_EQ(ToPlane(dst8).v, RefDirect(ToPlane(src8), 1.5).v);
+    CChannel8 mask, out;
+    ASSERT_TRUE(FillRandomMask(mask, 4200, 37, 23));
+    CGaussBlur blurMask;
+    ASSERT_TRUE(blurMask.GaussBlurMask(&mask, &out, 2.5));
+    EXPECT_EQ(ToPlane(out).v, RefDirect(ToPlane(mask), 2.5).v);
 }
 
 TEST(GaussBlur, ConstantStaysConstant)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ColorSpace.h"
+#include "EngineFixture.h"
 #include "InOutMatting.h"
 #include "PixelMatte.h"
 
@@ -118,6 +119,46 @@ TEST(InOutMattingTest, AllBandPixelsTrustedNeedNoRefinement)
             ASSERT_EQ(pic.Alpha(x, y), std::hypot(x - 20.0, y - 20.0) <= 10 ? 65535 : 0) << x << "," << y;
 }
 
+TEST(InOutMattingTest, SameBytesWithZeroOneAndEightHelpers)
+{
+    // Large enough that every per-pixel step is shared out; a noisy soft
+    // edge so that the flood, the hubs, the fills and the relaxation all
+    // have work.
+    std::mt19937 rng(17);
+    std::vector<int> noise(420 * 330);
+    for (int& v : noise)
+        v = int(rng() % 3000) - 1500;
+    const auto colour = [&](int x, int y) {
+        const double d = std::hypot(x - 210.0, y - 165.0) + 6 * std::sin(x * 0.21);
+        const double a = std::min(1.0, std::max(0.0, (110 - d) / 5));
+        const int n = noise[size_t(y) * 420 + x];
+        const auto mix = [&](int f, int b) { return uint16_t(std::min(65535.0, std::max(0.0, a * f + (1 - a) * b + n))); };
+        return CPixel16{mix(kRed.b, kBlue.b), mix(kRed.g, kBlue.g), mix(kRed.r, kBlue.r), 65535};
+    };
+    Picture pic(420, 330, colour, Disc(210, 165, 95), Disc(210, 165, 128));
+    CQuorinImage16 first;
+    CChannel8 firstFixed;
+    for (int helpers : {0, 1, 8}) {
+        ScopedHelpers pool(helpers);
+        pic.work.DuplicateFrom(&pic.photo);
+        CInOutMatting matting;
+        ASSERT_TRUE(pic.Run(matting)) << helpers << " helpers";
+        if (helpers == 0) {
+            first.DuplicateFrom(&pic.work);
+            firstFixed.DuplicateFrom(&matting.GetFixed());
+            continue;
+        }
+        EXPECT_TRUE(SameBytes(first, pic.work)) << helpers << " helpers";
+        EXPECT_EQ(std::memcmp(firstFixed.GetBuffer(), matting.GetFixed().GetBuffer(), firstFixed.m_nbyteSize), 0)
+            << helpers << " helpers";
+    }
+    // The relaxation had free pixels to work on.
+    int free = 0;
+    for (uint32_t i = 0; i < firstFixed.m_nbyteSize; ++i)
+        free += firstFixed.GetBuffer()[i] != 255;
+    EXPECT_GT(free, 1000);
+}
+
 TEST(InOutMattingTest, ACallerWritesTheThirtyTwoByteRecord)
 {
     // The extraction page fills 32 bytes: size, mode, the two region
@@ -155,12 +196,16 @@ TEST(InOutMattingTest, EstimatesCloserThanTwoLeaveTheBandFree)
     CInOutMatting matting;
     ASSERT_TRUE(pic.Run(matting));
     const CChannel8& status = matting.GetStatus();
+    int band = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             if (status.GetRow(y)[x] == 0) {
+                ++band;
                 ASSERT_EQ(matting.GetFixed().GetRow(y)[x], 0) << x << "," << y;
             }
         }
+    // The ring between radius 5 and 11 holds some three hundred pixels.
+    EXPECT_GT(band, 250);
 }
 
 TEST(InOutMattingTest, RefusesMissingOrBandlessMarks)

@@ -15,6 +15,7 @@
 #include "EditedDocument.h"
 #include "GlobalData.h"
 #include "OrvaneDlg.h"
+#include "OVHistory.h"
 #include "ProgDlg.h"
 #include "RenderFrame.h"
 #include "ScreenTestSupport.h"
@@ -82,8 +83,10 @@ public:
     void OnEditPageChanged() override {}
     const CQuorinImage8* GetPagePreview(CSTabPage*) override { return nullptr; }
     IEditedDocument* GetCurEditingDoc() override { return &doc; }
+    COVHistory* GetCurHistory() override { return &history; }
     void RemoveCrashRecord() override {}
     FakeDocument doc;
+    COVHistory history;
 };
 
 bool Grey(CQuorinImage16& image, uint16_t v)
@@ -123,6 +126,18 @@ TEST(ProgressBoxWindow, SelectionFailureAndEscape)
     frame->OnInitDialog();
     frame->Show();
     ASSERT_TRUE(PumpUntil([] { return g_AThread != nullptr; }, kLimitMs)) << "no algorithm thread";
+
+    // A dialog takes the current page's document and, unless told not to
+    // record, its history.
+    {
+        CAlgorithmDialog probe;
+        ASSERT_TRUE(probe.OnInitDialog());
+        EXPECT_EQ(probe.m_pDoc, &workspace.doc);
+        EXPECT_EQ(probe.m_pHistory, &workspace.history);
+        probe.m_bRecordHistory = false;
+        ASSERT_TRUE(probe.OnInitDialog());
+        EXPECT_EQ(probe.m_pHistory, nullptr);
+    }
 
     // Success on the caller's image: inverted where the selection keeps it.
     CQuorinImage16 image;

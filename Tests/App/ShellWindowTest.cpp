@@ -140,6 +140,7 @@ public:
     void OnEditPageChanged() override {}
     const CQuorinImage8* GetPagePreview(CSTabPage*) override { return nullptr; }
     IEditedDocument* GetCurEditingDoc() override { return nullptr; }
+    COVHistory* GetCurHistory() override { return nullptr; }
     void RemoveCrashRecord() override { g_events.push_back("crash record"); }
     CSMainTabFrame* tabs = nullptr;
     std::set<std::string> refuse;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -47,20 +46,21 @@ TEST(BlendPixel, ColourWordsFollowEachModesFormula)
 
 TEST(BlendPixel, SoftLightTestsTheBackdropAndRootsTheLayer)
 {
-    // s = b / 65535 decides the branch; t = sqrt(l / 65535).
+    // Worked out beforehand from s = b / 65535 and t = sqrt(l / 65535).
     struct Case {
-        uint16_t b, l;
+        uint16_t b, l, expected;
     };
-    const Case cases[] = {{16384, 16384}, {49152, 2048}, {49152, 50000}, {65535, 4096}, {32767, 65535}};
-    for (const Case& c : cases) {
-        const double s = c.b / 65535.0;
-        const double t = std::sqrt(c.l / 65535.0);
-        const double d = t <= 0.25 ? ((16 * t - 12) * t + 4) * t : t;
-        const double r = s <= 0.5 ? t - (1 - 2 * s) * t * (1 - t) : t + (2 * s - 1) * (d - t);
-        EXPECT_EQ(Blend(c.b, c.l, BLEND_SOFTLIGHT), int(r * 65535)) << c.b << " " << c.l;
-    }
-    // Above a quarter D is t itself: a white backdrop gives the root.
-    EXPECT_EQ(Blend(65535, 16384, BLEND_SOFTLIGHT), 32767);
+    const Case cases[] = {
+        {0, 16384, 16384},      // s = 0: r = t^2, the layer itself
+        {16384, 16384, 24575},  // s, t near 1/4 and 1/2: r = t - t (1 - t) / 2 = 0.375, just under
+        {32768, 1024, 8192},    // s just above 1/2, t = 1/8: D = ((16 t - 12) t + 4) t = 11/32
+        {49152, 2048, 19571},   // s = 3/4, t = 0.1768: the cubic D again
+        {49152, 50000, 57242},  // s = 3/4, t = 0.8735 above 1/4: D is t, r = t
+        {65535, 16384, 32767},  // white backdrop, t above 1/4: the root, 0.50000381
+        {32767, 65535, 65535},  // a white layer stays white
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Blend(c.b, c.l, BLEND_SOFTLIGHT), c.expected) << c.b << " " << c.l;
 }
 
 TEST(BlendPixel, NormalModesCopyTheWholeLayerPixel)

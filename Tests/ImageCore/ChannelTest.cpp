@@ -10,10 +10,12 @@
 
 namespace {
 
-void Fill(CChannel8& ch, unsigned w, unsigned h, uint8_t value)
+bool Fill(CChannel8& ch, unsigned w, unsigned h, uint8_t value)
 {
-    ASSERT_TRUE(ch.Create(w, h));
+    if (!ch.Create(w, h))
+        return false;
     std::memset(ch.GetBuffer(), value, ch.m_nbyteSize);
+    return true;
 }
 
 } // namespace
@@ -56,8 +58,8 @@ TEST(Channel, MaskOperators)
     };
     for (const Case& c : cases) {
         CChannel8 a, b;
-        Fill(a, 3, 2, c.a);
-        Fill(b, 3, 2, c.b);
+        ASSERT_TRUE(Fill(a, 3, 2, c.a));
+        ASSERT_TRUE(Fill(b, 3, 2, c.b));
         if (c.add)
             a += &b;
         else
@@ -70,10 +72,10 @@ TEST(Channel, MaskOperators)
 TEST(Channel, OperatorOnEmptyOrMismatchedLeftCopiesRight)
 {
     CChannel8 b;
-    Fill(b, 20, 20, 77);
+    ASSERT_TRUE(Fill(b, 20, 20, 77));
     for (int op = 0; op < 2; ++op) {
         CChannel8 empty, small;
-        Fill(small, 10, 10, 5);
+        ASSERT_TRUE(Fill(small, 10, 10, 5));
         if (op == 0) {
             empty += &b;
             small += &b;
@@ -113,7 +115,7 @@ TEST(Channel, DuplicateComponents)
 TEST(ChannelFastResample, WhiteNeverStaysFullWhite)
 {
     CChannel8 src, dst;
-    Fill(src, 2, 2, 255);
+    ASSERT_TRUE(Fill(src, 2, 2, 255));
     ASSERT_TRUE(ChannelFastResample(&src, &dst, 3, 3, 0, 0, -1, -1));
     ASSERT_EQ(dst.m_nWidth, 3u);
     for (uint32_t i = 0; i < dst.m_nbyteSize; ++i) {

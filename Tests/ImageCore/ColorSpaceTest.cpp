@@ -94,7 +94,7 @@ TEST(ColorSpaceTest, SRGBPixelsToLinearAndBack)
 
     // Every colour comes back within one code; grays come back exactly.
     CQuorinImage8 src, back;
-    FillRandom(src, 64, 64, 7);
+    ASSERT_TRUE(FillRandom(src, 64, 64, 7));
     for (int i = 0; i < 256; ++i)
         src.GetBuffer()[i] = {uint8_t(i), uint8_t(i), uint8_t(i), uint8_t(i)};
     CQuorinImage16 linear;
@@ -137,7 +137,7 @@ TEST(ColorSpaceTest, AdobeRGBConversionsUseTheirTablesWithoutMatrix)
 TEST(ColorSpaceTest, UnknownSpaceOrMismatchedImagesConvertNothing)
 {
     CQuorinImage8 src;
-    FillRandom(src, 3, 3, 1);
+    ASSERT_TRUE(FillRandom(src, 3, 3, 1));
     CQuorinImage16 dst;
     ASSERT_TRUE(dst.Create(3, 3));
     dst.GetBuffer()[0] = {1, 2, 3, 4};
@@ -227,7 +227,7 @@ TEST(ColorSpaceTest, HSL)
 TEST(ColorSpaceTest, ThreadedConversionsMatchSinglePass)
 {
     CQuorinImage8 src;
-    FillRandom(src, 1500, 1001, 42);
+    ASSERT_TRUE(FillRandom(src, 1500, 1001, 42));
     CQuorinImage16 linear;
     ASSERT_TRUE(linear.From8Bit(&src, 1));
     std::vector<CPixel16> single(src.m_nTotalPixel);

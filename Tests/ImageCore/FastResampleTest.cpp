@@ -12,10 +12,12 @@
 
 namespace {
 
-void FillFlat(CQuorinImage8& image, unsigned w, unsigned h, uint8_t value)
+bool FillFlat(CQuorinImage8& image, unsigned w, unsigned h, uint8_t value)
 {
-    ASSERT_TRUE(image.Create(w, h));
+    if (!image.Create(w, h))
+        return false;
     std::memset(image.GetBuffer(), value, image.m_nbyteSize);
+    return true;
 }
 
 } // namespace
@@ -23,7 +25,7 @@ void FillFlat(CQuorinImage8& image, unsigned w, unsigned h, uint8_t value)
 TEST(FastSubSampleResize, AveragesBlocksAndCopiesAtSameSize)
 {
     CQuorinImage8 src;
-    FillRandom(src, 4, 4, 5);
+    ASSERT_TRUE(FillRandom(src, 4, 4, 5));
     CQuorinImage8 dst;
     ASSERT_TRUE(FastSubSampleResize(&src, &dst, 2, 2, 2, wxRect()));
     ASSERT_EQ(dst.m_nWidth, 2u);
@@ -48,7 +50,7 @@ TEST(FastSubSampleResize, AveragesBlocksAndCopiesAtSameSize)
 TEST(FastSubSampleResize, NearestSamplesOfARectangle)
 {
     CQuorinImage8 src;
-    FillRandom(src, 10, 6, 8);
+    ASSERT_TRUE(FillRandom(src, 10, 6, 8));
     CQuorinImage8 dst;
     // Columns 2 + i * 6 / 4 = 2, 3, 5, 6; rows 1 + j * 4 / 2 = 1, 3.
     ASSERT_TRUE(FastSubSampleResize(&src, &dst, 4, 2, 1, wxRect(2, 1, 6, 4)));
@@ -120,7 +122,7 @@ TEST(FastSubSampleResize, SixteenBitCopiesKeepSixteenBits)
 TEST(FastResample, EachByteFollowsTheChannelResampler)
 {
     CQuorinImage8 src;
-    FillRandom(src, 23, 17, 9);
+    ASSERT_TRUE(FillRandom(src, 23, 17, 9));
     struct Case {
         int width, height, x, y, rectWidth, rectHeight;
     };
@@ -143,7 +145,7 @@ TEST(FastResample, EachByteFollowsTheChannelResampler)
 TEST(FastResample, IntoItselfReadsTheOriginalPixels)
 {
     CQuorinImage8 src, expected;
-    FillRandom(src, 23, 17, 4);
+    ASSERT_TRUE(FillRandom(src, 23, 17, 4));
     ASSERT_TRUE(expected.Create(23, 17));
     ASSERT_TRUE(FastResample(&src, &expected, 23, 17, 9, 2, 10, 8, false));
     ASSERT_TRUE(FastResample(&src, &src, 23, 17, 9, 2, 10, 8, false));
@@ -153,8 +155,8 @@ TEST(FastResample, IntoItselfReadsTheOriginalPixels)
 TEST(FastResample, WhiteAlphaOnlyAndRefusals)
 {
     CQuorinImage8 src, dst;
-    FillFlat(src, 2, 2, 255);
-    FillFlat(dst, 3, 3, 7);
+    ASSERT_TRUE(FillFlat(src, 2, 2, 255));
+    ASSERT_TRUE(FillFlat(dst, 3, 3, 7));
     ASSERT_TRUE(FastResample(&src, &dst, 3, 3, 0, 0, -1, -1, true));
     for (uint32_t i = 0; i < dst.m_nTotalPixel; ++i) {
         const CPixel8 p = dst.GetBuffer()[i];
@@ -183,7 +185,7 @@ TEST(GaussBlurFlatLevel8, HorizontalWindowKeepsInnerTaps)
     // shows alone: level 1 keeps only the centre tap (817/2048); level 2 keeps
     // three taps (1129/2048) inside the row and renormalises at its ends.
     CQuorinImage8 row, out;
-    FillFlat(row, 9, 1, 200);
+    ASSERT_TRUE(FillFlat(row, 9, 1, 200));
     ASSERT_TRUE(GaussBlurFlatLevel8(&row, &out, 1));
     for (uint32_t i = 0; i < 9; ++i)
         EXPECT_EQ(out.GetBuffer()[i].r, 200 * 817 >> 11) << i;
@@ -194,7 +196,7 @@ TEST(GaussBlurFlatLevel8, HorizontalWindowKeepsInnerTaps)
     // One column at level 2: the vertical pass uses all eight taps (their
     // rescaled sum is 2041) inside the column and renormalises near its ends.
     CQuorinImage8 column;
-    FillFlat(column, 1, 40, 200);
+    ASSERT_TRUE(FillFlat(column, 1, 40, 200));
     ASSERT_TRUE(GaussBlurFlatLevel8(&column, &out, 2));
     for (uint32_t y = 0; y < 40; ++y)
         EXPECT_EQ(out.GetBuffer()[y].b, (y >= 7 && y <= 32) ? 200 * 2041 >> 11 : 200) << y;
@@ -203,7 +205,7 @@ TEST(GaussBlurFlatLevel8, HorizontalWindowKeepsInnerTaps)
 TEST(GaussBlurFlatLevel8, SpreadsAPointAndRefusesLevelsBeyondTheKernel)
 {
     CQuorinImage8 src, out;
-    FillFlat(src, 300, 5000, 0);
+    ASSERT_TRUE(FillFlat(src, 300, 5000, 0));
     src.GetRow(2500)[150] = {255, 255, 255, 255};
     ASSERT_TRUE(GaussBlurFlatLevel8(&src, &out, 2));
     EXPECT_EQ(out.m_nHeight, 5000u);

@@ -47,27 +47,7 @@ void WriteBytes(const wxString& path, const std::vector<uint8_t>& bytes)
 // An EXIF block whose IFD 1 carries the given thumbnail bytes.
 std::vector<uint8_t> ExifWithThumbnail(const std::vector<uint8_t>& thumbnail)
 {
-    ExifData* data = exif_data_new();
-    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
-    ExifEntry* make = exif_entry_new();
-    make->tag = EXIF_TAG_MAKE;
-    exif_content_add_entry(data->ifd[EXIF_IFD_0], make);
-    make->format = EXIF_FORMAT_ASCII;
-    make->components = 7;
-    make->size = 7;
-    make->data = static_cast<unsigned char*>(std::malloc(7));
-    std::memcpy(make->data, "Quorin", 7);
-    exif_entry_unref(make);
-    data->data = static_cast<unsigned char*>(std::malloc(thumbnail.size()));
-    std::memcpy(data->data, thumbnail.data(), thumbnail.size());
-    data->size = unsigned(thumbnail.size());
-    unsigned char* bytes = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(data, &bytes, &size);
-    std::vector<uint8_t> block(bytes, bytes + size);
-    std::free(bytes);
-    exif_data_unref(data);
-    return block;
+    return ExifBuilder().Ascii(EXIF_IFD_0, EXIF_TAG_MAKE, "Quorin").Thumbnail(thumbnail).Block();
 }
 
 // A BMP of w x h mid grey with `black` black rows at the top and bottom.

@@ -13,19 +13,23 @@
 
 namespace {
 
-void FillRandom(CQuorinImage16& image, unsigned w, unsigned h, unsigned seed)
+bool FillRandom(CQuorinImage16& image, unsigned w, unsigned h, unsigned seed)
 {
-    ASSERT_TRUE(image.Create(w, h));
+    if (!image.Create(w, h))
+        return false;
     std::mt19937 rng(seed);
     for (uint32_t i = 0; i < image.m_nTotalPixel; ++i)
         image.GetBuffer()[i] = {uint16_t(rng()), uint16_t(rng()), uint16_t(rng()), uint16_t(rng())};
+    return true;
 }
 
-void FillFlat(CQuorinImage16& image, unsigned w, unsigned h, uint16_t value)
+bool FillFlat(CQuorinImage16& image, unsigned w, unsigned h, uint16_t value)
 {
-    ASSERT_TRUE(image.Create(w, h));
+    if (!image.Create(w, h))
+        return false;
     for (uint32_t i = 0; i < image.m_nTotalPixel; ++i)
         image.GetBuffer()[i] = {value, value, value, 65535};
+    return true;
 }
 
 // Error diffusion written out directly: a full working copy, scanned in order.
@@ -97,7 +101,7 @@ TEST(ImageConversionTest, From8BitAndTo8BitCreateTheirTargets)
 TEST(ImageConversionTest, DitherMatchesDiffusionOverAFullCopy)
 {
     CQuorinImage16 src;
-    FillRandom(src, 37, 23, 11);
+    ASSERT_TRUE(FillRandom(src, 37, 23, 11));
     for (int space : {0, 1, 2}) {
         CQuorinImage8 dst;
         ASSERT_TRUE(src.To8BitWithDither(&dst, space));
@@ -112,7 +116,7 @@ TEST(ImageConversionTest, DitherMatchesDiffusionOverAFullCopy)
 TEST(ImageConversionTest, DitherOfLargeImageMatchesSingleScan)
 {
     CQuorinImage16 src;
-    FillRandom(src, 1501, 1400, 12);
+    ASSERT_TRUE(FillRandom(src, 1501, 1400, 12));
     CQuorinImage8 dst;
     ASSERT_TRUE(src.To8BitWithDither(&dst, 1));
     std::vector<CPixel8> expected;
@@ -126,7 +130,7 @@ TEST(ImageConversionTest, DitherOfFlatAreaBetweenTwoCodesMixesThem)
     const uint16_t value = uint16_t(g_sRGB[low] + (g_sRGB[low + 1] - g_sRGB[low]) / 3);
     ASSERT_EQ(g_sRGBTab[value], low);
     CQuorinImage16 src;
-    FillFlat(src, 32, 32, value);
+    ASSERT_TRUE(FillFlat(src, 32, 32, value));
     CQuorinImage8 plain, dithered;
     ASSERT_TRUE(src.To8Bit(&plain, 1));
     ASSERT_TRUE(src.To8BitWithDither(&dithered, 1));
@@ -155,7 +159,7 @@ TEST(ImageConversionTest, DitherLastRowAndColumnReceiveButPassNothing)
         ++boundary;
     ASSERT_LT(boundary - g_sRGB[low + 1], -20);
     CQuorinImage16 src;
-    FillFlat(src, 2, 2, 0);
+    ASSERT_TRUE(FillFlat(src, 2, 2, 0));
     const uint16_t words[4] = {uint16_t(g_sRGB[low] + 10), uint16_t(boundary - 4), uint16_t(boundary - 4),
                                uint16_t(boundary - 2)};
     for (int i = 0; i < 4; ++i)
@@ -170,7 +174,7 @@ TEST(ImageConversionTest, DitherLastRowAndColumnReceiveButPassNothing)
 TEST(ImageConversionTest, DitherKeepsAlphaHighByteAndClampsSpreadError)
 {
     CQuorinImage16 src;
-    FillFlat(src, 4, 4, 65535);
+    ASSERT_TRUE(FillFlat(src, 4, 4, 65535));
     src.GetBuffer()[5].a = 0x12ff;
     CQuorinImage8 dst;
     ASSERT_TRUE(src.To8BitWithDither(&dst, 1));

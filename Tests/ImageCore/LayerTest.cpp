@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "LayerFactory.h"
@@ -24,9 +25,11 @@ protected:
     RecordTestFile m_file;
 };
 
+// Throws when the image cannot be made, so that the test stops with a failure.
 void Fill(CQuorinImage16& image, unsigned w, unsigned h, CPixel16 p)
 {
-    ASSERT_TRUE(image.Create(w, h));
+    if (!image.Create(w, h))
+        throw std::bad_alloc();
     std::fill(image.GetBuffer(), image.GetBuffer() + image.m_nTotalPixel, p);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -31,9 +32,11 @@ protected:
     RecordTestFile m_file;
 };
 
+// Throws when the image cannot be made, so that the test stops with a failure.
 void MakeImage(CQuorinImage16& image, unsigned w, unsigned h, CPixel16 fill)
 {
-    ASSERT_TRUE(image.Create(w, h));
+    if (!image.Create(w, h))
+        throw std::bad_alloc();
     std::fill(image.GetBuffer(), image.GetBuffer() + image.m_nTotalPixel, fill);
 }
 

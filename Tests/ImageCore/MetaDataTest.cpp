@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,9 @@ void Add(CMetaData& meta, unsigned tag, uint16_t format, const std::vector<uint8
     item->m_nTag = tag;
     item->m_nFormat = format;
     item->m_nType = CMetaDataItem::KindOfFormat(format);
-    ASSERT_TRUE(item->SetValue(value.data(), uint32_t(value.size())));
+    // Thrown, so that the test stops here with a failure.
+    if (!item->SetValue(value.data(), uint32_t(value.size())))
+        throw std::runtime_error("the item refused its value");
     meta.m_Items.push_back(item);
 }
 

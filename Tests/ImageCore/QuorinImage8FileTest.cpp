@@ -26,21 +26,25 @@ protected:
         std::ifstream in(m_dir / name, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    void Write(const char* name, const std::vector<uint8_t>& bytes) const
+    bool Write(const char* name, const std::vector<uint8_t>& bytes) const
     {
-        ASSERT_TRUE(AtomicWriteFile((m_dir / name).c_str(), bytes.data(), bytes.size()));
+        if (!AtomicWriteFile((m_dir / name).c_str(), bytes.data(), bytes.size()))
+            return false;
+        return true;
     }
 
     TempFolder m_temp;
     const fs::path& m_dir = m_temp.Dir();
 };
 
-void Fill(CQuorinImage8& img, unsigned w, unsigned h)
+bool Fill(CQuorinImage8& img, unsigned w, unsigned h)
 {
-    ASSERT_TRUE(img.Create(w, h));
+    if (!img.Create(w, h))
+        return false;
     for (unsigned y = 0; y < h; ++y)
         for (unsigned x = 0; x < w; ++x)
             img.GetRow(y)[x] = {uint8_t(x * 40), uint8_t(y * 50), uint8_t(x * y + 7), uint8_t(x == y ? 0 : 200)};
+    return true;
 }
 
 // A PNG our kit wrote for a 1 x 1 picture, then made to declare another size.
@@ -85,7 +89,7 @@ TEST(QuorinImage8File, GetFileTypeTable)
 TEST_F(QuorinImage8FileTest, SaveAndLoadThroughEachFormat)
 {
     CQuorinImage8 src;
-    Fill(src, 5, 3);
+    ASSERT_TRUE(Fill(src, 5, 3));
     const struct {
         const char* name;
         bool alpha;
@@ -119,9 +123,9 @@ TEST_F(QuorinImage8FileTest, SaveAndLoadThroughEachFormat)
 
 TEST_F(QuorinImage8FileTest, OversizedPictureLeavesTheSizeMarker)
 {
-    Write("wide.png", PngDeclaring(20001, 10));
+    ASSERT_TRUE(Write("wide.png", PngDeclaring(20001, 10)));
     CQuorinImage8 img;
-    Fill(img, 2, 2);
+    ASSERT_TRUE(Fill(img, 2, 2));
     EXPECT_FALSE(img.LoadFile(Path("wide.png")));
     EXPECT_EQ(img.m_nWidth, 65536u);
     EXPECT_EQ(img.m_nHeight, 65536u);
@@ -192,7 +196,7 @@ TEST_F(QuorinImage8FileTest, RawDumpLayoutAndRefusals)
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.name);
-        Write(c.name, c.bytes);
+        ASSERT_TRUE(Write(c.name, c.bytes));
         CQuorinImage8 out;
         EXPECT_FALSE(out.LoadFromData(Path(c.name).wc_str()));
         EXPECT_EQ(out.GetBuffer(), nullptr);

@@ -16,9 +16,10 @@
 namespace {
 
 // A 24-bit picture whose every byte depends on its position.
-void FillPattern(CKitImage& img, unsigned width, unsigned height, bool alpha)
+bool FillPattern(CKitImage& img, unsigned width, unsigned height, bool alpha)
 {
-    ASSERT_TRUE(img.Create(width, height, 24));
+    if (!img.Create(width, height, 24))
+        return false;
     for (unsigned y = 0; y < height; ++y) {
         uint8_t* px = img.GetBits(y);
         for (unsigned x = 0; x < width; ++x) {
@@ -28,39 +29,43 @@ void FillPattern(CKitImage& img, unsigned width, unsigned height, bool alpha)
         }
     }
     if (alpha) {
-        ASSERT_TRUE(img.AlphaCreate());
+        if (!img.AlphaCreate())
+            return false;
         for (unsigned y = 0; y < height; ++y)
             for (unsigned x = 0; x < width; ++x)
                 img.AlphaGetPointer(y)[x] = uint8_t((x + y) % 3 == 0 ? 0 : 100 + x * 9);
     }
+    return true;
 }
 
 // A 4-colour palette picture with index 2 transparent.
-void FillPalette(CKitImage& img, unsigned width, unsigned height)
+bool FillPalette(CKitImage& img, unsigned width, unsigned height)
 {
-    ASSERT_TRUE(img.Create(width, height, 8));
+    if (!img.Create(width, height, 8))
+        return false;
     const KitColor colors[4] = {{10, 20, 30, 0}, {200, 100, 50, 0}, {0, 255, 0, 0}, {255, 255, 255, 0}};
     img.SetPalette(colors, 4);
     img.SetTransIndex(2);
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x)
             img.GetBits(y)[x] = uint8_t((x / 2 + y) % 4);
+    return true;
 }
 
-void ExpectSamePixels(const CKitImage& a, const CKitImage& b, bool alpha)
+::testing::AssertionResult SamePixels(const CKitImage& a, const CKitImage& b, bool alpha)
 {
-    ASSERT_EQ(a.GetWidth(), b.GetWidth());
-    ASSERT_EQ(a.GetHeight(), b.GetHeight());
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
+        return ::testing::AssertionFailure() << "sizes differ: " << a.GetWidth() << "x" << a.GetHeight() << " and "
+                                             << b.GetWidth() << "x" << b.GetHeight();
     for (unsigned y = 0; y < a.GetHeight(); ++y)
         for (unsigned x = 0; x < a.GetWidth(); ++x) {
             const KitColor p = a.GetPixelColor(x, y), q = b.GetPixelColor(x, y);
-            ASSERT_EQ(p.b, q.b) << x << "," << y;
-            ASSERT_EQ(p.g, q.g) << x << "," << y;
-            ASSERT_EQ(p.r, q.r) << x << "," << y;
-            if (alpha) {
-                ASSERT_EQ(p.a, q.a) << x << "," << y;
-            }
+            if (p.b != q.b || p.g != q.g || p.r != q.r || (alpha && p.a != q.a))
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b) << " "
+                       << int(p.a) << " against " << int(q.r) << " " << int(q.g) << " " << int(q.b) << " " << int(q.a);
         }
+    return ::testing::AssertionSuccess();
 }
 
 std::vector<uint8_t> Encode(CKitImage& img, int format)
@@ -88,14 +93,14 @@ TEST(KitImage, TrueColourRoundTripsExactly)
         for (bool alpha : {false, true}) {
             SCOPED_TRACE(testing::Message() << "format " << c.format << " alpha " << alpha);
             CKitImage src, back;
-            FillPattern(src, 7, 5, alpha && c.alpha);
+            ASSERT_TRUE(FillPattern(src, 7, 5, alpha && c.alpha));
             src.SetXDPI(300);
             src.SetYDPI(150);
             const std::vector<uint8_t> bytes = Encode(src, c.format);
             ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), c.format)) << back.GetLastError();
             EXPECT_EQ(back.GetBpp(), 24u);
             EXPECT_EQ(back.AlphaIsValid(), alpha && c.alpha);
-            ExpectSamePixels(src, back, alpha && c.alpha);
+            EXPECT_TRUE(SamePixels(src, back, alpha && c.alpha));
             if (c.format != KIT_FORMAT_TGA) { // TGA has no resolution field
                 EXPECT_EQ(back.GetXDPI(), 300);
                 EXPECT_EQ(back.GetYDPI(), 150);
@@ -119,14 +124,14 @@ TEST(KitImage, PaletteRoundTripsWithTransparentIndex)
         for (bool transparent : {false, true}) {
             SCOPED_TRACE(testing::Message() << "format " << c.format << " transparent " << transparent);
             CKitImage src, back;
-            FillPalette(src, 9, 6);
+            ASSERT_TRUE(FillPalette(src, 9, 6));
             if (!transparent)
                 src.SetTransIndex(-1);
             const std::vector<uint8_t> bytes = Encode(src, c.format);
             ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), c.format)) << back.GetLastError();
             const bool palette = transparent ? c.keepsPaletteWithTransparency : c.keepsPalette;
             EXPECT_EQ(back.GetBpp(), palette ? 8u : 24u);
-            ExpectSamePixels(src, back, false);
+            EXPECT_TRUE(SamePixels(src, back, false));
             if (palette) {
                 for (unsigned y = 0; y < 6; ++y)
                     EXPECT_EQ(0, std::memcmp(src.GetBits(y), back.GetBits(y), 9));
@@ -149,7 +154,7 @@ TEST(KitImage, PalettePictureWithAlphaPlaneKeepsItsAlpha)
     for (int format : {KIT_FORMAT_BMP, KIT_FORMAT_PNG, KIT_FORMAT_TIF, KIT_FORMAT_TGA, KIT_FORMAT_PCX}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         CKitImage src, back;
-        FillPalette(src, 5, 4);
+        ASSERT_TRUE(FillPalette(src, 5, 4));
         ASSERT_TRUE(src.AlphaCreate());
         for (unsigned y = 0; y < 4; ++y)
             for (unsigned x = 0; x < 5; ++x)
@@ -158,7 +163,7 @@ TEST(KitImage, PalettePictureWithAlphaPlaneKeepsItsAlpha)
         ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), format)) << back.GetLastError();
         EXPECT_EQ(back.GetBpp(), 24u);
         ASSERT_TRUE(back.AlphaIsValid());
-        ExpectSamePixels(src, back, true);
+        EXPECT_TRUE(SamePixels(src, back, true));
     }
 }
 
@@ -188,9 +193,10 @@ TEST(KitImage, GifWritesTrueColourThroughAPalette)
 namespace {
 
 // Smooth colours, as JPEG expects of a photo.
-void FillSmooth(CKitImage& img, unsigned width, unsigned height)
+bool FillSmooth(CKitImage& img, unsigned width, unsigned height)
 {
-    ASSERT_TRUE(img.Create(width, height, 24));
+    if (!img.Create(width, height, 24))
+        return false;
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x) {
             uint8_t* px = img.GetBits(y) + 3 * x;
@@ -198,6 +204,7 @@ void FillSmooth(CKitImage& img, unsigned width, unsigned height)
             px[1] = uint8_t(y * 255 / height);
             px[2] = uint8_t(128 + (x + y) % 32);
         }
+    return true;
 }
 
 } // namespace
@@ -205,7 +212,7 @@ void FillSmooth(CKitImage& img, unsigned width, unsigned height)
 TEST(KitImage, JpegQualitySubsamplingAndDensityReachTheFile)
 {
     CKitImage img;
-    FillSmooth(img, 64, 48);
+    ASSERT_TRUE(FillSmooth(img, 64, 48));
     img.SetXDPI(300);
     img.SetYDPI(300);
     img.SetJpegQuality(95);
@@ -246,7 +253,7 @@ TEST(KitImage, JpegScaledDecodeGivesTheEighthSizePicture)
     } cases[] = {{64, 48, 8, 8, 6}, {65, 49, 8, 9, 7}, {64, 48, 2, 32, 24}, {64, 48, 3, 64, 48}};
     for (const auto& c : cases) {
         CKitImage img, back;
-        FillSmooth(img, c.w, c.h);
+        ASSERT_TRUE(FillSmooth(img, c.w, c.h));
         const std::vector<uint8_t> bytes = Encode(img, KIT_FORMAT_JPG);
         back.SetJpegScale(c.scale);
         ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), KIT_FORMAT_JPG));
@@ -345,7 +352,7 @@ void PutLE16(std::vector<uint8_t>& b, size_t at, unsigned v)
 }
 
 // Rewrites the declared size of a file our encoder made to `side` wide.
-void DeclareWidth(std::vector<uint8_t>& b, int format, unsigned side)
+bool DeclareWidth(std::vector<uint8_t>& b, int format, unsigned side)
 {
     switch (format) {
     case KIT_FORMAT_BMP:
@@ -360,8 +367,8 @@ void DeclareWidth(std::vector<uint8_t>& b, int format, unsigned side)
                 at += b[at] + 1u;
             ++at;
         }
-        ASSERT_LT(at + 6, b.size());
-        ASSERT_EQ(b[at], 0x2c);
+        if (at + 6 >= b.size() || b[at] != 0x2c)
+            return false;  // no frame where one belongs
         PutLE16(b, at + 5, side);
         break;
     }
@@ -374,10 +381,9 @@ void DeclareWidth(std::vector<uint8_t>& b, int format, unsigned side)
             if (b[i] == 0xff && b[i + 1] == 0xc0) {
                 b[i + 7] = uint8_t(side >> 8);
                 b[i + 8] = uint8_t(side);
-                return;
+                return true;
             }
-        ADD_FAILURE() << "no frame header";
-        break;
+        return false;  // no frame header
     case KIT_FORMAT_TIF: { // the ImageWidth entry of the first directory
         const size_t ifd = b[4] | b[5] << 8 | b[6] << 16 | size_t(b[7]) << 24;
         const unsigned count = b[ifd] | b[ifd + 1] << 8;
@@ -385,11 +391,10 @@ void DeclareWidth(std::vector<uint8_t>& b, int format, unsigned side)
             const size_t e = ifd + 2 + 12 * i;
             if ((b[e] | b[e + 1] << 8) == 256) {
                 PutLE16(b, e + 8, side);
-                return;
+                return true;
             }
         }
-        ADD_FAILURE() << "no width tag";
-        break;
+        return false;  // no width tag
     }
     case KIT_FORMAT_TGA:
         PutLE16(b, 12, side);
@@ -398,6 +403,7 @@ void DeclareWidth(std::vector<uint8_t>& b, int format, unsigned side)
         PutLE16(b, 8, side - 1);
         break;
     }
+    return true;
 }
 
 const int kAllFormats[] = {KIT_FORMAT_BMP, KIT_FORMAT_GIF, KIT_FORMAT_JPG, KIT_FORMAT_PNG,
@@ -410,9 +416,9 @@ TEST(KitImage, OversizedHeadersAreRefusedAsTooLarge)
     for (int format : kAllFormats) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         CKitImage src, back;
-        FillPattern(src, 16, 12, false);
+        ASSERT_TRUE(FillPattern(src, 16, 12, false));
         std::vector<uint8_t> bytes = Encode(src, format);
-        DeclareWidth(bytes, format, 20001);
+        ASSERT_TRUE(DeclareWidth(bytes, format, 20001));
         EXPECT_FALSE(back.Decode(bytes.data(), bytes.size(), format));
         EXPECT_EQ(back.GetLastErrorCode(), KitError::TooLarge) << back.GetLastError();
         EXPECT_EQ(back.GetHeaderWidth(), 20001u);
@@ -425,13 +431,13 @@ TEST(KitImage, DamagedFilesFailWithAReason)
 {
     for (int format : kAllFormats) {
         CKitImage src;
-        FillPattern(src, 16, 12, format == KIT_FORMAT_PNG);
+        ASSERT_TRUE(FillPattern(src, 16, 12, format == KIT_FORMAT_PNG));
         const std::vector<uint8_t> good = Encode(src, format);
         std::vector<std::vector<uint8_t>> damaged;
         for (size_t cut : {size_t(1), size_t(8), size_t(20), good.size() / 2, good.size() * 3 / 4})
             damaged.emplace_back(good.begin(), good.begin() + cut);
         std::vector<uint8_t> zero = good;
-        DeclareWidth(zero, format, 0);
+        ASSERT_TRUE(DeclareWidth(zero, format, 0));
         damaged.push_back(zero);
         if (format != KIT_FORMAT_TGA) { // TGA has no signature to break
             std::vector<uint8_t> sign = good;
@@ -476,7 +482,7 @@ TEST(KitImage, ResampleBilinearAndNearest)
         for (unsigned x = 0; x < 4; ++x)
             EXPECT_EQ(out.GetBits(y)[3 * x + 1], nearest[x]);
     CKitImage palette;
-    FillPalette(palette, 4, 4);
+    ASSERT_TRUE(FillPalette(palette, 4, 4));
     ASSERT_TRUE(palette.Resample(2, 2, false, &out));
     EXPECT_EQ(out.GetBpp(), 24u);
     EXPECT_EQ(out.GetPixelColor(0, 0).r, palette.GetPixelColor(1, 1).r);
@@ -509,12 +515,12 @@ TEST(KitImage, IndicesBeyondThePaletteWriteAsBlack)
     for (int format : {KIT_FORMAT_PNG, KIT_FORMAT_GIF, KIT_FORMAT_BMP}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         CKitImage src, back;
-        FillPalette(src, 6, 2);
+        ASSERT_TRUE(FillPalette(src, 6, 2));
         src.SetTransIndex(-1); // so that every format writes a palette
         src.GetBits(1)[5] = 200; // the palette has 4 entries
         const std::vector<uint8_t> bytes = Encode(src, format);
         ASSERT_TRUE(back.Decode(bytes.data(), bytes.size(), format)) << back.GetLastError();
-        ExpectSamePixels(src, back, false);
+        EXPECT_TRUE(SamePixels(src, back, false));
         EXPECT_EQ(back.GetPixelColor(5, 1).g, 0);
     }
 }

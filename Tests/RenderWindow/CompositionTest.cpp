@@ -136,17 +136,21 @@ protected:
         window.OnActivate(true);
     }
 
-    void Top(PatternSprite& s, wxRect r, int z, int alpha = 255)
+    bool Top(PatternSprite& s, wxRect r, int z, int alpha = 255)
     {
-        ASSERT_TRUE(s.Create(nullptr, &window, 1, r, z));
+        if (!s.Create(nullptr, &window, 1, r, z))
+            return false;
         s.m_nAlpha = alpha;
         window.AddSprite(&s);
+        return true;
     }
-    void Child(PatternSprite& s, PatternSprite& parent, wxRect r, int alpha = 255)
+    bool Child(PatternSprite& s, PatternSprite& parent, wxRect r, int alpha = 255)
     {
-        ASSERT_TRUE(s.Create(&parent, nullptr, 1, r, 0));
+        if (!s.Create(&parent, nullptr, 1, r, 0))
+            return false;
         s.m_nAlpha = alpha;
         parent.m_children.push_back(&s);
+        return true;
     }
     // Number of back-canvas pixels that differ from the reference.
     int Differences(const Reference& ref)
@@ -235,17 +239,17 @@ TEST_F(CompositionTest, SpriteTreeMatchesTheReferenceAndOnlyMarkedTilesRecompose
     PatternSprite bg(0), low(2), panel(3), child1(4), grandchild(5), child2(6), hiddenChild(7),
         closingChild(8), contrast(9), hiddenTop(10), closingTop(11);
     // Added out of z-order; z decides.
-    Top(panel, wxRect(30, 20, 120, 90), 5, 200);
-    Top(bg, wxRect(0, 0, 200, 150), 0);
-    Top(contrast, wxRect(100, 80, 50, 40), 7);
-    Top(low, wxRect(60, 40, 80, 80), 3);
-    Top(hiddenTop, wxRect(0, 0, 50, 50), 9);
-    Top(closingTop, wxRect(0, 0, 50, 50), 9);
-    Child(child1, panel, wxRect(10, 10, 50, 30), 128);
-    Child(grandchild, child1, wxRect(40, 20, 30, 30), 200);
-    Child(child2, panel, wxRect(90, 60, 60, 50));  // runs out of the panel
-    Child(hiddenChild, panel, wxRect(0, 0, 20, 20));
-    Child(closingChild, panel, wxRect(0, 0, 20, 20));
+    ASSERT_TRUE(Top(panel, wxRect(30, 20, 120, 90), 5, 200));
+    ASSERT_TRUE(Top(bg, wxRect(0, 0, 200, 150), 0));
+    ASSERT_TRUE(Top(contrast, wxRect(100, 80, 50, 40), 7));
+    ASSERT_TRUE(Top(low, wxRect(60, 40, 80, 80), 3));
+    ASSERT_TRUE(Top(hiddenTop, wxRect(0, 0, 50, 50), 9));
+    ASSERT_TRUE(Top(closingTop, wxRect(0, 0, 50, 50), 9));
+    ASSERT_TRUE(Child(child1, panel, wxRect(10, 10, 50, 30), 128));
+    ASSERT_TRUE(Child(grandchild, child1, wxRect(40, 20, 30, 30), 200));
+    ASSERT_TRUE(Child(child2, panel, wxRect(90, 60, 60, 50)));  // runs out of the panel
+    ASSERT_TRUE(Child(hiddenChild, panel, wxRect(0, 0, 20, 20)));
+    ASSERT_TRUE(Child(closingChild, panel, wxRect(0, 0, 20, 20)));
     contrast.m_nBlendMode = 1;
     hiddenTop.m_bVisible = false;
     hiddenChild.m_bVisible = false;
@@ -300,10 +304,10 @@ TEST_F(CompositionTest, LeavingSpritesAreComposedOnceThenDeleted)
 {
     int deaths = 0;
     PatternSprite bg(0);
-    Top(bg, wxRect(0, 0, 200, 150), 0);
+    ASSERT_TRUE(Top(bg, wxRect(0, 0, 200, 150), 0));
     auto* effect = new PatternSprite(0, &deaths);
     effect->m_bAutoDelete = true;
-    Top(*effect, wxRect(10, 10, 20, 20), 5);
+    ASSERT_TRUE(Top(*effect, wxRect(10, 10, 20, 20), 5));
     window.DeleteMe(effect);
     window.DeleteMe(&bg);
     bg.m_bDeleteMe = false;
@@ -318,7 +322,7 @@ TEST_F(CompositionTest, LeavingSpritesAreComposedOnceThenDeleted)
 
     // A sprite destroyed by its owner is dropped from the list.
     auto* gone = new PatternSprite(0);
-    Top(*gone, wxRect(0, 0, 5, 5), 1);
+    ASSERT_TRUE(Top(*gone, wxRect(0, 0, 5, 5), 1));
     delete gone;
     window.RenderOneTime(1050);
     EXPECT_EQ(window.m_sprites, std::vector<CSprite*>{&bg});
@@ -327,7 +331,7 @@ TEST_F(CompositionTest, LeavingSpritesAreComposedOnceThenDeleted)
 TEST_F(CompositionTest, ResizeAndPeriodicFullComposition)
 {
     PatternSprite bg(0);
-    Top(bg, wxRect(0, 0, 400, 400), 0);
+    ASSERT_TRUE(Top(bg, wxRect(0, 0, 400, 400), 0));
     window.RenderOneTime(1000);  // frame 1
     EXPECT_EQ(host.draws, 1);
     for (int frame = 2; frame < 200; ++frame)
@@ -348,7 +352,7 @@ TEST_F(CompositionTest, ResizeAndPeriodicFullComposition)
 TEST_F(CompositionTest, ScaledWindowsGetTheEnlargedCanvas)
 {
     PatternSprite bg(0);
-    Top(bg, wxRect(0, 0, 400, 400), 0);
+    ASSERT_TRUE(Top(bg, wxRect(0, 0, 400, 400), 0));
     window.SetScaleFactor(2.0);
     window.RenderOneTime(1000);
     EXPECT_EQ(window.GetCanvasSize(), wxSize(100, 75));
@@ -407,7 +411,7 @@ TEST(CanvasScaler, EnlargesBlocksByTheirMeans)
 TEST_F(CompositionTest, RenderThreadDrawsUntilTheWindowCloses)
 {
     PatternSprite bg(0);
-    Top(bg, wxRect(0, 0, 200, 150), 0);
+    ASSERT_TRUE(Top(bg, wxRect(0, 0, 200, 150), 0));
     ASSERT_TRUE(window.StartRenderThread());
     window.SetReady(true);
     ExpectDrawsUntilClose(host, window, std::chrono::seconds(20));

@@ -12,6 +12,7 @@
 #include "DialogControlKinds.h"
 #include "DialogSprite.h"
 #include "EditSprite.h"
+#include "FlatSimpleList.h"
 #include "MemIDList.h"
 #include "SCheckBox.h"
 #include "SRatioButton.h"
@@ -95,9 +96,10 @@ TEST_F(DialogSpriteTest, OneWidgetPerControlOfAKnownKind)
     AddControl(CDialogSprite::CTRL_TYPE_CHECK, 1001);
     AddControl(CDialogSprite::CTRL_TYPE_RADIO, 1002);
     AddControl(CDialogSprite::CTRL_TYPE_EDIT, 1003);
+    AddControl(CDialogSprite::CTRL_TYPE_LIST, 1004, wxRect(10, 70, 200, 100));
     ASSERT_TRUE(dialog.CreateEachCtrl());
-    ASSERT_EQ(dialog.m_children.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(dialog.m_children.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
         const auto& c = *dialog.m_controls[i];
         ASSERT_NE(c.sprite, nullptr) << i;
         EXPECT_EQ(dialog.m_children[i], c.sprite) << i;
@@ -112,6 +114,10 @@ TEST_F(DialogSpriteTest, OneWidgetPerControlOfAKnownKind)
     EXPECT_NE(dynamic_cast<CSCheckBox*>(dialog.m_controls[2]->sprite), nullptr);
     EXPECT_NE(dynamic_cast<CSRatioButton*>(dialog.m_controls[3]->sprite), nullptr);
     EXPECT_NE(dynamic_cast<CEditSprite*>(dialog.m_controls[4]->sprite), nullptr);
+    // A list box is a flat list whose scroll bar has found its place.
+    const auto* list = dynamic_cast<CFlatSimpleList*>(dialog.m_controls[5]->sprite);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_scrollBar.m_rect, wxRect(200 - CSScrollBar::kThickness, 0, CSScrollBar::kThickness, 100));
     // Static texts get an id of their own; the others keep the layout's.
     EXPECT_NE(dialog.m_controls[0]->sprite->m_nID, 1000u);
     EXPECT_EQ(dialog.GetDlgItem(5100)->m_nID, 5100u);
@@ -130,7 +136,7 @@ TEST_F(DialogSpriteTest, OneWidgetPerControlOfAKnownKind)
 TEST_F(DialogSpriteTest, KindsWithoutAWidgetFailTheDialog)
 {
     EXPECT_TRUE(dialog.CreateEachCtrl()); // no controls at all
-    for (uint8_t type : {CDialogSprite::CTRL_TYPE_UNKNOWN, CDialogSprite::CTRL_TYPE_LIST}) {
+    for (uint8_t type : {CDialogSprite::CTRL_TYPE_UNKNOWN}) {
         SCOPED_TRACE(int(type));
         EXPECT_EQ(FindDialogControlMaker(type), nullptr);
         TestDialog other;

@@ -57,11 +57,13 @@ protected:
     }
 };
 
-void Fill(CQuorinImage8& img, unsigned w, unsigned h, CPixel8 colour)
+bool Fill(CQuorinImage8& img, unsigned w, unsigned h, CPixel8 colour)
 {
-    ASSERT_TRUE(img.Create(w, h));
+    if (!img.Create(w, h))
+        return false;
     for (unsigned i = 0; i < img.m_nTotalPixel; ++i)
         img.GetBuffer()[i] = colour;
+    return true;
 }
 
 class MarkingTool : public ISOverlayDraw {
@@ -130,7 +132,7 @@ TEST_F(EffectSpritesTest, FadePictureIsLightenedAndFramedByTransparency)
 {
     CSFadeEffect fade;
     CQuorinImage8 img;
-    Fill(img, 4, 3, CPixel8{0, 100, 255, 77});
+    ASSERT_TRUE(Fill(img, 4, 3, CPixel8{0, 100, 255, 77}));
     fade.SetFadeOriginal(&img, false);
     ASSERT_EQ(fade.m_picture.m_nWidth, 24u);
     ASSERT_EQ(fade.m_picture.m_nHeight, 23u);
@@ -149,7 +151,7 @@ TEST_F(EffectSpritesTest, FadeRunsElevenDrawnFramesThenLeaves)
 {
     Frame(1);
     CQuorinImage8 img;
-    Fill(img, 30, 20, CPixel8{40, 40, 40, 255});
+    ASSERT_TRUE(Fill(img, 30, 20, CPixel8{40, 40, 40, 255}));
     window.AddFadeEffect(wxRect(100, 50, 30, 20), &img);
     CSFadeEffect* fade = OnlySprite<CSFadeEffect>();
     ASSERT_NE(fade, nullptr);
@@ -178,7 +180,7 @@ TEST_F(EffectSpritesTest, FadeOfAnotherSizeSnapshotsTheClippedCanvas)
     Frame(1);
     FillBack(CPixel8{0, 0, 200, 9});
     CQuorinImage8 wrongSize;
-    Fill(wrongSize, 5, 5, CPixel8{255, 0, 0, 255});
+    ASSERT_TRUE(Fill(wrongSize, 5, 5, CPixel8{255, 0, 0, 255}));
     window.AddFadeEffect(wxRect(280, -5, 40, 30), &wrongSize);
     CSFadeEffect* fade = OnlySprite<CSFadeEffect>();
     ASSERT_NE(fade, nullptr);
@@ -270,7 +272,7 @@ TEST_F(EffectSpritesTest, OverlayShowsItsImageOrItsTool)
     ASSERT_TRUE(overlay.OnRender(44));
     EXPECT_TRUE(tool.clearedBefore);
     CQuorinImage8 img;
-    Fill(img, 2, 2, CPixel8{9, 9, 9, 255});
+    ASSERT_TRUE(Fill(img, 2, 2, CPixel8{9, 9, 9, 255}));
     overlay.m_pImage = &img;
     overlay.SetRedrawFlag();
     ASSERT_TRUE(overlay.OnRender(45));
@@ -285,7 +287,7 @@ TEST_F(EffectSpritesTest, SoftwareCursorFollowsAndDisappearsWhenNotRefreshed)
     CCursorSprite cursor;
     ASSERT_TRUE(cursor.Create(nullptr, &window, 1, wxRect(0, 0, 10, 10), 200));
     CQuorinImage8 img;
-    Fill(img, 6, 4, CPixel8{0, 0, 0, 255});
+    ASSERT_TRUE(Fill(img, 6, 4, CPixel8{0, 0, 0, 255}));
     cursor.MoveCursor(wxPoint(50, 50)); // no image: nothing
     EXPECT_EQ(cursor.m_rect, wxRect(0, 0, 10, 10));
     cursor.SetCursor(&img, wxPoint(2, 1));
@@ -347,7 +349,7 @@ TEST_F(EffectSpritesTest, BaseLayerIsAHalfBrightGreyCopy)
     CDialogBaseLayer& layer = window.m_baseLayer;
     ASSERT_TRUE(layer.Create(nullptr, &window, 0xfffffd, wxRect(0, 0, 4, 4), 159));
     CQuorinImage8 picture;
-    Fill(picture, 4, 4, CPixel8{10, 200, 100, 0});
+    ASSERT_TRUE(Fill(picture, 4, 4, CPixel8{10, 200, 100, 0}));
     ASSERT_TRUE(layer.Prepare(&picture));
     const CPixel8 p = layer.m_canvas.GetBuffer()[5];
     const uint8_t g = uint8_t((10 + 3 * 100 + 6 * 200) / 20);
@@ -367,7 +369,7 @@ TEST_F(EffectSpritesTest, ImageTipIsPulledInsideTheCanvas)
     EXPECT_EQ(window.m_tip.m_nClassID, 0u);
     window.m_tip.ShowSprite(false);
     CQuorinImage8 img;
-    Fill(img, 40, 30, CPixel8{1, 2, 3, 255});
+    ASSERT_TRUE(Fill(img, 40, 30, CPixel8{1, 2, 3, 255}));
     window.ShowTipAt(290, 10, &img);
     EXPECT_TRUE(window.m_tip.m_bVisible);
     EXPECT_EQ(window.m_tip.m_rect, wxRect(260, 10, 40, 30));
@@ -384,7 +386,7 @@ TEST_F(EffectSpritesTest, PopupHidesTheTipAndTheLastPopupTheBaseLayer)
     Frame(1);
     ASSERT_TRUE(window.CreateOwnSprites());
     CQuorinImage8 img;
-    Fill(img, 40, 30, CPixel8{1, 2, 3, 255});
+    ASSERT_TRUE(Fill(img, 40, 30, CPixel8{1, 2, 3, 255}));
     window.ShowTipAt(10, 10, &img);
     ASSERT_TRUE(window.m_tip.m_bVisible);
     window.m_baseLayer.ShowSprite(true);
@@ -444,7 +446,7 @@ TEST_F(EffectSpritesTest, SpritesChangeWhileTheRenderThreadDraws)
     ASSERT_TRUE(window.StartRenderThread());
     window.SetReady(true);
     CQuorinImage8 img;
-    Fill(img, 20, 10, CPixel8{1, 2, 3, 255});
+    ASSERT_TRUE(Fill(img, 20, 10, CPixel8{1, 2, 3, 255}));
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
         window.m_progress.SetProgress(i % 100);

@@ -18,11 +18,13 @@ protected:
         window.SetHost(&host);
         ASSERT_TRUE(window.Create());
     }
-    void CreateFrame()
+    bool CreateFrame()
     {
-        ASSERT_TRUE(frame.Create(nullptr, &window, 0xffffff, wxRect(0, 0, 100, 100), 0));
+        if (!frame.Create(nullptr, &window, 0xffffff, wxRect(0, 0, 100, 100), 0))
+            return false;
         frame.MoveSprite(0, 0, 1010, 690);
         window.AddSprite(&frame);
+        return true;
     }
     // Delivers a button message to the frame as a click would.
     void Press(unsigned id)
@@ -95,7 +97,7 @@ TEST(FrameDrag, MovesAndResizesByZone)
 
 TEST_F(FrameSpriteTest, ButtonsSitAtTheTopRight)
 {
-    CreateFrame();
+    ASSERT_TRUE(CreateFrame());
     EXPECT_EQ(frame.m_close.m_rect, wxRect(985, 0, 25, 25));
     EXPECT_EQ(frame.m_fullScreen.m_rect, wxRect(960, 0, 25, 25));
     EXPECT_EQ(frame.m_maximize.m_rect, wxRect(935, 0, 25, 25));
@@ -130,7 +132,7 @@ TEST_F(FrameSpriteTest, ButtonsSitAtTheTopRight)
 
 TEST_F(FrameSpriteTest, WindowButtonsSwitchTheWindow)
 {
-    CreateFrame();
+    ASSERT_TRUE(CreateFrame());
     Press(CFrame::kMinimize);
     EXPECT_EQ(host.iconized, 1);
     Press(CFrame::kMaximize);
@@ -164,7 +166,7 @@ TEST_F(FrameSpriteTest, WindowButtonsSwitchTheWindow)
 
 TEST_F(FrameSpriteTest, DraggingTheTitleMovesTheWindow)
 {
-    CreateFrame();
+    ASSERT_TRUE(CreateFrame());
     host.windowRect = wxRect(100, 50, 1010, 690);
     EXPECT_FALSE(frame.OnSetCursor(wxPoint(400, 10)));
     EXPECT_EQ(frame.m_nZone, CFrame::kZoneTitle);
@@ -188,7 +190,7 @@ TEST_F(FrameSpriteTest, DraggingTheTitleMovesTheWindow)
 
 TEST_F(FrameSpriteTest, SizingCursorsOnlyWhenNotMaximised)
 {
-    CreateFrame();
+    ASSERT_TRUE(CreateFrame());
     EXPECT_TRUE(frame.OnSetCursor(wxPoint(1005, 300)));
     EXPECT_EQ(host.cursor, wxCURSOR_SIZEWE);
     EXPECT_TRUE(frame.OnSetCursor(wxPoint(2, 2)));
@@ -220,7 +222,7 @@ TEST_F(FrameSpriteTest, SizingCursorsOnlyWhenNotMaximised)
 
 TEST_F(FrameSpriteTest, DoubleClickOnTheTitleMaximisesAndRestores)
 {
-    CreateFrame();
+    ASSERT_TRUE(CreateFrame());
     frame.OnLButtonDbClk(wxPoint(300, 10), event);
     EXPECT_TRUE(window.IsMaximized());
     frame.OnLButtonDbClk(wxPoint(300, 100), event); // interior: nothing

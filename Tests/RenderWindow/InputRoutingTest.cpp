@@ -93,17 +93,21 @@ protected:
 
     // A top-level sprite added to the window and sorted in.
     template <class S>
-    void AddTop(S& s, wxRect r, int z)
+    bool AddTop(S& s, wxRect r, int z)
     {
-        ASSERT_TRUE(s.Create(nullptr, &window, 1, r, z));
+        if (!s.Create(nullptr, &window, 1, r, z))
+            return false;
         window.AddSprite(&s);
         window.SortChildByZOrder();
+        return true;
     }
     template <class S>
-    void AddChild(S& s, CSprite& parent, wxRect r)
+    bool AddChild(S& s, CSprite& parent, wxRect r)
     {
-        ASSERT_TRUE(s.Create(&parent, nullptr, 1, r, 0));
+        if (!s.Create(&parent, nullptr, 1, r, 0))
+            return false;
         parent.m_children.push_back(&s);
+        return true;
     }
     void Click(int x, int y)
     {
@@ -120,7 +124,7 @@ protected:
 TEST_F(InputRoutingTest, ClickActivatingTheWindowReachesNoSprite)
 {
     InputSprite s;
-    AddTop(s, wxRect(10, 10, 100, 100), 1);
+    ASSERT_TRUE(AddTop(s, wxRect(10, 10, 100, 100), 1));
     window.OnActivate(false);
     wxMouseEvent first = Mouse(wxEVT_LEFT_DOWN, 20, 30);
     window.OnLButtonDown(first);
@@ -135,12 +139,12 @@ TEST_F(InputRoutingTest, HighestInputTakingSpriteUnderThePointerIsHit)
 {
     InputSprite low, high, disabled, hidden, closing;
     CSprite plain;
-    AddTop(high, wxRect(0, 0, 100, 100), 5);
-    AddTop(low, wxRect(0, 0, 200, 200), 1);
-    AddTop(disabled, wxRect(0, 0, 50, 50), 9);
-    AddTop(hidden, wxRect(0, 0, 50, 50), 9);
-    AddTop(closing, wxRect(0, 0, 50, 50), 9);
-    AddTop(plain, wxRect(0, 0, 50, 50), 10);
+    ASSERT_TRUE(AddTop(high, wxRect(0, 0, 100, 100), 5));
+    ASSERT_TRUE(AddTop(low, wxRect(0, 0, 200, 200), 1));
+    ASSERT_TRUE(AddTop(disabled, wxRect(0, 0, 50, 50), 9));
+    ASSERT_TRUE(AddTop(hidden, wxRect(0, 0, 50, 50), 9));
+    ASSERT_TRUE(AddTop(closing, wxRect(0, 0, 50, 50), 9));
+    ASSERT_TRUE(AddTop(plain, wxRect(0, 0, 50, 50), 10));
     disabled.m_bEnabled = false;
     hidden.m_bVisible = false;
     closing.m_bClosing = true;
@@ -149,7 +153,7 @@ TEST_F(InputRoutingTest, HighestInputTakingSpriteUnderThePointerIsHit)
     EXPECT_EQ(window.GetSpriteUnderCursor(wxPoint(250, 10)), nullptr);
     // z-orders compare as unsigned numbers: -1 is the highest.
     InputSprite top;
-    AddTop(top, wxRect(0, 0, 20, 20), -1);
+    ASSERT_TRUE(AddTop(top, wxRect(0, 0, 20, 20), -1));
     EXPECT_EQ(window.GetSpriteUnderCursor(wxPoint(5, 5)), &top);
 }
 
@@ -166,9 +170,9 @@ TEST_F(InputRoutingTest, PositionsAreMappedToCanvasCoordinates)
 TEST_F(InputRoutingTest, CapturedSpritesTakeAllPointerInput)
 {
     InputSprite a, b, under;
-    AddTop(a, wxRect(100, 100, 50, 50), 1);
-    AddTop(b, wxRect(300, 300, 50, 50), 1);
-    AddTop(under, wxRect(0, 0, 800, 600), 0);
+    ASSERT_TRUE(AddTop(a, wxRect(100, 100, 50, 50), 1));
+    ASSERT_TRUE(AddTop(b, wxRect(300, 300, 50, 50), 1));
+    ASSERT_TRUE(AddTop(under, wxRect(0, 0, 800, 600), 0));
     window.SetMouseCaptureSprite(&a);
     window.SetMouseCaptureSprite(&b);
     window.SetMouseCaptureSprite(&a);
@@ -195,9 +199,9 @@ TEST_F(InputRoutingTest, CapturedSpritesTakeAllPointerInput)
 TEST_F(InputRoutingTest, TimerReleasesCapturesThatLostThePointer)
 {
     InputSprite near, far, hidden;
-    AddTop(near, wxRect(100, 100, 50, 50), 1);
-    AddTop(far, wxRect(100, 100, 50, 50), 1);
-    AddTop(hidden, wxRect(100, 100, 50, 50), 1);
+    ASSERT_TRUE(AddTop(near, wxRect(100, 100, 50, 50), 1));
+    ASSERT_TRUE(AddTop(far, wxRect(100, 100, 50, 50), 1));
+    ASSERT_TRUE(AddTop(hidden, wxRect(100, 100, 50, 50), 1));
     far.MoveSprite(200, 100, 50, 50);
     for (InputSprite* s : {&near, &far, &hidden})
         window.SetMouseCaptureSprite(s);
@@ -217,7 +221,7 @@ TEST_F(InputRoutingTest, TimerReleasesCapturesThatLostThePointer)
 TEST_F(InputRoutingTest, EnabledTopPopupTakesEveryClick)
 {
     InputSprite page;
-    AddTop(page, wxRect(0, 0, 800, 600), 1);
+    ASSERT_TRUE(AddTop(page, wxRect(0, 0, 800, 600), 1));
     InputPopup popup;
     ASSERT_TRUE(popup.Create(nullptr, &window, 1, wxRect(300, 300, 100, 100), 50));
     popup.m_bVisible = false;
@@ -252,9 +256,9 @@ TEST_F(InputRoutingTest, EnabledTopPopupTakesEveryClick)
 TEST_F(InputRoutingTest, ClickFocusesTheDeepestAcceptingSprite)
 {
     InputSprite page, panel, field;
-    AddTop(page, wxRect(100, 100, 400, 400), 1);
-    AddChild(panel, page, wxRect(10, 10, 200, 200));
-    AddChild(field, panel, wxRect(20, 20, 50, 20));
+    ASSERT_TRUE(AddTop(page, wxRect(100, 100, 400, 400), 1));
+    ASSERT_TRUE(AddChild(panel, page, wxRect(10, 10, 200, 200)));
+    ASSERT_TRUE(AddChild(field, panel, wxRect(20, 20, 50, 20)));
     Click(135, 135);
     EXPECT_EQ(window.GetFocus(), &field);
     EXPECT_EQ(field.downs, std::vector<wxPoint>{wxPoint(5, 5)});
@@ -281,11 +285,11 @@ TEST_F(InputRoutingTest, ClickFocusesTheDeepestAcceptingSprite)
 TEST_F(InputRoutingTest, TabCyclesThroughTheFocusCandidates)
 {
     InputSprite page, a, b, c;
-    AddTop(page, wxRect(0, 0, 400, 400), 1);
+    ASSERT_TRUE(AddTop(page, wxRect(0, 0, 400, 400), 1));
     page.accept = false;
-    AddChild(a, page, wxRect(0, 0, 10, 10));
-    AddChild(b, page, wxRect(20, 0, 10, 10));
-    AddChild(c, page, wxRect(40, 0, 10, 10));
+    ASSERT_TRUE(AddChild(a, page, wxRect(0, 0, 10, 10)));
+    ASSERT_TRUE(AddChild(b, page, wxRect(20, 0, 10, 10)));
+    ASSERT_TRUE(AddChild(c, page, wxRect(40, 0, 10, 10)));
     wxKeyEvent tab = Key(WXK_TAB);
     window.OnKeyDown(tab);
     EXPECT_EQ(window.GetFocus(), &a);
@@ -306,7 +310,7 @@ TEST_F(InputRoutingTest, TabCyclesThroughTheFocusCandidates)
     InputPopup popup;
     InputSprite inside;
     ASSERT_TRUE(popup.Create(nullptr, &window, 1, wxRect(100, 100, 100, 100), 50));
-    AddChild(inside, popup, wxRect(0, 0, 10, 10));
+    ASSERT_TRUE(AddChild(inside, popup, wxRect(0, 0, 10, 10)));
     window.Popup(&popup);
     window.keyNow += std::chrono::milliseconds(1);
     window.OnKeyDown(tab);
@@ -319,7 +323,7 @@ TEST_F(InputRoutingTest, TabCyclesThroughTheFocusCandidates)
 TEST_F(InputRoutingTest, KeysGoToTheFocusOnlyInsideTheTopPopup)
 {
     InputSprite page;
-    AddTop(page, wxRect(0, 0, 400, 400), 1);
+    ASSERT_TRUE(AddTop(page, wxRect(0, 0, 400, 400), 1));
     window.Focus(&page, false);
     wxKeyEvent a = Key('A');
     window.OnKeyDown(a);
@@ -342,7 +346,7 @@ TEST_F(InputRoutingTest, KeysGoToTheFocusOnlyInsideTheTopPopup)
 TEST_F(InputRoutingTest, RepeatedKeyDownsWithinTheDebounceCountOnce)
 {
     InputSprite page;
-    AddTop(page, wxRect(0, 0, 400, 400), 1);
+    ASSERT_TRUE(AddTop(page, wxRect(0, 0, 400, 400), 1));
     window.Focus(&page, false);
     wxKeyEvent x = Key('X');
     wxKeyEvent y = Key('Y');
@@ -363,10 +367,10 @@ TEST_F(InputRoutingTest, RepeatedKeyDownsWithinTheDebounceCountOnce)
 TEST_F(InputRoutingTest, EveryMatchingHotkeyFires)
 {
     InputSprite a, b, hidden, other;
-    AddTop(a, wxRect(0, 0, 10, 10), 1);
-    AddTop(b, wxRect(0, 0, 10, 10), 1);
-    AddTop(hidden, wxRect(0, 0, 10, 10), 1);
-    AddTop(other, wxRect(0, 0, 10, 10), 1);
+    ASSERT_TRUE(AddTop(a, wxRect(0, 0, 10, 10), 1));
+    ASSERT_TRUE(AddTop(b, wxRect(0, 0, 10, 10), 1));
+    ASSERT_TRUE(AddTop(hidden, wxRect(0, 0, 10, 10), 1));
+    ASSERT_TRUE(AddTop(other, wxRect(0, 0, 10, 10), 1));
     hidden.m_bVisible = false;
     window.RegisterHotkey(&a, 'S', false, false, true);
     window.RegisterHotkey(&a, 'S', false, false, true);
@@ -404,7 +408,7 @@ TEST_F(InputRoutingTest, EveryMatchingHotkeyFires)
 TEST_F(InputRoutingTest, DestroyedSpriteLeavesFocusCapturesAndHotkeys)
 {
     auto* s = new InputSprite;
-    AddTop(*s, wxRect(0, 0, 10, 10), 1);
+    ASSERT_TRUE(AddTop(*s, wxRect(0, 0, 10, 10), 1));
     window.Focus(s, false);
     window.SetMouseCaptureSprite(s);
     window.RegisterHotkey(s, 'Q', false, false, false);
@@ -421,7 +425,7 @@ TEST_F(InputRoutingTest, DestroyedSpriteLeavesFocusCapturesAndHotkeys)
 TEST_F(InputRoutingTest, WheelAndPinchGoToTheSpriteUnderThePointer)
 {
     InputSprite s;
-    AddTop(s, wxRect(100, 100, 100, 100), 1);
+    ASSERT_TRUE(AddTop(s, wxRect(100, 100, 100, 100), 1));
     host.pointer = wxPoint(150, 160);
     wxMouseEvent wheel = Mouse(wxEVT_MOUSEWHEEL, 0, 0);
     wheel.m_wheelRotation = -120;
@@ -460,7 +464,7 @@ TEST_F(InputRoutingTest, WheelAndPinchGoToTheSpriteUnderThePointer)
 TEST_F(InputRoutingTest, CursorIsSetByTheSpriteOrTheArrow)
 {
     InputSprite s;
-    AddTop(s, wxRect(100, 100, 100, 100), 1);
+    ASSERT_TRUE(AddTop(s, wxRect(100, 100, 100, 100), 1));
     host.pointer = wxPoint(150, 150);
     EXPECT_TRUE(window.OnSetCursor());
     EXPECT_EQ(host.arrowCursors, 1);
@@ -472,8 +476,8 @@ TEST_F(InputRoutingTest, CursorIsSetByTheSpriteOrTheArrow)
 TEST_F(InputRoutingTest, DroppedFilesAndMenuUpdatesReachTheSprites)
 {
     InputSprite a, b;
-    AddTop(a, wxRect(100, 100, 100, 100), 1);
-    AddTop(b, wxRect(0, 0, 50, 50), 1);
+    ASSERT_TRUE(AddTop(a, wxRect(100, 100, 100, 100), 1));
+    ASSERT_TRUE(AddTop(b, wxRect(0, 0, 50, 50), 1));
     window.OnDragOver(wxPoint(150, 120));
     EXPECT_EQ(a.drags, std::vector<wxPoint>{wxPoint(50, 20)});
     wxArrayString files;

@@ -60,7 +60,7 @@ TEST(PlatformServices, CursorPictureCarriesItsHotSpot)
 
 TEST(PlatformServices, TickHidesATipThePointerHasLeft)
 {
-    ASSERT_NO_FATAL_FAILURE(LoadSkinResources());
+    ASSERT_TRUE(LoadSkinResources());
     FakeHost host;
     TestWindow window;
     window.SetHost(&host);

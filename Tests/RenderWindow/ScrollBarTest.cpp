@@ -14,13 +14,15 @@ protected:
         window.SetHost(&host);
         ASSERT_TRUE(window.Create());
         ASSERT_TRUE(owner.Create(nullptr, &window, 1, wxRect(0, 0, 400, 400), 1));
-        Add(bar, wxRect(10, 10, 17, 200));
+        ASSERT_TRUE(Add(bar, wxRect(10, 10, 17, 200)));
         bar.UpdateScrollBar(450, 0, 1000, 100);
     }
-    void Add(CSScrollBar& b, wxRect r)
+    bool Add(CSScrollBar& b, wxRect r)
     {
-        ASSERT_TRUE(b.Create(&owner, nullptr, 5, r, 2));
+        if (!b.Create(&owner, nullptr, 5, r, 2))
+            return false;
         owner.m_children.push_back(&b);
+        return true;
     }
     // Codes the owner received since the last call.
     std::vector<uint32_t> Received()
@@ -68,7 +70,7 @@ TEST_F(ScrollBarTest, ThumbShowsTheVisiblePart)
 TEST_F(ScrollBarTest, HorizontalBarIsTurned)
 {
     CSScrollBar across;
-    Add(across, wxRect(10, 300, 200, 17));
+    ASSERT_TRUE(Add(across, wxRect(10, 300, 200, 17)));
     across.UpdateScrollBar(450, 0, 1000, 100);
     ASSERT_TRUE(across.OnRender(1));
     ASSERT_EQ(across.m_canvas.m_nWidth, 200u);
@@ -119,7 +121,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbMovesThePosition)
 TEST_F(ScrollBarTest, HeldArrowsRepeatWithinOneSharedBudget)
 {
     CSScrollBar second;
-    Add(second, wxRect(100, 10, 17, 200));
+    ASSERT_TRUE(Add(second, wxRect(100, 10, 17, 200)));
     bar.OnLButtonDown(wxPoint(5, 3), event);
     second.OnLButtonDown(wxPoint(5, 195), event);
     EXPECT_EQ(bar.m_nPressed, CSScrollBar::kStartArrow);

@@ -67,25 +67,27 @@ TEST_F(SkinImagesTest, PutDigiSkipsOtherCharactersWithoutAGap)
     ASSERT_TRUE(res.LoadImages());
     const CPixel8 white{255, 255, 255, 255};
     auto canvas = [](CQuorinImage8& img) {
-        ASSERT_TRUE(img.Create(80, 40));
+        if (!img.Create(80, 40))
+            return false;
         std::fill_n(img.GetBuffer(), img.m_nTotalPixel, CPixel8{0, 0, 0, 255});
+        return true;
     };
     CQuorinImage8 got, want, one, two;
-    canvas(got);
+    ASSERT_TRUE(canvas(got));
     res.PutDigi(&got, L"1-2", 3, 4, white, true);
     // Reference: the cells of "1" and "2" drawn side by side.
-    canvas(want);
+    ASSERT_TRUE(canvas(want));
     res.PutDigi(&want, L"1", 3, 4, white, true);
     res.PutDigi(&want, L"2", 23, 4, white, true);
     EXPECT_TRUE(Same(got, want));
-    canvas(one);
+    ASSERT_TRUE(canvas(one));
     res.PutDigi(&one, L"1", 3, 4, white, true);
-    canvas(two);
+    ASSERT_TRUE(canvas(two));
     EXPECT_FALSE(Same(one, two)); // a digit does draw
     // Small digits advance by five; "+" is the eleventh cell.
-    canvas(got);
+    ASSERT_TRUE(canvas(got));
     res.PutDigi(&got, L"+7", 0, 0, white, false);
-    canvas(want);
+    ASSERT_TRUE(canvas(want));
     res.PutDigi(&want, L"+", 0, 0, white, false);
     res.PutDigi(&want, L"7", 5, 0, white, false);
     EXPECT_TRUE(Same(got, want));

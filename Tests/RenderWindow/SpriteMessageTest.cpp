@@ -7,6 +7,7 @@
 #include "MemIDList.h"
 #include "PopupSprite.h"
 #include "RenderTestSupport.h"
+#include "WaitFor.h"
 
 namespace {
 
@@ -105,12 +106,12 @@ TEST_F(SpriteMessageTest, MessagesArriveInPostingOrderThroughQueuedEvents)
     EXPECT_EQ(window.GetPostedMessageCount(), 2u);
     EXPECT_EQ(host.DispatchEvents(window), 2u);
     ASSERT_EQ(receiver.received.size(), 2u);
-    EXPECT_EQ(receiver.received[0].code, 1u);
+    EXPECT_EQ(receiver.received[0].code, uint32_t(SMES_BUTTON));
     EXPECT_EQ(receiver.received[0].wparam, 7u);
     EXPECT_EQ(receiver.received[0].lparam, -3);
     EXPECT_EQ(receiver.received[0].sender, &sender);
     EXPECT_EQ(receiver.received[0].receiver, &receiver);
-    EXPECT_EQ(receiver.received[1].code, 10077u);
+    EXPECT_EQ(receiver.received[1].code, uint32_t(SMES_ALGORITHM));
     EXPECT_EQ(window.GetPostedMessageCount(), 0u);
 }
 
@@ -222,19 +223,19 @@ TEST_F(SpriteMessageTest, HandlerMayPostAndClosedWindowDeliversNothing)
         bool ProcessMessage(SpriteMesPtr mes) override
         {
             RecordingSprite::ProcessMessage(mes);
-            if (mes->code == 1)
-                PostMessage(2, 0, 0, this);
+            if (mes->code == SMES_BUTTON)
+                PostMessage(SMES_CHECK, 0, 0, this);
             return true;
         }
     } echo;
     Make(echo);
-    echo.PostMessage(1, 0, 0, nullptr);
+    echo.PostMessage(SMES_BUTTON, 0, 0, nullptr);
     EXPECT_EQ(host.DispatchEvents(window), 1u);
     EXPECT_EQ(host.DispatchEvents(window), 1u);
     ASSERT_EQ(echo.received.size(), 2u);
-    EXPECT_EQ(echo.received[1].code, 2u);
+    EXPECT_EQ(echo.received[1].code, uint32_t(SMES_CHECK));
 
-    echo.PostMessage(1, 0, 0, nullptr);
+    echo.PostMessage(SMES_BUTTON, 0, 0, nullptr);
     window.OnClose();
     EXPECT_EQ(g_pMainWindow, nullptr);
     host.DispatchEvents(window);
@@ -304,7 +305,7 @@ TEST_F(SpriteMessageTest, ManyThreadsPostWhileTheGuiThreadDelivers)
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEach; ++i) {
-                receivers[i % 2].PostMessage(10077, uint64_t(t), i, nullptr);
+                receivers[i % 2].PostMessage(SMES_ALGORITHM, uint64_t(t), i, nullptr);
                 // Other objects come and go in the registry meanwhile.
                 int scratch;
                 g_MemID.InvalidMemory(g_MemID.RegisterMemory(&scratch));
@@ -314,10 +315,13 @@ TEST_F(SpriteMessageTest, ManyThreadsPostWhileTheGuiThreadDelivers)
     }
     // The GUI thread delivers while the others post.
     size_t delivered = 0;
-    while (running > 0 || host.PendingEvents() > 0 || window.GetPostedMessageCount() > 0)
+    const bool drained = WaitFor([&] {
         delivered += host.DispatchEvents(window);
+        return running == 0 && host.PendingEvents() == 0 && window.GetPostedMessageCount() == 0;
+    });
     for (std::thread& th : threads)
         th.join();
+    ASSERT_TRUE(drained) << "messages were still waiting when the time was up";
     delivered += host.DispatchEvents(window);
     EXPECT_EQ(delivered, size_t(kThreads * kEach));
     // Each thread's messages to one receiver arrive in posting order.

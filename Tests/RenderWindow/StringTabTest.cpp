@@ -149,20 +149,29 @@ TEST_F(StringTabTest, PairLinesTakeOnlyExactQuotedPairs)
 
 TEST_F(StringTabTest, BrokenBytesNeverStopTheLoad)
 {
-    // Wrong marks, odd lengths, lone surrogates and NULs load what they can.
+    // Wrong marks, odd lengths, lone surrogates, NULs and cut sequences: the
+    // good pair of every file still loads, and nothing with an empty key.
+    const std::string head16le = Utf16(L"[StringTab]\n\"ok\"=\"v\"\n", false);
+    const std::string head16be = Utf16(L"[StringTab]\n\"ok\"=\"v\"\n\"x\"=\"", true);
+    const std::string head32 = Utf32(L"[StringTab]\n\"ok\"=\"v\"\n\"y\"=\"", false);
     const std::string cases[] = {
-        "\xFF\xFE[\0S\0\x01"s,
-        "\xFE\xFF\xD8\x00\x00\x0A\xDC\x00"s,
-        "\xFF\xFE\0\0\xFF\xFF\xFF\xFF\x0A\0\0\0"s,
-        "[StringTab]\n\"k\0ey\"=\"v\"\n\xF0\x9F\x98"s,
-        "\xEF\xBB\xBF\xEF\xBB\xBF[StringTab]\n\"k\"=\"v\""s,
+        head16le + "\x01"s,                                           // odd length
+        head16be + "\xD8\x00\x00\x22\x00\x0A"s,                       // lone high surrogate
+        head16be + "\xDC\x00"s,                                       // lone low surrogate at the end
+        head32 + "\xFF\xFF\xFF\x7F\x22\0\0\0"s,                       // beyond the last code point
+        "[StringTab]\n\"ok\"=\"v\"\n\"k\0ey\"=\"w\"\n\"\"=\"x\"\n\xF0\x9F\x98"s, // NUL, empty key, cut
     };
     for (const std::string& bytes : cases) {
-        tab.Free();
-        tab.LoadResFile(dir.Write("broken.txt", bytes));
-        tab.Sort();
+        SCOPED_TRACE(bytes.size());
+        ASSERT_TRUE(Load(bytes));
+        EXPECT_EQ(Get(L"ok"), L"v");
         for (const auto& item : tab.GetItems())
             EXPECT_FALSE(item->key.empty());
+    }
+    // Files that are no string table at all load nothing.
+    for (const std::string& bytes : {"\xFF\xFE[\0S\0\x01"s, "\xEF\xBB\xBF\xEF\xBB\xBF[StringTab]\n\"k\"=\"v\""s}) {
+        EXPECT_FALSE(Load(bytes));
+        EXPECT_TRUE(tab.GetItems().empty());
     }
 }
 

@@ -14,12 +14,15 @@ namespace {
 CBasicImageResource& Res() { return g_App.m_ImageResource; }
 
 // Coverage pictures hold the same value in all four bytes.
-void ExpectCoverage(const CQuorinImage8& bmp)
+::testing::AssertionResult IsCoverage(const CQuorinImage8& bmp)
 {
     for (unsigned i = 0; i < bmp.m_nTotalPixel; ++i) {
         const CPixel8 p = bmp.GetBuffer()[i];
-        ASSERT_TRUE(p.r == p.g && p.g == p.b && p.b == p.a) << i;
+        if (!(p.r == p.g && p.g == p.b && p.b == p.a))
+            return ::testing::AssertionFailure() << "pixel " << i << " holds " << int(p.r) << " " << int(p.g) << " "
+                                                 << int(p.b) << " " << int(p.a);
     }
+    return ::testing::AssertionSuccess();
 }
 
 int MaxCoverage(const CQuorinImage8& bmp)
@@ -53,7 +56,7 @@ TEST(TextWindow, RendersALineAndShowsIt)
     EXPECT_GT(text.m_nWidth, 120u);
     EXPECT_GE(text.m_nHeight, 12u);
     EXPECT_LE(text.m_nHeight, 24u);
-    ExpectCoverage(text);
+    EXPECT_TRUE(IsCoverage(text));
     EXPECT_GT(MaxCoverage(text), 200);
     EXPECT_TRUE(TextLockIsFree());
 
@@ -105,7 +108,7 @@ TEST(TextWindow, TextBeyondTheDrawingAreaIsCutNotOverrun)
     CQuorinImage8 text;
     ASSERT_TRUE(Res().StringToBitmap(L"Ag", &text, nullptr, 700));
     EXPECT_GT(text.m_nHeight, 512u);
-    ExpectCoverage(text);
+    EXPECT_TRUE(IsCoverage(text));
     ASSERT_TRUE(Res().StringToBitmap(std::wstring(300, L'W').c_str(), &text));
     EXPECT_GT(text.m_nWidth, 1024u);
     EXPECT_GT(MaxCoverage(text), 200);
@@ -118,7 +121,7 @@ TEST(TextWindow, MultiLineTextBreaksAtEscapesAndLineBreaks)
     ASSERT_TRUE(Res().MultiLineStringToBitmap(&one, L"first", 0));
     ASSERT_TRUE(Res().MultiLineStringToBitmap(&two, L"first\\nsecond", 0));
     EXPECT_EQ(two.m_nHeight, 2 * one.m_nHeight);
-    ExpectCoverage(two);
+    EXPECT_TRUE(IsCoverage(two));
     // Empty lines between lines disappear; a leading break gives one empty
     // line as high as the font size.
     ASSERT_TRUE(Res().MultiLineStringToBitmap(&gap, L"first\n\n\r\nsecond", 0));

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <cwctype>
 #include <memory>
 #include <vector>
 
 #include "AtomicFile.h"
 #include "KitImage.h"
 #include "QuorinImage8.h"
+#include "QuorinMemory.h"
 
 namespace {
 
@@ -24,14 +24,6 @@ const ExtensionFormat kExtensions[] = {
     {L"png", KIT_FORMAT_PNG}, {L"tif", KIT_FORMAT_TIF}, {L"tiff", KIT_FORMAT_TIF}, {L"tga", KIT_FORMAT_TGA},
     {L"pcx", KIT_FORMAT_PCX},
 };
-
-bool SameTextNoCase(const wchar_t* a, const wchar_t* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::towlower(wint_t(*a)) != std::towlower(wint_t(*b)))
-            return false;
-    return *a == *b;
-}
 
 // Bytes of the raw dump's pixel rows, in 64 bits.
 uint64_t RawPixelBytes(uint64_t width, uint64_t height)
@@ -57,7 +49,7 @@ int CQuorinImage8::GetFileType(const wchar_t* path)
         if (path[i] != L'.')
             continue;
         for (const ExtensionFormat& entry : kExtensions)
-            if (SameTextNoCase(path + i + 1, entry.extension))
+            if (WideCompareNoCase(path + i + 1, entry.extension) == 0)
                 return entry.format;
         return -1;
     }

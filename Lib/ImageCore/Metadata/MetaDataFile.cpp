@@ -12,6 +12,7 @@
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "KitImage.h"
 #include "MetaData.h"
 #include "QuorinImage8.h"
+#include "QuorinMemory.h"
 #include "RAW.h"
 
 namespace {
@@ -225,9 +227,7 @@ bool CMetaData::SaveExifFromImg(const wxString& path)
     const std::wstring whole = path.ToStdWstring();
     const size_t slash = whole.find_last_of(L"/\\");
     const std::wstring name = slash == std::wstring::npos ? whole : whole.substr(slash + 1);
-    const size_t n = std::min<size_t>(name.size(), 255);
-    std::wmemcpy(m_Info.szFileName, name.c_str(), n);
-    m_Info.szFileName[n] = 0;
+    CopyCut(m_Info.szFileName, std::size(m_Info.szFileName), name.c_str());
     return true;
 }
 

@@ -161,12 +161,5 @@ _SYSTEMTIME GetTimeFromString(const char* text)
     if (year < 1980 || year > 2100 || month < 1 || month > 12 || day < 0 || day > 31 || hour < 0 || hour > 24 ||
         minute < 0 || minute > 60 || second < 0 || second > 60)
         return {};
-    _SYSTEMTIME t;
-    t.wYear = uint16_t(year);
-    t.wMonth = uint16_t(month);
-    t.wDay = uint16_t(day);
-    t.wHour = uint16_t(hour);
-    t.wMinute = uint16_t(minute);
-    t.wSecond = uint16_t(second);
-    return t;
+    return MakeSystemTime(year, month, day, hour, minute, second);
 }

@@ -27,3 +27,16 @@ inline _SYSTEMTIME SystemTimeFromTm(const struct tm& t)
     s.wSecond = uint16_t(t.tm_sec);
     return s;
 }
+
+// A date and time from its fields; day of week and milliseconds 0.
+inline _SYSTEMTIME MakeSystemTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    _SYSTEMTIME s;
+    s.wYear = uint16_t(year);
+    s.wMonth = uint16_t(month);
+    s.wDay = uint16_t(day);
+    s.wHour = uint16_t(hour);
+    s.wMinute = uint16_t(minute);
+    s.wSecond = uint16_t(second);
+    return s;
+}

@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "EditSprite.h"
+#include "FlatSimpleList.h"
 #include "SButton.h"
 #include "SCheckBox.h"
 #include "SRatioButton.h"
@@ -52,6 +53,15 @@ CDialogControl* MakeButton(CDialogSprite& dialog, const Info& c)
     return Make<CSButton>(dialog, c.id, c.rect, c.label, static_cast<const wchar_t*>(nullptr), false);
 }
 
+CDialogControl* MakeList(CDialogSprite& dialog, const Info& c)
+{
+    CDialogControl* list = Make<CFlatSimpleList>(dialog, c.id, c.rect);
+    // Moving lays out the list's scroll bar.
+    if (list)
+        list->MoveSprite(c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+    return list;
+}
+
 CDialogControl* MakeEdit(CDialogSprite& dialog, const Info& c)
 {
     return Make<CEditSprite>(dialog, c.id, c.rect, static_cast<const wchar_t*>(c.label));
@@ -80,7 +90,7 @@ const DIALOG_CONTROL_KIND kKinds[] = {
     {wxCLASSINFO(wxStaticText), CDialogSprite::CTRL_TYPE_STATIC, MakeStaticText},
     {wxCLASSINFO(wxButton), CDialogSprite::CTRL_TYPE_BUTTON, MakeButton},
     {wxCLASSINFO(wxTextCtrl), CDialogSprite::CTRL_TYPE_EDIT, MakeEdit},
-    {wxCLASSINFO(wxListBox), CDialogSprite::CTRL_TYPE_LIST, nullptr},
+    {wxCLASSINFO(wxListBox), CDialogSprite::CTRL_TYPE_LIST, MakeList},
     {wxCLASSINFO(wxSlider), CDialogSprite::CTRL_TYPE_SLIDER, MakeSlider},
     {wxCLASSINFO(wxRadioBox), CDialogSprite::CTRL_TYPE_RADIO, MakeRadioButton},
     {wxCLASSINFO(wxRadioButton), CDialogSprite::CTRL_TYPE_RADIO, MakeRadioButton},

@@ -14,7 +14,7 @@ class wxWindow;
 //   1      wxStaticText    CTRL_TYPE_STATIC  CSStaticText (an id of its own, the label as text)
 //   2      wxButton        CTRL_TYPE_BUTTON  CSButton (the label as caption, no icon, plain)
 //   3      wxTextCtrl      CTRL_TYPE_EDIT    CEditSprite with the label as text
-//   4      wxListBox       CTRL_TYPE_LIST    the flat list, moved once to lay out its bar (not yet made)
+//   4      wxListBox       CTRL_TYPE_LIST    CFlatSimpleList, moved once to lay out its scroll bar
 //   5      wxSlider        CTRL_TYPE_SLIDER  CSliderSprite (the control 20 pixels high)
 //   6      wxRadioBox      CTRL_TYPE_RADIO   CSRatioButton with the label
 //   7      wxRadioButton   CTRL_TYPE_RADIO   CSRatioButton with the label

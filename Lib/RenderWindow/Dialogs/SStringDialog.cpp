@@ -33,9 +33,7 @@ bool RunPrompt(wchar_t* buffer, int length, const wchar_t* title, const wchar_t*
     if (prompt.DoModal() != CDialogSprite::kIDOK)
         return false;
     const std::wstring& answer = prompt.GetResult();
-    const size_t n = std::min(answer.size(), size_t(length) - 1);
-    std::wmemcpy(buffer, answer.data(), n);
-    buffer[n] = 0;
+    CopyCut(buffer, size_t(length), answer.c_str());
     return true;
 }
 } // namespace

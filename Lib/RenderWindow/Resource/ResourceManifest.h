@@ -117,6 +117,20 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_COLOR", 1064, "wxButton"},
     {"IDD_DLG_COLOR", 5100, "wxButton"},
     {"IDD_DLG_COLOR", 5101, "wxButton"},
+    // The settings dialog.
+    {"IDD_DLG_SETTING", 1219, "wxCheckBox"},
+    {"IDD_DLG_SETTING", 1220, "wxCheckBox"},
+    {"IDD_DLG_SETTING", 1221, "wxCheckBox"},
+    {"IDD_DLG_SETTING", 1229, "wxCheckBox"},
+    {"IDD_DLG_SETTING", 5100, "wxButton"},
+    {"IDD_DLG_SETTING", 5101, "wxButton"},
+    // The filter blend dialog.
+    {"IDD_DLG_BLEND", 1118, "wxTextCtrl"},
+    {"IDD_DLG_BLEND", 1119, "wxStaticText"},
+    {"IDD_DLG_BLEND", 1120, "wxStaticText"},
+    {"IDD_DLG_BLEND", 1207, "wxButton"},
+    {"IDD_DLG_BLEND", 5100, "wxButton"},
+    {"IDD_DLG_BLEND", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

@@ -544,28 +544,10 @@ void CSTree::OnKeyDown(wxKeyEvent& event)
 
 bool CSTree::ProcessMessage(SpriteMesPtr mes)
 {
-    if (mes->sender == &m_scrollBar) {
-        const int step = m_nRowHeight / 4;
-        bool scrolled = true;
-        switch (mes->code) {
-        case SMES_SCROLL_POS:
-            m_nScrollOffset = m_scrollBar.GetPos();
-            break;
-        case SMES_SCROLL_DOWN:
-            if (m_nScrollOffset < ContentHeight() - m_rect.height)
-                m_nScrollOffset += step;
-            break;
-        case SMES_SCROLL_UP:
-            m_nScrollOffset = std::max(m_nScrollOffset - step, 0);
-            break;
-        default:
-            scrolled = false;
-            break;
-        }
-        if (scrolled) {
-            m_bRedrawAll = true;
-            UpdateScrollBar();
-        }
+    if (mes->sender == &m_scrollBar
+        && m_scrollBar.ApplyToOffset(mes->code, m_nScrollOffset, m_nRowHeight / 4, ContentHeight() - m_rect.height)) {
+        m_bRedrawAll = true;
+        UpdateScrollBar();
     }
     return CMoveOverSprite::ProcessMessage(mes);
 }

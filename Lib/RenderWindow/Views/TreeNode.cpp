@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
+
+#include "QuorinMemory.h"
 
 CTreeNode::~CTreeNode() { CTreeNode::Free(); }
 
@@ -60,12 +61,7 @@ void CTreeNode::Sort(int key)
             const wchar_t* y = b->GetName();
             if (!x || !y)
                 return !x && y;
-            for (; *x && *y; ++x, ++y) {
-                const wint_t cx = std::towlower(wint_t(*x)), cy = std::towlower(wint_t(*y));
-                if (cx != cy)
-                    return cx < cy;
-            }
-            return !*x && *y;
+            return WideCompareNoCase(x, y) < 0;
         });
     } else if (key == kSortByData) {
         std::stable_sort(m_childs.begin(), m_childs.end(),

@@ -181,3 +181,21 @@ bool CSScrollBar::OnSetCursor(wxPoint p)
         host->SetStockCursor(GetAreaUnderPoint(p) != kNone ? wxCURSOR_HAND : wxCURSOR_ARROW);
     return true;
 }
+
+bool CSScrollBar::ApplyToOffset(unsigned code, std::atomic<int>& offset, int step, int limit) const
+{
+    switch (code) {
+    case SMES_SCROLL_POS:
+        offset = GetPos();
+        return true;
+    case SMES_SCROLL_DOWN:
+        if (offset < limit)
+            offset += step;
+        return true;
+    case SMES_SCROLL_UP:
+        offset = std::max(offset - step, 0);
+        return true;
+    default:
+        return false;
+    }
+}

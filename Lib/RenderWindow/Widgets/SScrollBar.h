@@ -34,6 +34,11 @@ public:
 
     void UpdateScrollBar(int position, int minimum, int maximum, int page);
     int GetPos() const { return m_nPos; }
+    // What a view does with one of this bar's messages to its scroll offset:
+    // takes the bar's position (SMES_SCROLL_POS), moves one step down while
+    // the offset is below limit (SMES_SCROLL_DOWN) or one step up, not below
+    // 0 (SMES_SCROLL_UP). False for any other message.
+    bool ApplyToOffset(unsigned code, std::atomic<int>& offset, int step, int limit) const;
     // The arrow under p, or kNone after noting the track part.
     int GetAreaUnderPoint(wxPoint p);
     // The position under p, for the thumb drag.

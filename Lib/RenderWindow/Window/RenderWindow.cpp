@@ -5,6 +5,7 @@
 
 #include "BlendTable.h"
 #include "GridCells.h"
+#include "HelpLoaderThread.h"
 #include "MemIDList.h"
 #include "MessageSprite.h"
 #include "PopupSprite.h"
@@ -34,6 +35,9 @@ CRenderWindow::CRenderWindow()
 
 CRenderWindow::~CRenderWindow()
 {
+    // A window that never closed (one without frame) still stops its
+    // threads before the sprites they serve go.
+    DeleteRegisteredThreads();
     {
         wxMutexLocker lock(m_frameLock);
         // Deleting a sprite calls back into ForgetSprite, so the list is
@@ -60,7 +64,8 @@ bool CRenderWindow::Create()
         wxMutexLocker lock(m_threadLock);
         m_threads.reserve(32);
     }
-    return PrepareBlendingTable();
+    // The tables first: the loaders blend folder pictures with them.
+    return PrepareBlendingTable() && StartHelpLoaders(this);
 }
 
 bool CRenderWindow::AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner)

@@ -58,8 +58,9 @@ public:
     void SetHost(IRenderWindowHost* host) { m_pHost = host; }
     IRenderWindowHost* GetHost() const { return m_pHost; }
 
-    // Makes the window the main window, makes room for the registered threads
-    // and prepares the blend tables.
+    // Makes the window the main window, makes room for the registered
+    // threads, prepares the blend tables and starts the two thumbnail
+    // loaders.
     virtual bool Create();
     // After a successful start-up: starts the render thread, then the
     // one-second tick, and raises the window. A window whose render thread

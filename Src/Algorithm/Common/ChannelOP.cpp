@@ -105,10 +105,24 @@ bool Usable(const CChannel8* src, const CChannel8* dst)
     return src && dst && src != dst && src->GetBuffer();
 }
 
+// A null source, or one without samples, is "no selection": the selection
+// operations make no selection of it (the destination without samples) and
+// succeed.
+bool NoSelection(const CChannel8* src, CChannel8* dst)
+{
+    if (src && src->GetBuffer())
+        return false;
+    if (dst && dst != src)
+        dst->Free();
+    return true;
+}
+
 } // namespace
 
 bool CChannelOP::Feather(CChannel8* src, CChannel8* dst, double radius)
 {
+    if (NoSelection(src, dst))
+        return dst && dst != src;
     CGaussBlur blur;
     return blur.GaussBlurMask(src, dst, radius);
 }
@@ -126,6 +140,8 @@ wxRect CChannelOP::GetMaskBoundary(CChannel8* src)
 
 bool CChannelOP::Expand(CChannel8* src, CChannel8* dst, int r)
 {
+    if (NoSelection(src, dst))
+        return dst && dst != src;
     if (!Usable(src, dst) || !dst->DuplicateFrom(src))
         return false;
     const wxRect box = GetMaskBoundary(src);
@@ -141,6 +157,8 @@ bool CChannelOP::Expand(CChannel8* src, CChannel8* dst, int r)
 
 bool CChannelOP::Shrink(CChannel8* src, CChannel8* dst, int r, bool bFreeIfEmpty)
 {
+    if (NoSelection(src, dst))
+        return dst && dst != src;
     if (!Usable(src, dst) || !dst->Create(src->m_nWidth, src->m_nHeight))
         return false;
     std::memset(dst->GetBuffer(), 0, dst->m_nbyteSize);
@@ -162,6 +180,8 @@ bool CChannelOP::Shrink(CChannel8* src, CChannel8* dst, int r, bool bFreeIfEmpty
 
 bool CChannelOP::Edge(CChannel8* src, CChannel8* dst, int r)
 {
+    if (NoSelection(src, dst))
+        return dst && dst != src;
     if (!Usable(src, dst))
         return false;
     const int h = r / 2;

@@ -9,8 +9,10 @@ class CChannel8;
 // and shrinking by a Euclidean radius, the border band between the two, the
 // bounding box, and square growing and shrinking by whole steps. Every
 // operation (re-)creates the destination at the source's size; source and
-// destination must differ. False only when memory runs out or an argument is
-// missing.
+// destination must differ. False only when memory runs out or the
+// destination is missing. For Feather, Expand, Shrink and Edge a null source
+// (or one without samples) means no selection: the destination is left
+// without samples and the operation succeeds.
 class CChannelOP : public CAlgorithm {
 public:
     // The Gaussian blur of the mask with that radius.

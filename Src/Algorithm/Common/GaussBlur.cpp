@@ -1,6 +1,7 @@
 #include "GaussBlur.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -85,8 +86,60 @@ std::unique_ptr<T[]> NewSamples(size_t n)
 DORVEX_DEFINE_LOOPS(uint16_t)
 DORVEX_DEFINE_LOOPS(uint8_t)
 
+// The whole symmetric sum of m samples at once, in registers:
+// out[j] = (w0 mid[j] + sum over t < n of w[t] (up[t][j] + down[t][j])) / divisor.
+// With the reach N known when compiling (N > 0) the taps unroll; N = 0 takes
+// the reach n as it comes.
+template <int N, class T>
+inline __attribute__((always_inline)) void SymmetricSumN(const T* mid, const T* const* up, const T* const* down,
+                                                         const int32_t* w, int n, T* __restrict out, int m,
+                                                         double rcp)
+{
+    const int reach = N ? N : n;
+    for (int j = 0; j < m; ++j) {
+        int32_t a = w[0] * int32_t(mid[j]);
+        for (int t = 1; t < reach; ++t)
+            a += w[t] * (int32_t(up[t][j]) + int32_t(down[t][j]));
+        out[j] = T(int32_t(double(a) * rcp));
+    }
+}
+
+// The sum above for the reach of the kernel in use (at most 10 taps a side
+// for the radii blurred directly).
+template <class T>
+inline __attribute__((always_inline)) void SymmetricSumAnyReach(const T* mid, const T* const* up,
+                                                                const T* const* down, const int32_t* w, int n,
+                                                                T* out, int m, double rcp)
+{
+    switch (n) {
+    case 1: return SymmetricSumN<1, T>(mid, up, down, w, n, out, m, rcp);
+    case 2: return SymmetricSumN<2, T>(mid, up, down, w, n, out, m, rcp);
+    case 3: return SymmetricSumN<3, T>(mid, up, down, w, n, out, m, rcp);
+    case 4: return SymmetricSumN<4, T>(mid, up, down, w, n, out, m, rcp);
+    case 5: return SymmetricSumN<5, T>(mid, up, down, w, n, out, m, rcp);
+    case 6: return SymmetricSumN<6, T>(mid, up, down, w, n, out, m, rcp);
+    case 7: return SymmetricSumN<7, T>(mid, up, down, w, n, out, m, rcp);
+    case 8: return SymmetricSumN<8, T>(mid, up, down, w, n, out, m, rcp);
+    case 9: return SymmetricSumN<9, T>(mid, up, down, w, n, out, m, rcp);
+    case 10: return SymmetricSumN<10, T>(mid, up, down, w, n, out, m, rcp);
+    default: return SymmetricSumN<0, T>(mid, up, down, w, n, out, m, rcp);
+    }
+}
+
+DORVEX_VECTOR_CLONES void SymmetricSum(const uint16_t* mid, const uint16_t* const* up, const uint16_t* const* down,
+                                       const int32_t* w, int n, uint16_t* out, int m, double rcp)
+{
+    SymmetricSumAnyReach(mid, up, down, w, n, out, m, rcp);
+}
+
+DORVEX_VECTOR_CLONES void SymmetricSum(const uint8_t* mid, const uint8_t* const* up, const uint8_t* const* down,
+                                       const int32_t* w, int n, uint8_t* out, int m, double rcp)
+{
+    SymmetricSumAnyReach(mid, up, down, w, n, out, m, rcp);
+}
+
 // One output pixel of a line where the kernel is cut by the line's ends: the
-// weights actually used are the divisor.
+// weights actually used are the divisor. `out` is that pixel's place.
 template <class T, int C>
 void BlurCutPixel(const T* in, T* out, int L, int i, const CKernel& k)
 {
@@ -101,93 +154,127 @@ void BlurCutPixel(const T* in, T* out, int L, int i, const CKernel& k)
             acc[c] += w * int32_t(in[q * C + c]);
     }
     for (int c = 0; c < C; ++c)
-        out[i * C + c] = T(acc[c] / sum);
+        out[c] = T(acc[c] / sum);
 }
 
-// Horizontal pass over one row of L pixels.
+// Horizontal pass over pixels [x0, x1) of a row of W pixels, into `out`,
+// which holds those pixels only. Pixels closer than the reach to the row's
+// ends are cut pixels; the rest are one symmetric sum.
 template <class T, int C>
-void BlurLine(const T* in, T* out, int L, const CKernel& k, const CDivider& div)
+void BlurRowSpan(const T* in, T* out, int W, int x0, int x1, const CKernel& k, const CDivider& div)
 {
     const int n = k.n;
-    const int lo = n - 1;
-    const int hi = L - n;
-    if (hi < lo) {
-        for (int i = 0; i < L; ++i)
-            BlurCutPixel<T, C>(in, out, L, i, k);
+    const int lo = std::min(x1, std::max(x0, n - 1));     // first interior pixel
+    const int hi = std::max(lo, std::min(x1, W - n + 1)); // end of the interior pixels
+    for (int i = x0; i < lo; ++i)
+        BlurCutPixel<T, C>(in, out + (i - x0) * C, W, i, k);
+    for (int i = hi; i < x1; ++i)
+        BlurCutPixel<T, C>(in, out + (i - x0) * C, W, i, k);
+    if (hi <= lo)
         return;
+    const T* mid = in + lo * C;
+    const T* up[CGaussBlur::kMaxReach];
+    const T* down[CGaussBlur::kMaxReach];
+    for (int t = 1; t < n; ++t) {
+        up[t] = mid - t * C;
+        down[t] = mid + t * C;
     }
-    for (int i = 0; i < lo; ++i)
-        BlurCutPixel<T, C>(in, out, L, i, k);
-    for (int i = hi + 1; i < L; ++i)
-        BlurCutPixel<T, C>(in, out, L, i, k);
-    int32_t acc[kChunk];
-    const int j1 = (hi + 1) * C;
-    for (int c0 = lo * C; c0 < j1; c0 += kChunk) {
-        const int m = std::min(kChunk, j1 - c0);
-        const T* p = in + c0;
-        SetWeighted(acc, p, k.w[0], m);
-        for (int t = 1; t < n; ++t)
-            AddWeightedPair(acc, p - t * C, p + t * C, k.w[t], m);
-        StoreQuotients(out + c0, acc, div.rcp, m);
-    }
+    SymmetricSum(mid, up, down, k.w, n, out + (lo - x0) * C, (hi - lo) * C, div.rcp);
 }
 
-// Vertical pass for output row y: the weighted rows of the horizontal result.
+// Vertical pass of one output row over m samples: rows[t] is the horizontal
+// result of the row t - (n - 1) rows away, null beyond the image; the
+// weights of the rows that exist are the divisor.
 template <class T>
-void BlurColumnRow(const T* tmp, T* out, size_t rowLen, int H, int y, const CKernel& k)
+void BlurColumnSpan(const T* const* rows, T* out, int m, const CKernel& k)
 {
     const int n = k.n;
+    const T* const* mid = rows + (n - 1);
     int32_t sum = k.w[0];
     for (int t = 1; t < n; ++t)
-        sum += k.w[t] * ((y - t >= 0) + (y + t < H));
+        sum += k.w[t] * ((mid[-t] != nullptr) + (mid[t] != nullptr));
     const CDivider div(sum);
+    if (mid[-(n - 1)] && mid[n - 1]) {
+        // Every row within reach exists: the whole sum at once.
+        const T* up[CGaussBlur::kMaxReach];
+        for (int t = 1; t < n; ++t)
+            up[t] = mid[-t];
+        SymmetricSum(mid[0], up, mid, k.w, n, out, m, div.rcp);
+        return;
+    }
     int32_t acc[kChunk];
-    for (size_t c0 = 0; c0 < rowLen; c0 += kChunk) {
-        const int m = int(std::min(size_t(kChunk), rowLen - c0));
-        const T* p = tmp + size_t(y) * rowLen + c0;
-        SetWeighted(acc, p, k.w[0], m);
+    for (int c0 = 0; c0 < m; c0 += kChunk) {
+        const int len = std::min(kChunk, m - c0);
+        SetWeighted(acc, mid[0] + c0, k.w[0], len);
         for (int t = 1; t < n; ++t) {
-            const bool up = y - t >= 0;
-            const bool down = y + t < H;
+            const T* up = mid[-t];
+            const T* down = mid[t];
             if (up && down)
-                AddWeightedPair(acc, p - size_t(t) * rowLen, p + size_t(t) * rowLen, k.w[t], m);
+                AddWeightedPair(acc, up + c0, down + c0, k.w[t], len);
             else if (up || down)
-                AddWeighted(acc, up ? p - size_t(t) * rowLen : p + size_t(t) * rowLen, k.w[t], m);
+                AddWeighted(acc, (up ? up : down) + c0, k.w[t], len);
         }
-        StoreQuotients(out + c0, acc, div.rcp, m);
+        StoreQuotients(out + c0, acc, div.rcp, len);
     }
 }
 
-// Direct blur of W x H pixels of C samples: horizontal pass into a buffer of
-// the image's size, vertical pass from it into the destination.
+// Direct blur of W x H pixels of C samples, rows [y0, y1) of the result. The
+// image is worked in column tiles; in each, the horizontal results of the
+// rows within reach of the current output row wait in a ring of 2n - 1 rows,
+// small enough to stay in the processor's cache, and each output row is
+// summed from them. The rows above y0 and below y1 within reach are put
+// through the horizontal pass again for every band: each band stands alone.
+template <class T, int C>
+bool BlurBand(const T* src, T* dst, int W, int H, int y0, int y1, const CKernel& k, const CDivider& div)
+{
+    constexpr int kTile = kChunk / C;  // pixels of a tile
+    // Ring rows a little more than a tile apart: at exactly 4 KB the rows
+    // that one output row reads would all fall into the same cache set.
+    constexpr size_t kRingStride = kChunk + 64 / sizeof(T);
+    const int n = k.n;
+    const int ringRows = 2 * n - 1;
+    const size_t rowLen = size_t(W) * C;
+    auto ring = NewSamples<T>(size_t(ringRows) * kRingStride);
+    if (!ring)
+        return false;
+    const T* rows[2 * CGaussBlur::kMaxReach];
+    for (int x0 = 0; x0 < W; x0 += kTile) {
+        const int x1 = std::min(W, x0 + kTile);
+        int next = std::max(0, y0 - (n - 1));  // the next row for the horizontal pass
+        for (int y = y0; y < y1; ++y) {
+            for (const int last = std::min(H - 1, y + n - 1); next <= last; ++next)
+                BlurRowSpan<T, C>(src + size_t(next) * rowLen, ring.get() + size_t(next % ringRows) * kRingStride,
+                                  W, x0, x1, k, div);
+            for (int t = -(n - 1); t <= n - 1; ++t) {
+                const int r = y + t;
+                rows[t + n - 1] = r >= 0 && r < H ? ring.get() + size_t(r % ringRows) * kRingStride : nullptr;
+            }
+            BlurColumnSpan<T>(rows, dst + size_t(y) * rowLen + size_t(x0) * C, (x1 - x0) * C, k);
+        }
+    }
+    return true;
+}
+
+// Direct blur of W x H pixels of C samples in row bands on the helper
+// threads; progress 50 when half of the rows are done.
 template <class T, int C>
 bool DirectBlur(const T* src, T* dst, int W, int H, double r, CGaussBlur* progress)
 {
     CKernel k;
     k.n = CGaussBlur::MakeKernel(r, k.w);
-    const size_t rowLen = size_t(W) * C;
-    const size_t total = rowLen * size_t(H);
-    auto tmp = NewSamples<T>(total);
-    if (!tmp)
-        return false;
     int32_t interior = k.w[0];
     for (int t = 1; t < k.n; ++t)
         interior += 2 * k.w[t];
     const CDivider div(interior);
-    T* t = tmp.get();
-    CHelpPool::RunRowBands(H, total, [&](int from, int to) {
-        for (int y = from; y < to; ++y)
-            BlurLine<T, C>(src + size_t(y) * rowLen, t + size_t(y) * rowLen, W, k, div);
+    std::atomic<int> rowsDone{0};
+    return CHelpPool::RunRowBands(H, size_t(W) * H * C, [&](int from, int to) {
+        if (!BlurBand<T, C>(src, dst, W, H, from, to, k, div))
+            return false;
+        const int before = rowsDone.fetch_add(to - from);
+        if (progress && before < (H + 1) / 2 && before + (to - from) >= (H + 1) / 2)
+            progress->SetProgress(50);
         return true;
     });
-    if (progress)
-        progress->SetProgress(50);
-    CHelpPool::RunRowBands(H, total, [&](int from, int to) {
-        for (int y = from; y < to; ++y)
-            BlurColumnRow<T>(t, dst + size_t(y) * rowLen, rowLen, H, y, k);
-        return true;
-    });
-    return true;
 }
 
 // Reduced copy: each pixel the mean of its s x s block. An image narrower or

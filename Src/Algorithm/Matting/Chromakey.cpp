@@ -268,7 +268,10 @@ bool CChromakey::RefineBorder(ALGORITHM_TASK* task)
         const int y = task->nSrcFrom + j;
         return weightBuf && y >= 0 && y < height ? weightBuf + size_t(y - stripFrom) * width : nullptr;
     };
-    const bool large = std::max(width, rows) + radius > 2000;
+    // Large pictures start every backdrop sum with the key colour. The test
+    // takes the picture's size, not the block's: a split run must weigh its
+    // windows as a run in one piece does.
+    const bool large = std::max(width, height) + radius > 2000;
 
     // Per column over the current (2r+1) rows: backdrop B, G, R sums and count,
     // object weighted B, G, R sums and weight.

@@ -1,9 +1,10 @@
 #pragma once
 #include "LaplacianMattingOptimize.h"
 
-// The same relaxation in double precision on the calling thread: fractions
-// are kept between passes and the alpha is clamped only when written back.
-// The final step of the inside/outside matting.
+// The same relaxation in double precision, without row tasks: fractions are
+// kept between passes and the alpha is clamped only when written back. Its
+// rows are worked on the helper threads with the same bytes for any number
+// of them. The final step of the inside/outside matting.
 class CDoubleLaplacian : public CLaplasianMattingOptimize {
 public:
     bool DoAlgorithm() override;
@@ -14,4 +15,6 @@ private:
     // One pass: reads `prev` (every pixel), writes the free pixels' new
     // values into `cur` in weight-table order.
     void BlurOneTime(const double* prev, double* cur) const;
+    // The free pixels' new values from `cur` into `prev`.
+    void TakeOverFree(const double* cur, double* prev) const;
 };

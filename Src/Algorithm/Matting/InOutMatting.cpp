@@ -1,13 +1,17 @@
 #include "InOutMatting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <vector>
 
 #include "ChannelOP.h"
 #include "ColorSpace.h"
 #include "DoubleLaplacian.h"
+#include "HelpPool.h"
 #include "PixelMatte.h"
 #include "SampleClamp.h"
 
@@ -18,6 +22,20 @@ constexpr uint8_t kUnknown = 0, kBack = 64, kFore = 128;
 inline bool HasColour(const CPixel8& p)
 {
     return p.a == 255;
+}
+
+// Calls fn(first, end) over the pixel indices of whole rows of an image of
+// `height` rows and n pixels, on the helper threads. The per-pixel steps of
+// the matting treat pixels independently, so the bytes do not depend on how
+// the rows are cut.
+template <class Fn>
+void ForPixelRows(unsigned height, size_t n, Fn fn)
+{
+    const size_t width = height ? n / height : 0;
+    CHelpPool::RunRowBands(int(height), n, [&](int from, int to) {
+        fn(size_t(from) * width, size_t(to) * width);
+        return true;
+    });
 }
 
 inline int ColourIndex(const CPixel8& t)
@@ -94,7 +112,6 @@ bool CInOutMatting::InitStatus()
     if (!m_chStatus.Create(w, h) || !m_imgFore.Create(w, h) || !m_imgBack.Create(w, h) ||
         !m_imgPixel.Create(w, h) || !m_imgTable.Create(w, h))
         return false;
-    CColorSpace::PixelToSRGB8(src->GetBuffer(), m_imgPixel.GetBuffer(), int(n));
     const CPixel16* s = src->GetBuffer();
     CPixel8* pix = m_imgPixel.GetBuffer();
     CPixel8* table = m_imgTable.GetBuffer();
@@ -103,23 +120,28 @@ bool CInOutMatting::InitStatus()
     const uint8_t* inner = m_param.pInner->GetBuffer();
     const uint8_t* outer = m_param.pOuter->GetBuffer();
     uint8_t* status = m_chStatus.GetBuffer();
-    size_t band = 0;
-    for (size_t i = 0; i < n; ++i) {
-        pix[i].a = 255;
-        table[i] = CPixel8{g_sRGBTab[s[i].b], g_sRGBTab[s[i].g], g_sRGBTab[s[i].r], 255};
-        fore[i] = back[i] = CPixel8{0, 0, 0, 0};
-        const bool in = inner[i] >= 129, out = outer[i] >= 128;
-        if (in && out) {
-            status[i] = kFore;
-            fore[i] = pix[i];
-        } else if (!in && !out) {
-            status[i] = kBack;
-            back[i] = pix[i];
-        } else {
-            status[i] = kUnknown;
-            band += !in;
+    std::atomic<size_t> band{0};
+    ForPixelRows(h, n, [&](size_t from, size_t to) {
+        CColorSpace::PixelToSRGB8(s + from, pix + from, int(to - from));
+        size_t count = 0;
+        for (size_t i = from; i < to; ++i) {
+            pix[i].a = 255;
+            table[i] = CPixel8{g_sRGBTab[s[i].b], g_sRGBTab[s[i].g], g_sRGBTab[s[i].r], 255};
+            fore[i] = back[i] = CPixel8{0, 0, 0, 0};
+            const bool in = inner[i] >= 129, out = outer[i] >= 128;
+            if (in && out) {
+                status[i] = kFore;
+                fore[i] = pix[i];
+            } else if (!in && !out) {
+                status[i] = kBack;
+                back[i] = pix[i];
+            } else {
+                status[i] = kUnknown;
+                count += !in;
+            }
         }
-    }
+        band += count;
+    });
     return band != 0;
 }
 
@@ -167,8 +189,10 @@ bool CInOutMatting::CalculateDistance(uint8_t seed, CChannel16& distance) const
         }
 
     std::vector<uint32_t> queue = front, reached, changed, merged;
-    std::vector<uint32_t> stamp(n, 0);
-    uint32_t stampValue = 0;
+    // Marks the pixels looked at in a round; a new mark per round that
+    // reached something, at most 249, so a byte holds it.
+    std::vector<uint8_t> stamp(n, 0);
+    uint8_t stampValue = 0;
     int r = 1;
     while (r <= 249) {
         reached.clear();
@@ -242,18 +266,27 @@ bool CInOutMatting::CalculateDistance(uint8_t seed, CChannel16& distance) const
 
 bool CInOutMatting::CalculateDistancePosibilities()
 {
-    CChannel16 df, db;
-    if (!CalculateDistance(kFore, df) || !CalculateDistance(kBack, db) ||
-        !m_chProb.Create(m_chStatus.m_nWidth, m_chStatus.m_nHeight))
-        return false;
+    // The two floods are independent of each other: two threads at once.
+    CChannel16 distance[2];
+    const uint8_t seeds[2] = {kFore, kBack};
     const size_t n = size_t(m_chStatus.m_nWidth) * m_chStatus.m_nHeight;
-    const uint16_t* f = df.GetBuffer();
-    const uint16_t* b = db.GetBuffer();
+    const bool flooded = CHelpPool::RunRowBands(2, n, [&](int from, int to) {
+        for (int k = from; k < to; ++k)
+            if (!CalculateDistance(seeds[k], distance[k]))
+                return false;
+        return true;
+    });
+    if (!flooded || !m_chProb.Create(m_chStatus.m_nWidth, m_chStatus.m_nHeight))
+        return false;
+    const uint16_t* f = distance[0].GetBuffer();
+    const uint16_t* b = distance[1].GetBuffer();
     uint8_t* p = m_chProb.GetBuffer();
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t sum = uint32_t(f[i]) + b[i];
-        p[i] = sum == 0 ? 128 : uint8_t(std::min<uint32_t>(255, 256 * uint32_t(b[i]) / sum));
-    }
+    ForPixelRows(m_chStatus.m_nHeight, n, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t sum = uint32_t(f[i]) + b[i];
+            p[i] = sum == 0 ? 128 : uint8_t(std::min<uint32_t>(255, 256 * uint32_t(b[i]) / sum));
+        }
+    });
     return true;
 }
 
@@ -288,33 +321,37 @@ bool CInOutMatting::BuildHubs()
     const int a = m_nCellSize;
     m_nHubRows = std::min((height + a - 1) / a, kHubs);
     m_nHubCols = std::min((width + a - 1) / a, kHubs);
-    for (int i = 0; i < m_nHubRows; ++i)
-        for (int j = 0; j < m_nHubCols; ++j) {
-            HUB_CELL& cell = m_rgHubs[i][j];
-            cell.left = j * a;
-            cell.top = i * a;
-            cell.width = std::min(width, (j + 1) * a) - cell.left;
-            cell.height = std::min(height, (i + 1) * a) - cell.top;
-            // Colour indices have 15 bits, so half of a 64 KB table is ever used.
-            cell.pFlags.reset(new (std::nothrow) uint8_t[32768]());
-            if (!cell.pFlags)
-                return false;
-            for (int y = cell.top; y < cell.top + cell.height; ++y)
-                for (int x = cell.left; x < cell.left + cell.width; ++x) {
-                    const size_t k = size_t(y) * width + x;
-                    const int index = ColourIndex(table[k]);
-                    if (status[k] == kFore)
-                        cell.pFlags[index] |= 0x80;
-                    else if (status[k] == kBack && backCount[index] != 0)
-                        cell.pFlags[index] |= 0x40;
-                }
-        }
-    return true;
+    // Each cell's table is its own: rows of cells on the helper threads.
+    return CHelpPool::RunRowBands(m_nHubRows, n, [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            for (int j = 0; j < m_nHubCols; ++j) {
+                HUB_CELL& cell = m_rgHubs[i][j];
+                cell.left = j * a;
+                cell.top = i * a;
+                cell.width = std::min(width, (j + 1) * a) - cell.left;
+                cell.height = std::min(height, (i + 1) * a) - cell.top;
+                // Colour indices have 15 bits, so half of a 64 KB table is ever used.
+                cell.pFlags.reset(new (std::nothrow) uint8_t[32768]());
+                if (!cell.pFlags)
+                    return false;
+                for (int y = cell.top; y < cell.top + cell.height; ++y)
+                    for (int x = cell.left; x < cell.left + cell.width; ++x) {
+                        const size_t k = size_t(y) * width + x;
+                        const int index = ColourIndex(table[k]);
+                        if (status[k] == kFore)
+                            cell.pFlags[index] |= 0x80;
+                        else if (status[k] == kBack && backCount[index] != 0)
+                            cell.pFlags[index] |= 0x40;
+                    }
+            }
+        return true;
+    });
 }
 
-void CInOutMatting::ExpandByHubs()
+bool CInOutMatting::ExpandByHubs()
 {
     const int width = int(m_chStatus.m_nWidth), height = int(m_chStatus.m_nHeight);
+    const size_t n = size_t(width) * height;
     const uint8_t* status = m_chStatus.GetBuffer();
     const CPixel8* table = m_imgTable.GetBuffer();
     const CPixel8* pix = m_imgPixel.GetBuffer();
@@ -329,47 +366,71 @@ void CInOutMatting::ExpandByHubs()
             c1 = c0 + 1 < count ? c0 + 1 : c0;
         }
     };
-    for (int pass = 0; pass < 2; ++pass)
-        for (int y = 0; y < height; ++y) {
-            int r0, r1;
-            cells(y, m_nHubRows, r0, r1);
-            for (int x = 0; x < width; ++x) {
-                const size_t i = size_t(y) * width + x;
-                if (status[i] != kUnknown || (HasColour(fore[i]) && HasColour(back[i])))
-                    continue;
-                int c0, c1;
-                cells(x, m_nHubCols, c0, c1);
-                uint8_t* t[4] = {m_rgHubs[r0][c0].pFlags.get(), m_rgHubs[r0][c1].pFlags.get(),
-                                 m_rgHubs[r1][c0].pFlags.get(), m_rgHubs[r1][c1].pFlags.get()};
-                const int index = ColourIndex(table[i]);
-                const uint8_t j = t[0][index] | t[1][index] | t[2][index] | t[3][index];
-                if (j & 0x80) {
-                    fore[i] = pix[i];
-                    for (uint8_t* cell : t)
-                        cell[index] |= 0x80;
-                }
-                if (j & 0x40) {
-                    back[i] = pix[i];
-                    for (uint8_t* cell : t)
-                        cell[index] |= 0x40;
-                }
-            }
-        }
-
-    const size_t n = size_t(width) * height;
-    const uint8_t* prob = m_chProb.GetBuffer();
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t p = prob[i];
-        if (p >= 251 && !HasColour(fore[i]))
-            fore[i] = pix[i];
-        if (p <= 1 && !HasColour(back[i]))
-            back[i] = pix[i];
-        if (p <= 119 && HasColour(fore[i]))
-            fore[i] = CPixel8{0, 0, 0, 0};
-        if (p >= 137 && HasColour(back[i]))
-            back[i] = CPixel8{0, 0, 0, 0};
+    // Two passes over the unknown pixels in row order. A pixel reads and
+    // marks the cells' entries of its own colour index only, so pixels of
+    // different indices never meet: the pixels are sorted by index, keeping
+    // row order, and the indices are worked on the helper threads, each with
+    // its two passes in the order of the plain scan.
+    constexpr int kIndices = 32768;
+    std::vector<uint32_t> first(kIndices + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        if (status[i] == kUnknown)
+            ++first[size_t(ColourIndex(table[i])) + 1];
+    for (int k = 0; k < kIndices; ++k)
+        first[size_t(k) + 1] += first[size_t(k)];
+    std::unique_ptr<uint32_t[]> order(new (std::nothrow) uint32_t[first[kIndices] + 1]);
+    if (!order)
+        return false;
+    {
+        std::vector<uint32_t> next(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            if (status[i] == kUnknown)
+                order[next[size_t(ColourIndex(table[i]))]++] = uint32_t(i);
     }
+    CHelpPool::RunRowBands(kIndices, size_t(first[kIndices]) * 2, [&](int from, int to) {
+        for (int index = from; index < to; ++index)
+            for (int pass = 0; pass < 2; ++pass)
+                for (uint32_t k = first[size_t(index)]; k < first[size_t(index) + 1]; ++k) {
+                    const uint32_t i = order[k];
+                    if (HasColour(fore[i]) && HasColour(back[i]))
+                        continue;
+                    int r0, r1, c0, c1;
+                    cells(int(i / unsigned(width)), m_nHubRows, r0, r1);
+                    cells(int(i % unsigned(width)), m_nHubCols, c0, c1);
+                    uint8_t* t[4] = {m_rgHubs[r0][c0].pFlags.get(), m_rgHubs[r0][c1].pFlags.get(),
+                                     m_rgHubs[r1][c0].pFlags.get(), m_rgHubs[r1][c1].pFlags.get()};
+                    const uint8_t j = t[0][index] | t[1][index] | t[2][index] | t[3][index];
+                    if (j & 0x80) {
+                        fore[i] = pix[i];
+                        for (uint8_t* cell : t)
+                            cell[index] |= 0x80;
+                    }
+                    if (j & 0x40) {
+                        back[i] = pix[i];
+                        for (uint8_t* cell : t)
+                            cell[index] |= 0x40;
+                    }
+                }
+        return true;
+    });
+    order.reset();
+
+    const uint8_t* prob = m_chProb.GetBuffer();
+    ForPixelRows(unsigned(height), n, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const uint8_t p = prob[i];
+            if (p >= 251 && !HasColour(fore[i]))
+                fore[i] = pix[i];
+            if (p <= 1 && !HasColour(back[i]))
+                back[i] = pix[i];
+            if (p <= 119 && HasColour(fore[i]))
+                fore[i] = CPixel8{0, 0, 0, 0};
+            if (p >= 137 && HasColour(back[i]))
+                back[i] = CPixel8{0, 0, 0, 0};
+        }
+    });
     ClearMixedNeighbourhoods();
+    return true;
 }
 
 // An unknown pixel with an object colour and a backdrop colour within its
@@ -410,6 +471,7 @@ void CInOutMatting::ExpandRest(CQuorinImage8& colours) const
     const uint8_t* status = m_chStatus.GetBuffer();
     CPixel8* img = colours.GetBuffer();
     std::vector<std::pair<size_t, CPixel8>> fills;
+    std::mutex fillsLock;
     std::vector<int> weight;
     for (int c = 32; c >= 1; c /= 2) {
         const int reach = 2 * c, side = 2 * reach + 1;
@@ -419,33 +481,50 @@ void CInOutMatting::ExpandRest(CQuorinImage8& colours) const
             for (int dx = -reach; dx <= reach; ++dx)
                 weight[size_t(dy + reach) * side + (dx + reach)] =
                     int(std::floor(top / (std::sqrt(double(dx * dx + dy * dy)) + 0.2) + 0.5));
-        fills.clear();
-        for (int y = 0; y < height; y += c)
-            for (int x = 0; x < width; x += c) {
-                const size_t i = size_t(y) * width + x;
-                if (HasColour(img[i]) || status[i] != kUnknown)
-                    continue;
-                // A pixel without a colour is all zero, so only the weight
-                // sum needs the alpha test. At most 129 x 129 weights, below
-                // 100 off the centre (the centre has no colour), times 255:
-                // 32 bits suffice.
-                int32_t sw = 0, sb = 0, sg = 0, sr = 0;
-                const int y0 = std::max(0, y - reach), y1 = std::min(height - 1, y + reach);
-                const int x0 = std::max(0, x - reach), x1 = std::min(width - 1, x + reach);
-                for (int v = y0; v <= y1; ++v) {
-                    const CPixel8* row = img + size_t(v) * width;
-                    const int* wrow = weight.data() + size_t(v - y + reach) * side + reach - x;
-                    for (int u = x0; u <= x1; ++u) {
-                        const int w = wrow[u];
-                        sw += w * (row[u].a >> 7);
-                        sb += w * row[u].b;
-                        sg += w * row[u].g;
-                        sr += w * row[u].r;
-                    }
+        // The fill of grid pixel (x, y), from the colours as the step found
+        // them; false when too little colour lies near.
+        const auto fill = [&](int x, int y, CPixel8& out) {
+            // A pixel without a colour is all zero, so only the weight sum
+            // needs the alpha test. At most 129 x 129 weights, below 100 off
+            // the centre (the centre has no colour), times 255: 32 bits
+            // suffice.
+            int32_t sw = 0, sb = 0, sg = 0, sr = 0;
+            const int y0 = std::max(0, y - reach), y1 = std::min(height - 1, y + reach);
+            const int x0 = std::max(0, x - reach), x1 = std::min(width - 1, x + reach);
+            for (int v = y0; v <= y1; ++v) {
+                const CPixel8* row = img + size_t(v) * width;
+                const int* wrow = weight.data() + size_t(v - y + reach) * side + reach - x;
+                for (int u = x0; u <= x1; ++u) {
+                    const int w = wrow[u];
+                    sw += w * (row[u].a >> 7);
+                    sb += w * row[u].b;
+                    sg += w * row[u].g;
+                    sr += w * row[u].r;
                 }
-                if (sw > 8)
-                    fills.push_back({i, CPixel8{uint8_t(sb / sw), uint8_t(sg / sw), uint8_t(sr / sw), 255}});
             }
+            if (sw <= 8)
+                return false;
+            out = CPixel8{uint8_t(sb / sw), uint8_t(sg / sw), uint8_t(sr / sw), 255};
+            return true;
+        };
+        // The fills are written only after the whole step, so the rows of
+        // the grid are worked on the helper threads.
+        fills.clear();
+        const int gridRows = (height + c - 1) / c;
+        const size_t work = size_t(gridRows) * size_t((width + c - 1) / c) * size_t(side) * size_t(side);
+        CHelpPool::RunRowBands(gridRows, work, [&](int from, int to) {
+            std::vector<std::pair<size_t, CPixel8>> found;
+            for (int y = from * c; y < std::min(height, to * c); y += c)
+                for (int x = 0; x < width; x += c) {
+                    const size_t i = size_t(y) * width + x;
+                    CPixel8 colour;
+                    if (!HasColour(img[i]) && status[i] == kUnknown && fill(x, y, colour))
+                        found.push_back({i, colour});
+                }
+            std::lock_guard<std::mutex> lock(fillsLock);
+            fills.insert(fills.end(), found.begin(), found.end());
+            return true;
+        });
         for (const auto& f : fills)
             img[f.first] = f.second;
     }
@@ -514,39 +593,41 @@ bool CInOutMatting::CoarseMatte()
     const CPixel8* back = m_imgBack.GetBuffer();
     uint8_t* fixed = m_chFixed.GetBuffer();
     CPixel16* dst = m_pDstImage->GetBuffer();
-    for (size_t i = 0; i < n; ++i) {
-        if (status[i] != kUnknown) {
-            dst[i].a = status[i] == kFore ? 65535 : 0;
-            fixed[i] = 255;
-            continue;
-        }
-        const double p = prob[i] / 255.0;
-        const double l = CPixelMatte::PixelDistance8(fore[i], back[i]);
-        double alpha;
-        if (l < 2) {
-            alpha = p;
-            fixed[i] = 0;
-        } else {
-            const double dF = RgbDistance(pix[i], fore[i]);
-            const double dB = RgbDistance(pix[i], back[i]);
-            if (dF < 0.05) {
-                alpha = 1;
+    ForPixelRows(h, n, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (status[i] != kUnknown) {
+                dst[i].a = status[i] == kFore ? 65535 : 0;
                 fixed[i] = 255;
-            } else if (dB < 0.05) {
-                alpha = 0;
-                fixed[i] = 255;
-            } else {
-                const double cb = (l * l + dB * dB - dF * dF) / (2 * l * dB);
-                const double cf = (l * l + dF * dF - dB * dB) / (2 * l * dF);
-                const double j = std::max(std::fabs(cb), std::fabs(cf));
-                const double t = std::min(1.0, std::max(0.0, dB * cb / l));
-                alpha = (1 - j) * p + j * t;
-                // J reaches 1 and beyond next to either estimate: trusted.
-                fixed[i] = uint8_t(std::min(255.0, std::floor(j * 255)));
+                continue;
             }
+            const double p = prob[i] / 255.0;
+            const double l = CPixelMatte::PixelDistance8(fore[i], back[i]);
+            double alpha;
+            if (l < 2) {
+                alpha = p;
+                fixed[i] = 0;
+            } else {
+                const double dF = RgbDistance(pix[i], fore[i]);
+                const double dB = RgbDistance(pix[i], back[i]);
+                if (dF < 0.05) {
+                    alpha = 1;
+                    fixed[i] = 255;
+                } else if (dB < 0.05) {
+                    alpha = 0;
+                    fixed[i] = 255;
+                } else {
+                    const double cb = (l * l + dB * dB - dF * dF) / (2 * l * dB);
+                    const double cf = (l * l + dF * dF - dB * dB) / (2 * l * dF);
+                    const double j = std::max(std::fabs(cb), std::fabs(cf));
+                    const double t = std::min(1.0, std::max(0.0, dB * cb / l));
+                    alpha = (1 - j) * p + j * t;
+                    // J reaches 1 and beyond next to either estimate: trusted.
+                    fixed[i] = uint8_t(std::min(255.0, std::floor(j * 255)));
+                }
+            }
+            dst[i].a = ClampWord(std::floor(alpha * 65535));
         }
-        dst[i].a = ClampWord(std::floor(alpha * 65535));
-    }
+    });
     return CaculateForeColor();
 }
 
@@ -575,26 +656,28 @@ bool CInOutMatting::CaculateForeColor()
     const CPixel16* src = m_pSrcImage->GetBuffer();
     CPixel8* fore = m_imgFore.GetBuffer();
     const CPixel8* back = m_imgBack.GetBuffer();
-    for (size_t i = 0; i < n; ++i) {
-        if (status[i] != kUnknown)
-            continue;
-        const int g = g8 ? g8[i] : 0;
-        const CPixel16& s = src[i];
-        CPixel16 f;
-        CColorSpace::PixelFromSRGB8(&f, &fore[i], 1);
-        CPixel16& out = dst[i];
-        if (g < 65) {
-            out.b = uint16_t((g * s.b + (255 - g) * f.b) / 255);
-            out.g = uint16_t((g * s.g + (255 - g) * f.g) / 255);
-            out.r = uint16_t((g * s.r + (255 - g) * f.r) / 255);
-        } else {
-            const CPixel16 b16{g_sRGB[back[i].b], g_sRGB[back[i].g], g_sRGB[back[i].r], 65535};
-            const CPixel16 u = ReverseCountColor(b16, s, g / 255.0);
-            out.b = uint16_t((64 * s.b + g * u.b + (255 - g) * f.b) / 319);
-            out.g = uint16_t((64 * s.g + g * u.g + (255 - g) * f.g) / 319);
-            out.r = uint16_t((64 * s.r + g * u.r + (255 - g) * f.r) / 319);
+    ForPixelRows(h, n, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (status[i] != kUnknown)
+                continue;
+            const int g = g8 ? g8[i] : 0;
+            const CPixel16& s = src[i];
+            CPixel16 f;
+            CColorSpace::PixelFromSRGB8(&f, &fore[i], 1);
+            CPixel16& out = dst[i];
+            if (g < 65) {
+                out.b = uint16_t((g * s.b + (255 - g) * f.b) / 255);
+                out.g = uint16_t((g * s.g + (255 - g) * f.g) / 255);
+                out.r = uint16_t((g * s.r + (255 - g) * f.r) / 255);
+            } else {
+                const CPixel16 b16{g_sRGB[back[i].b], g_sRGB[back[i].g], g_sRGB[back[i].r], 65535};
+                const CPixel16 u = ReverseCountColor(b16, s, g / 255.0);
+                out.b = uint16_t((64 * s.b + g * u.b + (255 - g) * f.b) / 319);
+                out.g = uint16_t((64 * s.g + g * u.g + (255 - g) * f.g) / 319);
+                out.r = uint16_t((64 * s.r + g * u.r + (255 - g) * f.r) / 319);
+            }
         }
-    }
+    });
     return true;
 }
 
@@ -651,8 +734,9 @@ bool CInOutMatting::DoAlgorithm()
         SetProgress(10);
         ok = BuildHubs();
     }
+    if (ok)
+        ok = ExpandByHubs();
     if (ok) {
-        ExpandByHubs();
         SetProgress(20);
         ExpandRest(m_imgBack);
         ExpandRest(m_imgFore);

@@ -73,7 +73,7 @@ protected:
     bool CalculateDistance(uint8_t seed, CChannel16& dist) const;
     bool CalculateDistancePosibilities();
     bool BuildHubs();
-    void ExpandByHubs();
+    bool ExpandByHubs();
     void ClearMixedNeighbourhoods();
     void ExpandRest(CQuorinImage8& colours) const;
     void FillHoles(CQuorinImage8& colours) const;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "AlgorithmThread.h"
+#include "HelpPool.h"
 #include "LaplacianTerms.h"
 #include "LaplacianWindowSum.h"
 #include "SampleClamp.h"
@@ -65,56 +66,80 @@ bool CLaplasianMattingOptimize::CreateMatrixByColor()
 
     // Window statistics, only where a free pixel's weights read them: the
     // window of the pixel itself, and with the 5 x 5 form also the windows
-    // centred on its eight neighbours.
-    std::vector<uint8_t> need(width);
-    for (int y = 0; y < height; ++y) {
-        std::fill(need.begin(), need.end(), 0);
-        const int y0 = small ? y : std::max(y - 1, 0), y1 = small ? y : std::min(y + 1, height - 1);
-        for (int yy = y0; yy <= y1; ++yy) {
-            const uint8_t* u = unknown->GetRow(yy);
-            for (int x = 0; x < width; ++x) {
-                if (u[x] == 255)
-                    continue;
-                if (small) {
-                    need[x] = 1;
-                } else {
-                    for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, width - 1); ++xx)
-                        need[xx] = 1;
+    // centred on its eight neighbours. Rows are independent: on the helpers.
+    const size_t work = size_t(width) * size_t(height) * (small ? 9 : 81);
+    CHelpPool::RunRowBands(height, work, [&](int from, int to) {
+        std::vector<uint8_t> need(static_cast<size_t>(width));
+        for (int y = from; y < to; ++y) {
+            std::fill(need.begin(), need.end(), 0);
+            const int y0 = small ? y : std::max(y - 1, 0), y1 = small ? y : std::min(y + 1, height - 1);
+            for (int yy = y0; yy <= y1; ++yy) {
+                const uint8_t* u = unknown->GetRow(yy);
+                for (int x = 0; x < width; ++x) {
+                    if (u[x] == 255)
+                        continue;
+                    if (small) {
+                        need[size_t(x)] = 1;
+                    } else {
+                        for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, width - 1); ++xx)
+                            need[size_t(xx)] = 1;
+                    }
                 }
             }
+            uint16_t* mean = m_chMean.GetRow(y);
+            uint16_t* stat = m_chStat.GetRow(y);
+            for (int x = 0; x < width; ++x)
+                if (need[size_t(x)])
+                    LaplacianWindowStats(ref, x, y, mean[x], stat[x]);
         }
-        uint16_t* mean = m_chMean.GetRow(y);
-        uint16_t* stat = m_chStat.GetRow(y);
-        for (int x = 0; x < width; ++x)
-            if (need[x])
-                LaplacianWindowStats(ref, x, y, mean[x], stat[x]);
-    }
+        return true;
+    });
     SetProgress(5);
 
-    L_MAT* out = m_pWeights.get();
-    m_rgRows.assign(height, nullptr);
+    // The weights lie in row order, free pixel after free pixel; each row's
+    // first place is known beforehand, so rows are filled on the helpers.
+    m_rgRows.assign(size_t(height), nullptr);
+    L_MAT* next = m_pWeights.get();
     for (int y = 0; y < height; ++y) {
         const uint8_t* u = unknown->GetRow(y);
-        for (int x = 0; x < width; ++x) {
-            if (u[x] == 255)
-                continue;
-            if (!m_rgRows[y])
-                m_rgRows[y] = out;
-            double acc[25] = {};
-            LaplacianPairTerms(ref, m_chMean, m_chStat, x, y, small, acc);
-            int centre = 0;
-            for (int i = 0; i < 25; ++i) {
-                if (i == 12)
-                    continue;
-                out->w[i] = int16_t(int(acc[i] * 1000 + 0.5));
-                centre -= out->w[i];
-            }
-            out->w[12] = int16_t(centre);
-            ++out;
+        const int freeInRow = int(std::count_if(u, u + width, [](uint8_t v) { return v != 255; }));
+        if (freeInRow) {
+            m_rgRows[size_t(y)] = next;
+            next += freeInRow;
         }
     }
+    CHelpPool::RunRowBands(height, work, [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            WeightsOfRow(y);
+        return true;
+    });
     SetProgress(10);
     return true;
+}
+
+void CLaplasianMattingOptimize::WeightsOfRow(int y)
+{
+    const CQuorinImage16* ref = m_param.pRefImage;
+    const CChannel8* unknown = m_param.pchUnknown;
+    const int width = int(ref->m_nWidth);
+    const bool small = m_param.bSmallWindow != 0;
+    L_MAT* out = m_rgRows[size_t(y)];
+    const uint8_t* u = unknown->GetRow(y);
+    for (int x = 0; x < width; ++x) {
+        if (u[x] == 255)
+            continue;
+        double acc[25] = {};
+        LaplacianPairTerms(ref, m_chMean, m_chStat, x, y, small, acc);
+        int centre = 0;
+        for (int i = 0; i < 25; ++i) {
+            if (i == 12)
+                continue;
+            out->w[i] = int16_t(int(acc[i] * 1000 + 0.5));
+            centre -= out->w[i];
+        }
+        out->w[12] = int16_t(centre);
+        ++out;
+    }
 }
 
 void CLaplasianMattingOptimize::RelaxRows(int from, int to)

@@ -67,10 +67,12 @@ protected:
     CChannel16 m_chStat;  // dominant channel << 14 | standard deviation / 4
     std::unique_ptr<L_MAT[]> m_pWeights;
     int64_t m_nFree = 0;
-    std::vector<const L_MAT*> m_rgRows;  // first weights of each row, null without a free pixel
+    std::vector<L_MAT*> m_rgRows;  // first weights of each row, null without a free pixel
     CChannel16 m_chPrev;                 // the alpha a pass reads
 
 private:
     bool CreateMatrixByColor();
+    // The weights of the free pixels of row y, at m_rgRows[y].
+    void WeightsOfRow(int y);
     void RelaxRows(int from, int to);
 };

@@ -16,6 +16,11 @@ constexpr int kCloseSide = 31;
 // Where the bar's background grey is taken from the frame picture.
 constexpr int kFrameSample = 5;
 int Grey(CPixel8 p) { return (p.b + 3 * p.r + 6 * p.g) / 10; }
+IEditWorkspace* Workspace()
+{
+    auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow);
+    return main ? main->GetWorkspace() : nullptr;
+}
 } // namespace
 
 CAlgorithmDialog::~CAlgorithmDialog()
@@ -38,14 +43,15 @@ void CAlgorithmDialog::SetReceiver(bool on)
 
 IEditedDocument* CAlgorithmDialog::GetDocument()
 {
-    auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow);
-    IEditWorkspace* workspace = main ? main->GetWorkspace() : nullptr;
+    IEditWorkspace* workspace = Workspace();
     return workspace ? workspace->GetCurEditingDoc() : nullptr;
 }
 
 bool CAlgorithmDialog::OnInitDialog()
 {
     m_pDoc = GetDocument();
+    IEditWorkspace* workspace = m_bRecordHistory ? Workspace() : nullptr;
+    m_pHistory = workspace ? workspace->GetCurHistory() : nullptr;
     return true;
 }
 

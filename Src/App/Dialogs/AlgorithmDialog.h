@@ -5,6 +5,7 @@
 
 #include "DialogSprite.h"
 
+class COVHistory;
 class IEditedDocument;
 
 // The base of the modal dialogs that run an image algorithm on the global
@@ -29,7 +30,7 @@ public:
     void OnCancel() override;
     // Waits until the thread is idle, clears the receiver, then OK.
     bool OnOK() override;
-    // The edited document.
+    // The edited document and, while recording is on, its history.
     bool OnInitDialog() override;
 
     // Starts the algorithm; empty in the base.
@@ -58,6 +59,11 @@ public:
     // else bottom up; width 0 draws none.
     wxRect m_rcProgress;
     IEditedDocument* m_pDoc = nullptr;
+    // The current edit page's history (borrowed), where the dialog records
+    // its step; null without an edit page or with recording off.
+    COVHistory* m_pHistory = nullptr;
+    // Cleared by a dialog whose work records no step of its own.
+    bool m_bRecordHistory = true;
 
 protected:
     // Makes this dialog the algorithm thread's receiver (or clears it).

@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
+class COVHistory;
 class CQuorinImage8;
 class CSTabPage;
 class IEditedDocument;
@@ -27,6 +28,9 @@ public:
     // The document of the current edit page; null when no edit page is
     // current.
     virtual IEditedDocument* GetCurEditingDoc() = 0;
+    // The history of the current edit page; null when no edit page is
+    // current.
+    virtual COVHistory* GetCurHistory() = 0;
     // Removes the crash-recovery record when the program closes normally.
     virtual void RemoveCrashRecord() = 0;
 };

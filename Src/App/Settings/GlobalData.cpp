@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
@@ -13,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "AtomicFile.h"
+#include "CrashRecord.h"
 #include "NativeMessage.h"
 #include "TextDecoder.h"
 #include "UserFolders.h"
@@ -182,7 +184,17 @@ bool CGlobalData::SaveConfig()
 
 void CGlobalData::Free() { m_tempFiles.RemoveAll(); }
 
-void CGlobalData::ScanAndClearUnuseTempFiles() { m_tempFiles.Sweep(); }
+void CGlobalData::ScanAndClearUnuseTempFiles()
+{
+    // The history files that a crash-recovery record left behind names are
+    // kept for the recovery offer, however old they are.
+    std::set<wxString> keep;
+    std::vector<CCrashRecord::PAGE> pages;
+    if (CCrashRecord(m_tempFiles.GetFolder()).Read(pages))
+        for (const CCrashRecord::PAGE& page : pages)
+            keep.insert(page.strHistory.AfterLast('/'));
+    m_tempFiles.Sweep(keep);
+}
 
 void CGlobalData::GetTempFileName(wchar_t* buffer, int length, const wchar_t* prefix)
 {

@@ -15,6 +15,7 @@
 #include "EditWorkspace.h"
 #include "EditingTools.h"
 #include "GlobalData.h"
+#include "HelpManual.h"
 #include "ImageCodec.h"
 #include "NativeMessage.h"
 #include "PhotoLibrary.h"
@@ -75,6 +76,7 @@ void COrvaneDlg::AttachFrame(CRenderFrame* frame)
     // Bound after the frame's own handler, so it runs first and may veto.
     frame->Bind(wxEVT_CLOSE_WINDOW, &COrvaneDlg::OnClose, this);
     frame->Bind(WM_SPM_BTNCLICKED, &COrvaneDlg::OnBtnClicked, this);
+    frame->Bind(wxEVT_HELP, &COrvaneDlg::OnHelpInfo, this);
 }
 
 int COrvaneDlg::Ask(const wchar_t* key, int icon, int buttons)
@@ -291,6 +293,18 @@ void COrvaneDlg::OnBtnClicked(wxCommandEvent& event)
     wxHelpEvent help(wxEVT_HELP, m_pFrame->GetId(), wxDefaultPosition);
     help.SetEventObject(m_pFrame);
     m_pFrame->GetEventHandler()->ProcessEvent(help);
+}
+
+void COrvaneDlg::OnHelpInfo(wxHelpEvent&)
+{
+    const wxString language = g_Data.m_Localize.GetLanguage();
+    const CHelpManual::Result result = CHelpManual::Open(g_Data.GetAppPath(), language);
+    if (result == CHelpManual::kOpened)
+        return;
+    const wxString text = result == CHelpManual::kMissing
+        ? wxString(Text(L"helpManualMissing")) + "\n" + CHelpManual::FileName(language)
+        : wxString("Shell Execute returns error.");
+    (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
 }
 
 void COrvaneDlg::OnClose(wxCloseEvent& event)

@@ -72,6 +72,9 @@ public:
     void OnClose(wxCloseEvent& event);
     void OnDestroy();
     void OnBtnClicked(wxCommandEvent& event);
+    // Help (the help button, F1): opens the user manual of the current
+    // language; a missing manual or a viewer that does not start is said so.
+    void OnHelpInfo(wxHelpEvent& event);
 
     // The platform's request to open a document (read by the second stage).
     void SetOpenPath(const wxString& path) { m_strOpenPath = path; }

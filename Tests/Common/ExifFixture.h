@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,11 +69,22 @@ public:
         exif_entry_unref(e);
         return *this;
     }
-    // Replaces the value of an entry added before (same size).
+    // The thumbnail that IFD 1 carries (any picture the kit reads).
+    ExifBuilder& Thumbnail(const std::vector<uint8_t>& bytes)
+    {
+        std::free(m_data->data);
+        m_data->data = static_cast<unsigned char*>(std::malloc(bytes.size()));
+        std::memcpy(m_data->data, bytes.data(), bytes.size());
+        m_data->size = unsigned(bytes.size());
+        return *this;
+    }
+    // Replaces the value of an entry added before (same size); throws, so
+    // that the test stops with a failure, when there is none.
     void SetLong(ExifIfd ifd, unsigned tag, uint32_t value)
     {
         ExifEntry* e = exif_content_get_entry(m_data->ifd[ifd], ExifTag(tag));
-        ASSERT_NE(e, nullptr);
+        if (!e)
+            throw std::runtime_error("no entry to set");
         exif_set_long(e->data, m_order, value);
     }
 
