@@ -15,11 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <thread>
 
-#include <wx/init.h>
-
-#include "AlgorithmThread.h"
+#include "BenchEngine.h"
 #include "BenchPicture.h"
 #include "GaussBlur.h"
 #include "HelpPool.h"
@@ -40,13 +37,11 @@ double Psnr(const CQuorinImage16& a, const cv::Mat& b)
 
 int main()
 {
-    wxInitializer wx;
+    BenchEngine bench;
     // The same number of working threads on both sides: the calling thread
     // and threads - 1 helpers here, threads workers in OpenCV.
-    const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
+    const int threads = bench.Threads();
     CHelpPool::Get().SetHelperCount(threads - 1);
-    CAlgorithmThread engine;
-    g_AThread = &engine;
     cv::setNumThreads(threads);
 
     CQuorinImage16 src, dst;
@@ -68,6 +63,5 @@ int main()
                     Psnr(dst, cvDst));
     }
     std::printf("ratio = engine time / OpenCV time (below 1: the engine is faster)\n");
-    g_AThread = nullptr;
     return 0;
 }

@@ -31,12 +31,9 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <thread>
 #include <vector>
 
-#include <wx/init.h>
-
-#include "AlgorithmThread.h"
+#include "BenchEngine.h"
 #include "BarrelDistort.h"
 #include "AntiShakeBlur.h"
 #include "BenchPicture.h"
@@ -319,11 +316,8 @@ void ContentAware()
 
 int main()
 {
-    wxInitializer wx;
-    const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
-    CAlgorithmThread engine;
-    engine.InitInstance();
-    g_AThread = &engine;
+    BenchEngine bench;
+    const int threads = bench.Threads();
     cv::setNumThreads(threads);
 
     CQuorinImage16 src, dst;
@@ -340,6 +334,5 @@ int main()
     ShakeDeblur(src);
     std::printf("ratio = our time / OpenCV's time (below 1: ours is faster)\n\n");
     ContentAware();
-    g_AThread = nullptr;
     return 0;
 }

@@ -22,12 +22,9 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <wx/init.h>
-
-#include "AlgorithmThread.h"
+#include "BenchEngine.h"
 #include "BenchPicture.h"
 #include "HelpPool.h"
 #include "ImageSize.h"
@@ -189,11 +186,8 @@ struct ROW {
 int main(int argc, char** argv)
 {
     (void)argc;
-    wxInitializer wx;
-    const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
-    CAlgorithmThread engine;
-    engine.InitInstance();
-    g_AThread = &engine;
+    BenchEngine bench;
+    const int threads = bench.Threads();
 #if DORVEX_PEER_VIPS
     if (VIPS_INIT(argv[0]))
         return 1;
@@ -309,6 +303,5 @@ int main(int argc, char** argv)
         std::printf("  %-34s %6.2f dB\n", "libvips lanczos3", ColourPsnr(orig, out.data(), kWidth, kHeight));
     }
 #endif
-    g_AThread = nullptr;
     return 0;
 }

@@ -21,12 +21,9 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <thread>
 #include <vector>
 
-#include <wx/init.h>
-
-#include "AlgorithmThread.h"
+#include "BenchEngine.h"
 #include "ColorSpace.h"
 #include "BenchPicture.h"
 #include "Defog.h"
@@ -315,11 +312,8 @@ void HalftoneRemoval(int threads)
 
 int main()
 {
-    wxInitializer wx;
-    const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
-    CAlgorithmThread engine;
-    engine.InitInstance();
-    g_AThread = &engine;
+    BenchEngine bench;
+    const int threads = bench.Threads();
     cv::setNumThreads(threads);
     std::printf("Restoration filters, %d threads, best of %d (once above %.0f s)\n", threads, kBenchRepeats,
                 kBenchSlowSeconds);
@@ -328,6 +322,5 @@ int main()
     HazeRemoval();
     HalftoneRemoval(threads);
     std::printf("\nratio = engine time / peer time (below 1: the engine is faster)\n");
-    g_AThread = nullptr;
     return 0;
 }

@@ -15,12 +15,9 @@
 #include <cstdio>
 #include <functional>
 #include <random>
-#include <thread>
 #include <vector>
 
-#include <wx/init.h>
-
-#include "AlgorithmThread.h"
+#include "BenchEngine.h"
 #include "BenchPicture.h"
 #include "AutoLevel.h"
 #include "BrightnessContrast.h"
@@ -69,11 +66,8 @@ void Row(const char* name, double ours, const char* peer = nullptr, double their
 
 int main()
 {
-    wxInitializer wx;
-    const int threads = CAlgorithmThread::HelpThreadCount(int(std::thread::hardware_concurrency()));
-    CAlgorithmThread engine;
-    engine.InitInstance();
-    g_AThread = &engine;
+    BenchEngine bench;
+    const int threads = bench.Threads();
     cv::setNumThreads(threads);
 
     CQuorinImage16 src, dst;
@@ -221,6 +215,5 @@ int main()
     }
 
     std::printf("ratio = engine time / peer time (below 1: the engine is faster)\n");
-    g_AThread = nullptr;
     return 0;
 }
