@@ -49,7 +49,7 @@ public:
     void GetTempFileName(wchar_t* buffer, int length, const wchar_t* prefix);
     CTempFileStore& GetTempFiles() { return m_tempFiles; }
 
-    // The profile, one key per call (see the Part of the settings); `user`
+    // The profile, one key per call; `user`
     // chooses the per-user copy, else the shared one.
     int GetProfileInt(const wxString& section, const wxString& key, int def, bool user = true) const;
     bool WriteProfileInt(const wxString& section, const wxString& key, int value, bool user = true);
