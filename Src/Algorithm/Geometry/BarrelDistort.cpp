@@ -77,36 +77,5 @@ void CBarrelDistort::Correct(CQuorinImage16* out)
 
 bool CBarrelDistort::CropImage()
 {
-    CQuorinImage16* img = m_pOut ? m_pOut : m_pDstImage;
-    const int W = int(img->m_nWidth);
-    const int H = int(img->m_nHeight);
-    const double D = std::sqrt(double(W) * W + double(H) * H);
-    auto covered = [&](int x, int y) {
-        return img->GetRow(unsigned(std::clamp(y, 0, H - 1)))[std::clamp(x, 0, W - 1)].a != 0;
-    };
-    double low = 0;
-    double high = D;
-    int left = 0, top = 0, right = W, bottom = H;
-    // Bisects the half-diagonal; the last rectangle tried is kept.
-    do {
-        const double e = (low + high) / 2;
-        left = std::clamp(int(std::floor(W / 2 - W * e / D + 0.5)), 0, W);
-        right = std::clamp(int(std::floor(W * e / D + W / 2 + 0.5)), 0, W);
-        top = std::clamp(int(std::floor(H / 2 - H * e / D + 0.5)), 0, H);
-        bottom = std::clamp(int(std::floor(H * e / D + H / 2 + 0.5)), 0, H);
-        const int midX = (left + right) / 2;
-        const int midY = (top + bottom) / 2;
-        const bool pass = covered(left, top) && covered(right, top) && covered(left, bottom) &&
-                          covered(right, bottom) && covered(left, midY) && covered(right, midY) &&
-                          covered(midX, top) && covered(midX, bottom);
-        if (pass)
-            low = e;
-        else
-            high = e;
-    } while (high - low > 1);
-    CQuorinImage16 out;
-    if (!CSimpleTransform::CopyRect(img, &out, wxRect(left, top, right - left, bottom - top)))
-        return false;
-    img->Swap(out);
-    return true;
+    return CSimpleTransform::CropToCoveredCentre(m_pOut ? m_pOut : m_pDstImage, true);
 }

@@ -95,34 +95,5 @@ void CRotate::RotateNow()
 
 bool CRotate::CropImage()
 {
-    CQuorinImage16* img = m_pOut ? m_pOut : m_pDstImage;
-    const int Wn = int(img->m_nWidth);
-    const int Hn = int(img->m_nHeight);
-    const double D = std::sqrt(double(Wn) * Wn + double(Hn) * Hn);
-    const int cx = Wn / 2;
-    const int cy = Hn / 2;
-    auto opaque = [&](int x, int y) { return img->GetRow(unsigned(std::min(y, Hn - 1)))[std::min(x, Wn - 1)].a != 0; };
-    double lo = 0;
-    double hi = D;
-    int left = 0, top = 0, right = Wn, bottom = Hn;
-    // Bisects the half-diagonal; the rectangle of the last size tried is
-    // kept whether it passed or not.
-    do {
-        const double t = (lo + hi) / 2;
-        const double hw = Wn * t / D;
-        const double hh = Hn * t / D;
-        left = std::max(0, int(cx - hw + 0.5));
-        top = std::max(0, int(cy - hh + 0.5));
-        right = std::min(Wn, int(cx + hw + 0.5));
-        bottom = std::min(Hn, int(cy + hh + 0.5));
-        if (opaque(left, top) && opaque(right, top) && opaque(left, bottom) && opaque(right, bottom))
-            lo = t;
-        else
-            hi = t;
-    } while (hi - lo > 1);
-    CQuorinImage16 out;
-    if (!CSimpleTransform::CopyRect(img, &out, wxRect(left, top, right - left, bottom - top)))
-        return false;
-    img->Swap(out);
-    return true;
+    return CSimpleTransform::CropToCoveredCentre(m_pOut ? m_pOut : m_pDstImage, false);
 }

@@ -44,6 +44,10 @@ public:
     // (rect.x, rect.y); false for an empty source or rectangle, one reaching
     // outside src, or when memory runs out. src and dst must differ.
     static bool CopyRect(const CQuorinImage16* src, CQuorinImage16* dst, const wxRect& rect);
+    // Crops img to the largest centred rectangle of its proportions whose
+    // corners (and, with `sideMiddles`, the middles of its sides) are not
+    // transparent: what a rotation or a lens correction leaves covered.
+    static bool CropToCoveredCentre(CQuorinImage16* img, bool sideMiddles);
 
     // Documents: every layer's pixels (layers above the background move so
     // that they keep their place on the turned canvas), the selection
