@@ -70,6 +70,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
     {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
+    // The save dialog: tile icons (project, JPEG, PNG, save back, other
+    // formats) and the bracket towards the preset list.
+    {"save.png", ResourceFolder::Skin, 48, 5, 48},
+    {"include.png", ResourceFolder::Skin, 20, 1, 64},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -88,6 +92,10 @@ inline constexpr const char* kResourceKeys[] = {
     "pluginLayer", "pluginnopage",
     // The extraction workspace and the shell's shared controls it uses.
     "dlgColor", "btnMoreColors",
+    // The save dialog.
+    "dlgSave", "quickSaveTitle", "quickSaveTip", "SaveProject", "ProjTip", "SaveBackTip", "SaveJpeg", "JpegTip",
+    "SaveOther", "Save PNG", "PNGTip", "Askoverwriteorg", "ErrorSave", "Cannotopenfile", "saveotherformatfilter",
+    "jpgfilter",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -131,6 +139,10 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_BLEND", 1207, "wxButton"},
     {"IDD_DLG_BLEND", 5100, "wxButton"},
     {"IDD_DLG_BLEND", 5101, "wxButton"},
+    // The save dialog.
+    {"IDD_DLG_SAVE", 1004, "wxListBox"},
+    {"IDD_DLG_SAVE", 1005, "wxStaticText"},
+    {"IDD_DLG_SAVE", 1057, "wxStaticText"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass
