@@ -346,6 +346,29 @@ TEST(SaveDlgWindow, TilesAndPresetsWriteTheirFiles)
     EXPECT_TRUE(g_Data.GetProfileString("Last Path", "SaveJPG", wxString(), last));
     EXPECT_EQ(last, files.Path().BeforeLast('/'));
 
+    // A quick save that cannot write says "unexpect", writes nothing, keeps
+    // the dialog open and the list without a selection, so that the same
+    // row can be chosen again.
+    answers = Answers();
+    answers.files = {files.Path() + "missing/quick.jpg"};
+    rowAfter = 5;
+    EXPECT_EQ(RunSaveDialog(page, answers,
+                            [&](CSaveDlg& dlg) {
+                                if (!dlg.m_pList) {
+                                    ADD_FAILURE() << "no preset list";
+                                    return;
+                                }
+                                dlg.m_pList->SelectItem(0, false, false);
+                                EXPECT_TRUE(PumpUntil([&] { return !answers.messages.empty(); }, kLimitMs))
+                                    << "the failure was not reported";
+                                rowAfter = dlg.m_pList->GetCurSel();
+                            }),
+              CDialogSprite::kIDCancel);
+    EXPECT_EQ(rowAfter, -1);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0], g_App.m_StringTab.Str("unexpect"));
+    EXPECT_FALSE(wxFileName::Exists(files.Path() + "missing/quick.jpg"));
+
     ASSERT_TRUE(shell.Close());
     setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
 }
