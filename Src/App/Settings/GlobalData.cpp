@@ -16,6 +16,7 @@
 #include "AtomicFile.h"
 #include "CrashRecord.h"
 #include "NativeMessage.h"
+#include "PlainName.h"
 #include "TextDecoder.h"
 #include "UserFolders.h"
 #include "WholeFile.h"
@@ -62,12 +63,7 @@ bool CGlobalData::CreateDir(const wxString& path)
 
 bool CGlobalData::IsPlainName(const wxString& name)
 {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (const wxUniChar c : name)
-        if (c == '/' || c == '\\' || c.GetValue() < 0x20 || c.GetValue() == 0x7F)
-            return false;
-    return !name.Contains("..");
+    return IsPlainFileName(name);
 }
 
 bool CGlobalData::Init()
