@@ -73,6 +73,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
     {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
+    // The about box (the version line ends at x 529, its top at y 279).
+    {"about.png", ResourceFolder::Skin, 560, 1, 320},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -91,6 +93,9 @@ inline constexpr const char* kResourceKeys[] = {
     "pluginLayer", "pluginnopage",
     // The extraction workspace and the shell's shared controls it uses.
     "dlgColor", "btnMoreColors",
+    // Brush and new-layer dialogs.
+    "dlgBrush", "brushSize", "brushSoftness", "brushOpacity", "dlgNewLayer", "newLayerName", "newLayerFill",
+    "newLayerPick", "dlgDemo",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -134,6 +139,20 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_BLEND", 1207, "wxButton"},
     {"IDD_DLG_BLEND", 5100, "wxButton"},
     {"IDD_DLG_BLEND", 5101, "wxButton"},
+    // The brush and new-layer dialogs.
+    {"IDD_DLG_BRUSH", 1057, "wxStaticText"},
+    {"IDD_DLG_BRUSH", 1060, "wxSlider"},
+    {"IDD_DLG_BRUSH", 1061, "wxSlider"},
+    {"IDD_DLG_BRUSH", 1062, "wxSlider"},
+    {"IDD_DLG_BRUSH", 5100, "wxButton"},
+    {"IDD_DLG_BRUSH", 5101, "wxButton"},
+    {"IDD_DLG_NEWLAYER", 1063, "wxStaticText"},
+    {"IDD_DLG_NEWLAYER", 1234, "wxTextCtrl"},
+    {"IDD_DLG_NEWLAYER", 1252, "wxButton"},
+    {"IDD_DLG_NEWLAYER", 5100, "wxButton"},
+    {"IDD_DLG_NEWLAYER", 5101, "wxButton"},
+    // The picture demonstration.
+    {"IDD_DLG_DEMO", 5100, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass
