@@ -1,8 +1,10 @@
-// The folder tree widget on the real resources: picture counts over the
-// folder icons ("+" from 100 on), drops of pictures onto a row. The drawn
-// tree is saved as FolderTreeWindowTest.png in the working folder.
+// The folder tree widgets on the real resources: picture counts over the
+// folder icons ("+" from 100 on), drops of pictures onto a row, the check-box
+// tree. The drawn trees are saved as FolderTreeWindowTest.png and
+// CheckFolderTreeWindowTest.png in the working folder.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "GuiTestEnvironment.h"
 #include "QuorinImageList.h"
 #include "RenderTestSupport.h"
+#include "SCheckFolderTree.h"
 #include "SFolderTree.h"
 #include "TempFolder.h"
 
@@ -121,5 +124,71 @@ TEST(FolderTreeWindow, CountsOverTheIconsAndDropsIntoTheRowsFolder)
     EXPECT_FALSE(fs::exists(root / "e-empty" / "note.txt"));
     // Below the rows nothing is taken.
     EXPECT_FALSE(tree.OnDropFile(wxPoint(80, 190), files));
+    tree.Free(true);
+}
+
+// The check-box tree: a chosen folder and everything under it show checked
+// boxes; clicking the selected row reports it again, without a click wave.
+TEST(FolderTreeWindow, CheckTreeShowsChosenFoldersAndReportsEveryClick)
+{
+    TempFolder dir;
+    const fs::path root = dir.Dir() / "photos";
+    for (const char* name : {"a/inner", "b", "c"})
+        fs::create_directories(root / name);
+
+    FakeHost host;
+    TestWindow window;
+    RecordingSprite owner;
+    ASSERT_TRUE(OpenWindowWithOwner(host, window, owner, wxSize(400, 300)));
+    CSCheckFolderTree tree;
+    ASSERT_TRUE(CreateChild(owner, tree, 4));
+    tree.MoveSprite(0, 0, 300, 200);
+    CQuorinImageList boxes;
+    ASSERT_TRUE(boxes.Create(CBasicImageResource::GetResourcePath("checkbox.png").wc_str(), 20));
+
+    CFolderNode top;
+    CFolderTree::InitRootFolder(&top, nullptr, {root.wstring() + L"/"});
+    auto* rootNode = static_cast<CFolderNode*>(top.m_childs.at(0));
+    auto* a = static_cast<CFolderNode*>(rootNode->m_childs.at(0));
+    CFolderTree::SearchNode(a, 1, nullptr);
+    rootNode->m_bExpanded = true;
+    a->m_bExpanded = true;
+    a->Check(true);
+    tree.SetRoot(&top);
+    tree.UpdateTable();
+    ASSERT_EQ(tree.GetRowCount(), 5); // photos, a, inner, b, c
+    tree.OnRender(1);
+    EXPECT_TRUE(SaveCanvas(tree.m_canvas, "CheckFolderTreeWindowTest.png"));
+    const bool checked[5] = {false, true, true, false, false};
+    int rows = 0;
+    for (int row = 0; row < 5; ++row) {
+        const CTreeNode* node = tree.GetRow(row).node;
+        ASSERT_NE(node->m_pIcon, nullptr) << row;
+        // The same picture as the strip's cell for that state.
+        const CQuorinImage8* want = boxes.m_images[checked[row] ? CSCheckFolderTree::kChecked
+                                                                : CSCheckFolderTree::kUnchecked];
+        EXPECT_EQ(node->m_pIcon->m_nWidth, want->m_nWidth) << row;
+        EXPECT_EQ(std::memcmp(node->m_pIcon->GetBuffer(), want->GetBuffer(), size_t(want->m_nWidth) * want->m_nHeight * 4), 0)
+            << row;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 5);
+
+    // Two clicks on the same row: two selection reports, no click wave.
+    wxMouseEvent mouse;
+    const wxPoint onB(80, tree.GetItemYPos(3) + 5);
+    const size_t sprites = window.m_sprites.size();
+    DeliverAll(host, window);
+    TakeReceived(owner);
+    int reports = 0;
+    for (int click = 0; click < 2; ++click) {
+        tree.OnMouseMove(onB, mouse);
+        tree.OnLButtonDown(onB, mouse);
+        tree.OnLButtonUp(onB, mouse);
+        DeliverAll(host, window);
+        reports += int(TakeReceived(owner, SMES_TREE_SELECT).size());
+    }
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(window.m_sprites.size(), sprites);
     tree.Free(true);
 }
