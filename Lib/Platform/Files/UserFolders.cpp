@@ -1,6 +1,5 @@
 #include "UserFolders.h"
 
-#include <wx/filefn.h>
 #include <wx/utils.h>
 
 #include "UserPaths.h"
@@ -25,18 +24,14 @@ wxString GetPrivateTempFolder()
     return wxString::FromUTF8(PrivateTempFolderPath().c_str());
 }
 
-std::vector<wxString> GetMountRootFolders()
+std::vector<wxString> GetDefaultMountRoots()
 {
-    std::vector<wxString> candidates;
-    const wxString user = wxGetUserId();
-    if (!user.empty() && user.Find('/') == wxNOT_FOUND) {
-        candidates.push_back("/media/" + user + "/");
-        candidates.push_back("/run/media/" + user + "/");
-    }
-    candidates.push_back("/mnt/");
     std::vector<wxString> roots;
-    for (const wxString& candidate : candidates)
-        if (wxDirExists(candidate))
-            roots.push_back(candidate);
+    const wxString user = wxGetUserId();
+    if (!user.empty() && user.Find('/') == wxNOT_FOUND && user != "." && user != "..") {
+        roots.push_back("/media/" + user + "/");
+        roots.push_back("/run/media/" + user + "/");
+    }
+    roots.push_back("/mnt/");
     return roots;
 }

@@ -23,7 +23,7 @@ wxString GetPrivateTempFolder();
 // The system's temporary folder that holds the private one, ending with "/".
 wxString GetSystemTempFolder();
 
-// The folders under which removable and network volumes are mounted, in
-// place of a single volumes folder: /media/<user>/, /run/media/<user>/ and
-// /mnt/, those that exist when asked, each ending with "/".
-std::vector<wxString> GetMountRootFolders();
+// The usual folders under which removable and network volumes are mounted,
+// in place of a single volumes folder: /media/<user>/, /run/media/<user>/
+// (for a user name that is a plain name) and /mnt/, each ending with "/".
+std::vector<wxString> GetDefaultMountRoots();

@@ -11,8 +11,4 @@ public:
     // Moves each file whose image type is known into folder (with or without
     // a final '/'); other files are left alone. Returns how many moved.
     static int MoveIntoFolder(const std::wstring& folder, const std::vector<std::wstring>& files);
-    // Moves one file to a path that must not exist yet, across file systems
-    // by an exclusive copy and then the removal of the source. False (the
-    // source untouched) when the target exists or the move fails.
-    static bool MoveWithoutReplacing(const std::string& from, const std::string& to);
 };

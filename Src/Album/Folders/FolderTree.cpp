@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <wx/filefn.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
@@ -44,8 +45,9 @@ const std::vector<std::wstring>& CFolderTree::GetRootFolders()
         if (!home.EndsWith("/"))
             home += "/";
         r.push_back(home.ToStdWstring());
-        for (const wxString& mount : GetMountRootFolders())
-            r.push_back(mount.ToStdWstring());
+        for (const wxString& mount : GetDefaultMountRoots())
+            if (wxDirExists(mount))
+                r.push_back(mount.ToStdWstring());
         return r;
     }();
     return roots;

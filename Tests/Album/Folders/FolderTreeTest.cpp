@@ -237,12 +237,12 @@ TEST_F(FolderTreeTest, DroppedPicturesMoveButNeverReplaceAFile)
     EXPECT_EQ(ReadText(root / "five" / "p1.jpg"), kept) << "the folder's own file stays";
     EXPECT_EQ(ReadText(drop / "p1.jpg"), "same name as a picture in five") << "the dropped one stays too";
 
-    // The no-replace move itself, also onto a link's name.
-    fs::create_symlink(drop / "nowhere", drop / "dangling.jpg");
-    EXPECT_FALSE(CDroppedFiles::MoveWithoutReplacing((drop / "p1.jpg").string(), (drop / "dangling.jpg").string()));
-    EXPECT_TRUE(fs::is_symlink(drop / "dangling.jpg"));
-    EXPECT_TRUE(CDroppedFiles::MoveWithoutReplacing((drop / "p1.jpg").string(), (drop / "fresh.jpg").string()));
-    EXPECT_EQ(ReadText(drop / "fresh.jpg"), "same name as a picture in five");
+    // Nor is a link of the picture's name replaced, even one leading nowhere.
+    fs::create_symlink(drop / "nowhere", root / "five" / "dangling.jpg");
+    Touch(drop / "dangling.jpg", "dropped");
+    EXPECT_EQ(CDroppedFiles::MoveIntoFolder((root / "five").wstring() + L"/", {(drop / "dangling.jpg").wstring()}), 0);
+    EXPECT_TRUE(fs::is_symlink(root / "five" / "dangling.jpg"));
+    EXPECT_EQ(ReadText(drop / "dangling.jpg"), "dropped");
 }
 
 TEST_F(FolderTreeTest, BreadcrumbNamesAndInheritedChecks)
