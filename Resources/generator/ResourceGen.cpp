@@ -580,6 +580,16 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     } else if (n == "exif.png") {
         c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 3), Hex(0x000000, 0.6f));
         c.Fill(PixelText("EXIF", (W - PixelTextWidth("EXIF", 1)) / 2, 3.5f, 1), kText);
+    } else if (n == "foldertree.png") {
+        // Cells 0-3 spare folders, 4 folder, 5 folder holding pictures (its
+        // count is drawn over it), 6 collapsed and 7 expanded marks.
+        for (int i = 0; i < 6; ++i) {
+            const float ox = float(i * img.cellWidth);
+            const Colour body = i == 5 ? kAccent : kDim;
+            c.Fill(Union({RoundRect(1, 2.5f, 6, 3, 1), RoundRect(1, 4, 14, 10, 1.5f)}), body, ox);
+        }
+        c.Fill(Polygon({{6, 4}, {11, 8}, {6, 12}}), kSecondary, 6.0f * float(img.cellWidth));
+        c.Fill(Polygon({{4, 6}, {12, 6}, {8, 11}}), kSecondary, 7.0f * float(img.cellWidth));
     } else {
         return DrawIcon(c, n);
     }

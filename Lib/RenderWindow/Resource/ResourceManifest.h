@@ -66,6 +66,9 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"unknownthumb.png", ResourceFolder::Skin, 128, 1, 128},
     {"imgtype.png", ResourceFolder::Skin, 20, 8, 20}, // file types 1..8
     {"exif.png", ResourceFolder::Skin, 24, 1, 12},
+    // The photo library's folder trees: cells 4 folder, 5 folder holding
+    // pictures, 6 collapsed and 7 expanded marks.
+    {"foldertree.png", ResourceFolder::Skin, 16, 8, 16},
     // The application shell: main tab frame, help button, menu icon strip.
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
