@@ -70,6 +70,12 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
     {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
+    // The extraction workspace: the mask view's zoom strip (zoom in, zoom
+    // out, real size, best fit), the mask tool page's items and the finish
+    // button's tick.
+    {"editview.png", ResourceFolder::Skin, 24, 4, 24},
+    {"masktool.png", ResourceFolder::Skin, 24, 12, 24},
+    {"ok.png", ResourceFolder::Skin, 24, 1, 24},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -88,6 +94,10 @@ inline constexpr const char* kResourceKeys[] = {
     "pluginLayer", "pluginnopage",
     // The extraction workspace and the shell's shared controls it uses.
     "dlgColor", "btnMoreColors",
+    // The extraction page, the mask view and the mask tool page.
+    "pagemaskgeneraltool", "maskreturn", "Cancel", "cancelmatwar", "start", "zoomin_panel", "zoomout_panel",
+    "maskviewOrginal", "maskviewNormal", "maskviewBW", "maskviewMask", "maskviewColor", "hisundo", "hisredo",
+    "hisMaskPaint", "setbrushshort", "setbrush",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
