@@ -12,6 +12,7 @@
 
 #include "EditWorkspace.h"
 #include "FrameTestSupport.h"
+#include "BrushDlg.h"
 #include "GlobalData.h"
 #include "MaskPage.h"
 #include "MaskToolFixture.h"
@@ -201,16 +202,18 @@ TEST_F(MaskPageWindowTest, OpensOnThePhotoAndShowsEachModeThroughRealClicks)
     pointer.MouseUp();
     ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetShowMode() == 4; }, kLimitMs)) << "the release kept the source";
 
-    // The ratio menu: at 200 % the picture is wider than the view and the
-    // horizontal bar shows; "67%" fits it again and names itself.
+    // The ratio menu: at 400 % the picture (2400 x 1600) is larger than the
+    // view and both bars show; "67%" fits it again and names itself.
     CMaskView& view = page->m_view;
-    view.PostMessage(SMES_MENU_COMMAND, 4, 0, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return view.m_dRatio == 2.0; }, kLimitMs));
+    view.PostMessage(SMES_MENU_COMMAND, 3, 0, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view.m_dRatio == 4.0; }, kLimitMs));
     EXPECT_TRUE(view.m_hScroll.m_bVisible);
-    EXPECT_STREQ(view.m_panel.GetItem(CMaskView::kRatioItem)->caption, L"200%");
+    EXPECT_TRUE(view.m_vScroll.m_bVisible);
+    EXPECT_STREQ(view.m_panel.GetItem(CMaskView::kRatioItem)->caption, L"400%");
     view.PostMessage(SMES_MENU_COMMAND, 6, 0, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return view.m_dRatio == 0.666667; }, kLimitMs));
     EXPECT_FALSE(view.m_hScroll.m_bVisible);
+    EXPECT_FALSE(view.m_vScroll.m_bVisible);
     EXPECT_STREQ(view.m_panel.GetItem(CMaskView::kRatioItem)->caption, L"67%");
 }
 
@@ -235,6 +238,20 @@ TEST_F(MaskPageWindowTest, RealDragsPaintMarksThatUndoAndRedo)
 
     ASSERT_TRUE(page->SelectTool(&outside));
     EXPECT_EQ(inside.entered, 1);
+    // The tool's option strip sits in the view's zoom strip; its brush item
+    // opens the brush dialog, whose OK gives the tool the brush.
+    ASSERT_EQ(page->m_view.m_children.back(), &outside.m_panel);
+    EXPECT_EQ(outside.m_panel.m_rect, wxRect(CMaskView::kOptionX, 0, CMaskView::kOptionWidth, 40));
+    {
+        ModalScript<CBrushDlg> user([](CBrushDlg& box) {
+            box.m_brush.m_nSize = 20;
+            box.EndDialog(CDialogSprite::kIDOK);
+        });
+        const PanelItemPtr item = outside.m_panel.GetItem(CMaskPaintTool::kBrushItem);
+        ASSERT_TRUE(item);
+        ClickAt(ScreenPoint(outside.m_panel.ClientToTop(wxPoint(item->rect.x + 60, item->rect.y + 18))));
+        ASSERT_TRUE(PumpUntil([&] { return outside.m_brush.m_nSize == 20; }, kLimitMs)) << "the brush dialog did not set the brush";
+    }
     Drag(wxPoint(350, 300), wxPoint(500, 300), 10);
     ASSERT_TRUE(PumpUntil([&] { return page->m_History.GetTotalStep() == 3; }, kLimitMs)) << "no stroke was recorded";
     EXPECT_EQ(Mark(1, wxPoint(425, 300)), 0);

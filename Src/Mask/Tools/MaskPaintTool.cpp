@@ -11,6 +11,7 @@
 #include "MaskView.h"
 #include "QuorinApplication.h"
 #include "QuorinMemory.h"
+#include "RenderWindow.h"
 
 namespace {
 constexpr const char* kSection = "PaintSettings";
@@ -18,6 +19,40 @@ constexpr double kZoomEpsilon = 1e-5;
 
 wxString Key(const char* prefix, const wchar_t* name) { return wxString(prefix) + wxString(name); }
 } // namespace
+
+bool CMaskPaintTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* name)
+{
+    if (!CMaskTool::Create(id, icon, name) || !g_pMainWindow)
+        return false;
+    if (!m_panel.Create(nullptr, g_pMainWindow, id + kPanelOffset, wxRect(0, 0, CMaskView::kOptionWidth,
+                                                                          CMaskView::kPanelHeight), 5))
+        return false;
+    m_panel.m_bOpaque = false;
+    m_brush.BuildIcon(kIconSide);
+    if (!m_panel.AddItem(kBrushItem, wxRect(0, 2, 120, 36), 1, g_App.m_StringTab.Str("setbrushshort"),
+                         g_App.m_StringTab.Str("setbrush"), &m_brush.m_Icon))
+        return false;
+    m_pPropertyPanel = &m_panel;
+    return true;
+}
+
+void CMaskPaintTool::ShowBrushIcon()
+{
+    m_brush.BuildIcon(kIconSide);
+    m_panel.SetItemIcon(kBrushItem, &m_brush.m_Icon);
+    m_panel.SetRedrawFlag();
+}
+
+void CMaskPaintTool::ProcessMessage(SpriteMesPtr mes)
+{
+    if (mes->code != SMES_PANEL_CLICK || mes->wparam != kBrushItem)
+        return;
+    if (m_brush.SetBrush(GetMaxBrushSize(), m_panel.ClientToTop(wxPoint(38, 38)), m_bSizeOnly)) {
+        ShowBrushIcon();
+        UpdateBrushPreview(false);
+        SetRedrawFlag();
+    }
+}
 
 void CMaskPaintTool::SetSettingsName(const wchar_t* name) { sscpy(m_szSettings, kSettingsChars, name); }
 
@@ -44,6 +79,7 @@ bool CMaskPaintTool::OnEnterTool()
         m_brush.m_nSize = std::max(1, std::min(GetMaxBrushSize(), size));
     }
     m_brush.UpdateBrush();
+    ShowBrushIcon();
     return m_stroke.Create(m_pDoc->m_Image.m_nWidth, m_pDoc->m_Image.m_nHeight);
 }
 
@@ -220,6 +256,7 @@ void CMaskPaintTool::ShortCutChangeBrush(int direction)
     const int size = m_brush.m_nSize;
     m_brush.m_nSize = direction > 0 ? std::min(cap, (4 * size + 2) / 3) : std::max(1, 2 * size / 3);
     m_brush.UpdateBrush();
+    ShowBrushIcon();
     UpdateBrushPreview(false);
     SetRedrawFlag();
 }

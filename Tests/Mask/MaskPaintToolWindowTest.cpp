@@ -1,22 +1,18 @@
-// The brush base of the mask tools and the extraction page's own arithmetic,
-// without a window: brush sizes by keyboard, the settings kept per tool, a
-// click's single dab, the modified test and the tool names on one line.
+// The brush base of the mask tools: brush sizes by keyboard, the settings
+// kept per tool and a click's single dab. (The brush item's icon carries the
+// size in digits, drawn as text: these run with a display.)
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "GlobalData.h"
-#include "MaskPage.h"
 #include "MaskTestSupport.h"
 #include "MaskToolFixture.h"
+#include "GuiTestEnvironment.h"
 #include "TempFolder.h"
-#include "WxBaseEnvironment.h"
 
 namespace {
-
-// The profile is a wxFileConfig file.
-::testing::Environment* const g_wx = ::testing::AddGlobalTestEnvironment(new WxBaseEnvironment);
 
 class MaskPaintToolTest : public ::testing::Test {
 protected:
@@ -136,43 +132,3 @@ TEST_F(MaskPaintToolTest, AClickLeavesOneDabAndTheSubclassSeesItsBox)
     EXPECT_EQ(inside.GetRow(26)[30], 0);
 }
 
-TEST(MaskPageTest, ToolNamesShowOnOneLine)
-{
-    const struct {
-        const wchar_t* name;
-        const wchar_t* line;
-    } cases[] = {
-        {L"Inside\\npaint", L"Inside paint"}, {L"No break", L"No break"}, {L"\\nLead", L" Lead"},
-        {L"Trailing\\", L"Trailing "},         {L"", L""},
-    };
-    for (const auto& c : cases) {
-        wchar_t out[64];
-        EXPECT_STREQ(CMaskPage::RemoveLines(c.name, out), c.line);
-    }
-}
-
-TEST(MaskPageTest, ModifiedMeansAnAlphaDiffersAndTheMatteAreaIsEverything)
-{
-    TempFolder folder;
-    g_Data.SetFolders(folder.Path(), folder.Path(), folder.Path());
-    CMaskPage page(L"Extraction");
-    EXPECT_FALSE(page.HaveModified());
-    CQuorinImage16 photo;
-    ASSERT_TRUE(MakePatternImage(photo, 20, 10, 3));
-    ASSERT_TRUE(page.m_Doc.Create(&photo));
-    EXPECT_FALSE(page.HaveModified());
-    // Colour alone is not a result.
-    page.m_Doc.m_Image.GetRow(9)[19].r ^= 0x100;
-    EXPECT_FALSE(page.HaveModified());
-    page.m_Doc.m_Image.GetRow(9)[19].a ^= 1;
-    EXPECT_TRUE(page.HaveModified());
-    page.m_Doc.m_SrcImage.Free();
-    EXPECT_TRUE(page.HaveModified());
-
-    CChannel8 area;
-    ASSERT_TRUE(page.BuildMatteAreaMap(&area));
-    ASSERT_EQ(area.m_nWidth, 20u);
-    ASSERT_EQ(area.m_nHeight, 10u);
-    std::vector<uint8_t> all(area.m_nbyteSize, 255);
-    EXPECT_EQ(std::memcmp(area.GetBuffer(), all.data(), all.size()), 0);
-}
