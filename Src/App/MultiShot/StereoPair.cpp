@@ -70,6 +70,10 @@ void CStereoPair::Align()
                     for (int u = 0; u < bw; u += step)
                         cost += unsigned(std::abs(a[u].r - b[u].r) + std::abs(a[u].g - b[u].g) +
                                          std::abs(a[u].b - b[u].b));
+                    // A candidate that already costs as much as the best
+                    // cannot replace it: the rest of its rows are skipped.
+                    if (cost >= best.first)
+                        break;
                 }
                 if (cost < best.first)
                     best = {cost, j};
