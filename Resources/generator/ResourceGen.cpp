@@ -451,6 +451,56 @@ void DrawViewTools(Canvas& c)
     }
 }
 
+// The edit view's command icons, 38-pixel cells: 0 zoom in, 1 zoom out,
+// 2 real size, 3 best fit (shown at half size), then the page commands 4
+// save, 5 wizard, 6 information, 8 add image, 10 print; 7 and 9 are blank.
+void DrawEditViewIcons(Canvas& c)
+{
+    for (int i = 0; i < 4; ++i) {
+        const float ox = float(i) * 38;
+        if (i < 2) {
+            c.Fill(Union({Outline(Circle(16, 16, 10), 3), Segment(23, 23, 32, 32, 4.5f)}), kText, ox);
+            c.Fill(Segment(11, 16, 21, 16, 3), kText, ox);
+            if (i == 0)
+                c.Fill(Segment(16, 11, 16, 21, 3), kText, ox);
+        } else if (i == 2) {
+            c.Fill(PixelText("1:1", 19 - PixelTextWidth("1:1", 3) / 2, 12, 3), kText, ox);
+        } else {
+            c.Fill(Outline(RoundRect(6, 9, 26, 20, 2), 2.4f), kText, ox);
+            c.Fill(Union({Polyline({{10, 17}, {10, 13}, {14, 13}}, 2), Polyline({{24, 13}, {28, 13}, {28, 17}}, 2),
+                          Polyline({{28, 21}, {28, 25}, {24, 25}}, 2), Polyline({{14, 25}, {10, 25}, {10, 21}}, 2)}),
+                   kAccent, ox);
+        }
+    }
+    const struct {
+        int cell;
+        const char* label;
+    } labels[] = {{4, "SAVE"}, {5, "WIZ"}, {6, "INFO"}, {8, "ADD"}, {10, "PRINT"}};
+    for (const auto& l : labels) {
+        const float ox = float(l.cell) * 38;
+        c.Fill(Outline(RoundRect(3.5f, 3.5f, 31, 31, 5), 1.4f), kDim, ox);
+        c.Fill(PixelText(l.label, 19 - PixelTextWidth(l.label, 1) / 2, 16, 1), kText, ox);
+    }
+}
+
+// The tool palette's icons, 24-pixel cells by tool: 0 polygon, 1 rectangle,
+// 2 ellipse, 3 colour range, 4 lasso, 6 camera, 7 free paint, 8 shape
+// change, 9 repair, 10 red eye, 12 crop, 13 free crop, 14 move, 15
+// transform, 16 text; 5 and 11 are blank.
+void DrawToolIcons(Canvas& c)
+{
+    const struct {
+        int cell;
+        const char* label;
+    } labels[] = {{0, "POL"}, {1, "RCT"}, {2, "ELL"}, {3, "RNG"}, {4, "LAS"}, {6, "CAM"}, {7, "PNT"}, {8, "SHP"},
+                  {9, "REP"}, {10, "EYE"}, {12, "CRP"}, {13, "FCR"}, {14, "MOV"}, {15, "TRN"}, {16, "TXT"}};
+    for (const auto& l : labels) {
+        const float ox = float(l.cell) * 24;
+        c.Fill(Outline(RoundRect(1.5f, 1.5f, 21, 21, 4), 1.2f), kDim, ox);
+        c.Fill(PixelText(l.label, 12 - PixelTextWidth(l.label, 1) / 2, 9, 1), kText, ox);
+    }
+}
+
 void DrawTypeBadges(Canvas& c)
 {
     // File types 1..8 of the image core: GIF, JPEG, PNG, icon, TIFF, TGA, PCX, raw.
@@ -557,6 +607,10 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
         DrawMessageIcons(c);
     } else if (n == "picviewtool.png") {
         DrawViewTools(c);
+    } else if (n == "editview.png") {
+        DrawEditViewIcons(c);
+    } else if (n == "toolbar.png") {
+        DrawToolIcons(c);
     } else if (n == "folderthumb.png") {
         c.Fill(RoundRect(16, 34, 70, 30, 8), Hex(0x3a5a74));
         Panel(c, 12, 48, 176, 132, 10, Hex(0x2e4a60), Hex(0x78c8fa, 0.6f));

@@ -70,6 +70,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
     {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
+    // The edit view's command panel.
+    {"editview.png", ResourceFolder::Skin, 38, 11, 38},
+    // The editing tools' icon strip.
+    {"toolbar.png", ResourceFolder::Skin, 24, 17, 24},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -88,6 +92,8 @@ inline constexpr const char* kResourceKeys[] = {
     "pluginLayer", "pluginnopage",
     // The extraction workspace and the shell's shared controls it uses.
     "dlgColor", "btnMoreColors",
+    // The edit pages.
+    "zoomin_panel", "zoomout_panel", "hisopen", "Cannotopenfile", "memlimit32", "crashfound", "onclosesave",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code

@@ -288,7 +288,13 @@ bool COrvaneDlg::WaitForRegistration(wxThread* thread)
 
 void COrvaneDlg::OnBtnClicked(wxCommandEvent& event)
 {
-    if (event.GetInt() != int(kHelpButtonId) || !m_pFrame)
+    if (event.GetInt() == int(kHelpButtonId))
+        ShowHelp();
+}
+
+void COrvaneDlg::ShowHelp()
+{
+    if (!m_pFrame)
         return;
     wxHelpEvent help(wxEVT_HELP, m_pFrame->GetId(), wxDefaultPosition);
     help.SetEventObject(m_pFrame);

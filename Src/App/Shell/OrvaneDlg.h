@@ -75,6 +75,8 @@ public:
     // Help (the help button, F1): opens the user manual of the current
     // language; a missing manual or a viewer that does not start is said so.
     void OnHelpInfo(wxHelpEvent& event);
+    // Asks the frame for help, as the help button and the help command do.
+    void ShowHelp();
 
     // The platform's request to open a document (read by the second stage).
     void SetOpenPath(const wxString& path) { m_strOpenPath = path; }
