@@ -529,6 +529,16 @@ bool DrawShell(const RESOURCE_IMAGE& img, Canvas& c)
         c.Fill(Outline(Circle(8, 8, 6.5f), 1.4f), kText);
         c.Fill(Union({Arc(8, 6.2f, 2.4f, 180, 405, 1.6f), Segment(9.7f, 7.9f, 8, 9.6f, 1.6f)}), kText);
         c.Fill(Circle(8, 12, 1), kText);
+    } else if (n == "about.png") {
+        // The version line is drawn over the lower right, ending at x 529
+        // with its top at y 279: the panel keeps that band plain.
+        Panel(c, 0, 0, W, H, 12, kPanel, kEdge);
+        c.Fill(RoundRect(40, 48, 96, 96, 22), kAccent);
+        c.Fill(Outline(Circle(88, 96, 26), 7), kWhite);
+        c.Fill(Circle(88, 96, 8), kWhite);
+        c.Fill(PixelText("DORVEX", 170, 62, 9), kText);
+        c.Fill(RoundRect(170, 124, 340, 3, 1.5f), kAccent);
+        c.Fill(PixelText("PRO", 170, 142, 4), kSecondary);
     } else if (n == "menuicon.png" && img.folder == ResourceFolder::Skin) {
         for (int i = 0; i < img.cellCount; ++i) {
             const float ox = float(i * img.cellWidth);

@@ -193,3 +193,14 @@ TEST(GlobalData, SkinNameFromTheProfileMustBePlain)
     ASSERT_TRUE(s.data.Init());
     EXPECT_STREQ(s.data.GetSkinName(), L"");
 }
+
+TEST(GlobalData, MountRootsFromTheProfileElseTheDesktopFolders)
+{
+    ScopedSettings settings;
+    ASSERT_TRUE(settings.data.Init());
+    const wxString user = wxGetUserId();
+    EXPECT_EQ(settings.data.GetMountRoots(),
+              (std::vector<wxString>{"/media/" + user + "/", "/run/media/" + user + "/", "/mnt/"}));
+    ASSERT_TRUE(settings.data.WriteProfileString("Program", "MountRoots", "/srv/disks::/Volumes/"));
+    EXPECT_EQ(settings.data.GetMountRoots(), (std::vector<wxString>{"/srv/disks/", "/Volumes/"}));
+}

@@ -162,9 +162,14 @@ TEST_F(DialogWindowTest, LayoutControlsBecomeWidgetSprites)
         EXPECT_EQ(c.sprite->m_rect, c.rect);
     }
     EXPECT_EQ(dialog.GetDlgItem(1009), nullptr);
-    // The text field shows its text; the slider is one.
+    // The text field shows its text; the slider takes the layout's range
+    // and start value.
     EXPECT_EQ(std::wstring(static_cast<CEditSprite*>(dialog.GetDlgItem(1011))->GetString()), L"photo");
-    EXPECT_NE(dynamic_cast<CSliderSprite*>(dialog.GetDlgItem(1012)), nullptr);
+    const auto* slider = dynamic_cast<CSliderSprite*>(dialog.GetDlgItem(1012));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetMinimum(), 5);
+    EXPECT_EQ(slider->GetMaximum(), 200);
+    EXPECT_EQ(slider->GetValue(), 40);
     EXPECT_EQ(std::wstring(static_cast<CSCheckBox*>(dialog.GetDlgItem(1001))->m_strLabel), L"Keep the original");
     // The long caption was cut and becomes the button's tip.
     EXPECT_EQ(std::wstring(static_cast<CSButton*>(dialog.GetDlgItem(1005))->m_szTip),

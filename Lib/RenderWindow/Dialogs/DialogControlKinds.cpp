@@ -67,7 +67,14 @@ CDialogControl* MakeEdit(CDialogSprite& dialog, const Info& c)
     return Make<CEditSprite>(dialog, c.id, c.rect, static_cast<const wchar_t*>(c.label));
 }
 
-CDialogControl* MakeSlider(CDialogSprite& dialog, const Info& c) { return Make<CSliderSprite>(dialog, c.id, c.rect); }
+// The layout's slider gives its range and start value.
+CDialogControl* MakeSlider(CDialogSprite& dialog, const Info& c)
+{
+    CDialogControl* control = Make<CSliderSprite>(dialog, c.id, c.rect);
+    if (control && c.minimum < c.maximum)
+        static_cast<CSliderSprite*>(control)->SetRange(c.minimum, c.maximum, c.value, 1, nullptr);
+    return control;
+}
 
 CDialogControl* MakeRadioButton(CDialogSprite& dialog, const Info& c)
 {

@@ -12,6 +12,7 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -22,6 +23,7 @@
 #include "DialogControlKinds.h"
 #include "FormatCheck.h"
 #include "MemIDList.h"
+#include "NestedLoop.h"
 #include "QuorinApplication.h"
 #include "QuorinMemory.h"
 #include "RenderWindow.h"
@@ -31,7 +33,6 @@ int g_nCurDlgZOrder = 160;
 
 namespace {
 constexpr int kFadeInMs = 100;
-constexpr int kLoopSleepMs = 10;
 constexpr int kCloseSettleMs = 50;
 constexpr int kKeyReturn = 13;
 constexpr int kKeyEscape = 27;
@@ -182,6 +183,11 @@ void CDialogSprite::EnumEachCtrl(wxWindow* window)
     // platforms is; GTK keeps it apart.
     const auto* field = wxDynamicCast(window, wxTextCtrl);
     sscpy(info->label, 256, (field ? field->GetValue() : window->GetLabel()).wc_str());
+    if (const auto* slider = wxDynamicCast(window, wxSlider)) {
+        info->minimum = slider->GetMin();
+        info->maximum = slider->GetMax();
+        info->value = slider->GetValue();
+    }
     m_controls.push_back(std::move(info));
 }
 
@@ -393,20 +399,8 @@ int CDialogSprite::DoModal()
 
 void CDialogSprite::RunModalLoop()
 {
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
     m_nEndCode = 0;
-    while (m_nEndCode == 0) {
-        if (loop.Pending()) {
-            loop.Dispatch();
-        } else {
-            // Idle time is when queued events (posted sprite messages, calls
-            // deferred to the GUI thread) are handled.
-            wxTheApp->ProcessPendingEvents();
-            loop.ProcessIdle();
-        }
-        wxMilliSleep(kLoopSleepMs);
-    }
+    RunNestedLoop([this] { return m_nEndCode != 0; });
 }
 
 void CDialogSprite::Leave(bool wasShown)

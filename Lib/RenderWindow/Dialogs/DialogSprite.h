@@ -91,6 +91,11 @@ public:
         wxWindow* source = nullptr;
         unsigned id = 0;
         wchar_t label[256] = {};
+        // A slider's range and start value (a range only when minimum <
+        // maximum).
+        int minimum = 0;
+        int maximum = 0;
+        int value = 0;
         // The widget made for it, a child of the dialog; null until made.
         CDialogControl* sprite = nullptr;
     };

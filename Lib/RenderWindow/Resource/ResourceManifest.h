@@ -74,6 +74,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"editview.png", ResourceFolder::Skin, 38, 11, 38},
     // The editing tools' icon strip.
     {"toolbar.png", ResourceFolder::Skin, 24, 17, 24},
+    // The about box (the version line ends at x 529, its top at y 279).
+    {"about.png", ResourceFolder::Skin, 560, 1, 320},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -94,6 +96,9 @@ inline constexpr const char* kResourceKeys[] = {
     "dlgColor", "btnMoreColors",
     // The edit pages.
     "zoomin_panel", "zoomout_panel", "hisopen", "Cannotopenfile", "memlimit32", "crashfound", "onclosesave",
+    // Brush and new-layer dialogs.
+    "dlgBrush", "brushSize", "brushSoftness", "brushOpacity", "dlgNewLayer", "newLayerName", "newLayerFill",
+    "newLayerPick", "dlgDemo",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -137,6 +142,20 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_BLEND", 1207, "wxButton"},
     {"IDD_DLG_BLEND", 5100, "wxButton"},
     {"IDD_DLG_BLEND", 5101, "wxButton"},
+    // The brush and new-layer dialogs.
+    {"IDD_DLG_BRUSH", 1057, "wxStaticText"},
+    {"IDD_DLG_BRUSH", 1060, "wxSlider"},
+    {"IDD_DLG_BRUSH", 1061, "wxSlider"},
+    {"IDD_DLG_BRUSH", 1062, "wxSlider"},
+    {"IDD_DLG_BRUSH", 5100, "wxButton"},
+    {"IDD_DLG_BRUSH", 5101, "wxButton"},
+    {"IDD_DLG_NEWLAYER", 1063, "wxStaticText"},
+    {"IDD_DLG_NEWLAYER", 1234, "wxTextCtrl"},
+    {"IDD_DLG_NEWLAYER", 1252, "wxButton"},
+    {"IDD_DLG_NEWLAYER", 5100, "wxButton"},
+    {"IDD_DLG_NEWLAYER", 5101, "wxButton"},
+    // The picture demonstration.
+    {"IDD_DLG_DEMO", 5100, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

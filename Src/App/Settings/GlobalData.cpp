@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include <wx/arrstr.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -68,6 +69,25 @@ bool CGlobalData::IsPlainName(const wxString& name)
         if (c == '/' || c == '\\' || c.GetValue() < 0x20 || c.GetValue() == 0x7F)
             return false;
     return !name.Contains("..");
+}
+
+std::vector<wxString> CGlobalData::GetMountRoots() const
+{
+    wxString setting;
+    GetProfileString("Program", "MountRoots", "", setting);
+    std::vector<wxString> roots;
+    for (wxString root : wxSplit(setting, ':', '\0')) {
+        if (root.empty())
+            continue;
+        if (!root.EndsWith("/"))
+            root += "/";
+        roots.push_back(root);
+    }
+    if (roots.empty()) {
+        const wxString user = wxGetUserId();
+        roots = {"/media/" + user + "/", "/run/media/" + user + "/", "/mnt/"};
+    }
+    return roots;
 }
 
 bool CGlobalData::Init()

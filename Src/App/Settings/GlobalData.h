@@ -74,6 +74,11 @@ public:
     void SetLangugeFromInstallationFlag();
     static bool CreateDir(const wxString& path);
 
+    // The folders where removable disks appear, each ending with "/":
+    // "Program"/"MountRoots" of the per-user profile (folders separated by
+    // ":"), else /media/$USER/, /run/media/$USER/ and /mnt/.
+    std::vector<wxString> GetMountRoots() const;
+
     // Language and skin names from the profile or the installer become
     // parts of paths: only a plain name will do (no path separator, no
     // "..", no control character, not empty).

@@ -116,3 +116,10 @@ void COrvaneApp::MacOpenFiles(const wxArrayString& names)
     if (m_pMainDlg && !names.empty())
         m_pMainDlg->SetOpenPath(names[0]);
 }
+
+void COrvaneApp::OnEventLoopEnter(wxEventLoopBase* loop)
+{
+    wxApp::OnEventLoopEnter(loop);
+    if (m_pMainDlg)
+        m_pMainDlg->CreateWatcherIfNecessary();
+}

@@ -32,6 +32,8 @@ public:
     // window's file to open (read once, by its second start-up stage).
     // GTK has no such request; desktop launchers pass files as arguments.
     void MacOpenFiles(const wxArrayString& names);
+    // Every event loop that starts makes sure the folder watcher exists.
+    void OnEventLoopEnter(wxEventLoopBase* loop) override;
 
     long long m_nRunMode = 0;
     wxString m_strInputFile;

@@ -8,6 +8,7 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include "AboutSprite.h"
 #include "AlgorithmThread.h"
 #include "AnimationSprite.h"
 #include "BasicImageResource.h"
@@ -22,7 +23,9 @@
 #include "PluginSession.h"
 #include "QuorinApplication.h"
 #include "RenderFrame.h"
+#include "MessageCodes.h"
 #include "SMessageDlg.h"
+#include "SettingsDlg.h"
 #include "UserFolders.h"
 
 CQuorinImageList g_MenuImage;
@@ -202,8 +205,13 @@ void COrvaneDlg::OnTimer(wxTimerEvent&)
     ++m_nTick;
     if (m_nTick == 1 && !InitOtherData())
         ForceClose();
-    else if (m_nTick >= kLastTick && m_pTimer)
+    else if (m_nTick >= kLastTick && m_pTimer) {
         m_pTimer->Stop();
+        // An about box shown at start-up goes with the last tick.
+        CPopupSprite* top = GetTopPopup();
+        if (top && (top->m_nClassID & CAboutSprite::kAboutBoxClass))
+            static_cast<CAboutSprite*>(top)->m_bClosed = true;
+    }
 }
 
 bool COrvaneDlg::InitOtherData()
@@ -289,10 +297,10 @@ bool COrvaneDlg::WaitForRegistration(wxThread* thread)
 void COrvaneDlg::OnBtnClicked(wxCommandEvent& event)
 {
     if (event.GetInt() == int(kHelpButtonId))
-        ShowHelp();
+        RaiseHelp();
 }
 
-void COrvaneDlg::ShowHelp()
+void COrvaneDlg::RaiseHelp()
 {
     if (!m_pFrame)
         return;
@@ -358,9 +366,88 @@ void COrvaneDlg::OnDestroy()
 {
     if (m_pTimer)
         m_pTimer->Stop();
+    // The album page goes with the window: nothing may report to it now.
+    m_pWatch.reset();
     g_App.WriteLog("Main Window closing.");
     if (m_services.pTools)
         m_services.pTools->Free();
     if (m_bScannerStarted && m_services.pLibrary->IsScanFinished())
         m_services.pLibrary->SaveDatabase();
 }
+
+bool COrvaneDlg::OnProgramCommand(unsigned id, CSTabPage* page)
+{
+    switch (id) {
+    case kCmdClosePage:
+        if (page && m_services.pWorkspace && CSMainTabFrame::IsEditPage(page))
+            m_services.pWorkspace->OnClosePage(page);
+        return true;
+    case kCmdCloseProgram:
+        if (m_pFrame)
+            m_pFrame->Close(false);
+        return true;
+    case kCmdAbout:
+        About();
+        return true;
+    case kCmdHelp:
+        RaiseHelp();
+        return true;
+    case kCmdNothing:
+        return true;
+    case kCmdSettings:
+        OnSettings();
+        return true;
+    case kCmdDefaultSkin:
+        return ChangeSkin(nullptr);
+    case kCmdBrightSkin:
+        return ChangeSkin(L"bright");
+    default:
+        return g_Data.m_Localize.OnLanguageCommand(id);
+    }
+}
+
+void COrvaneDlg::About()
+{
+    const wxRect area = m_TabFrame.m_rect;
+    auto* box = new (std::nothrow) CAboutSprite(area);
+    if (!box)
+        return;
+    if (!box->Create(nullptr, this, kAboutId, wxRect(0, 0, 100, 100), kAboutZ)) {
+        delete box;
+        return;
+    }
+    // Popup lists it among the window's sprites.
+    box->Popup();
+}
+
+void COrvaneDlg::OnSettings() { RunSettingsDialog(g_Data); }
+
+bool COrvaneDlg::ChangeSkin(const wchar_t* name)
+{
+    const bool stored = g_Data.WriteProfileString("Program", "Skin", name ? name : L"");
+    if (stored)
+        (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(Text(L"restartTosee"), MSGBOX_ICON_INFORMATION, MSGBOX_OK,
+                                                            false);
+    else
+        (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(Text(L"unexpect"), MSGBOX_ICON_ERROR, MSGBOX_OK, false);
+    return true;
+}
+
+void COrvaneDlg::RefreshCurDir()
+{
+    if (m_pAlbumPage)
+        m_pAlbumPage->PostMessage(SMES_FOLDER_CHANGED, 0, 0);
+}
+
+bool COrvaneDlg::CreateWatcherIfNecessary()
+{
+    if (m_pWatch)
+        return false;
+    m_pWatch = std::make_unique<CFolderWatch>(g_Data.GetMountRoots());
+    m_pWatch->SetReceiver(m_pAlbumPage);
+    return m_pWatch->Create();
+}
+
+wxString COrvaneDlg::ChangeWatchDir(const wxString& folder) { return m_pWatch ? m_pWatch->ChangeWatchDir(folder) : wxString(); }
+
+wxString COrvaneDlg::RemoveWatchDir() { return m_pWatch ? m_pWatch->RemoveWatchDir() : wxString(); }

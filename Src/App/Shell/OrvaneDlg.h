@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "FolderWatch.h"
 #include "MainTabFrame.h"
 #include "QuorinImageList.h"
 #include "RenderWindow.h"
@@ -75,8 +76,47 @@ public:
     // Help (the help button, F1): opens the user manual of the current
     // language; a missing manual or a viewer that does not start is said so.
     void OnHelpInfo(wxHelpEvent& event);
-    // Asks the frame for help, as the help button and the help command do.
-    void ShowHelp();
+
+    // Program-wide menu commands that the pages hand on (message 11).
+    enum : unsigned {
+        kCmdClosePage = 21001,
+        kCmdCloseProgram = 21002,
+        kCmdAbout = 21003,
+        kCmdHelp = 21004,
+        kCmdNothing = 21005,
+        kCmdSettings = 21006,
+        kCmdDefaultSkin = 21010,
+        kCmdBrightSkin = 21011,
+    };
+    static constexpr unsigned kAboutId = 9999;
+    static constexpr int kAboutZ = 170;
+
+    // Carries out a program-wide command that page sent: closing the page
+    // (an edit page), closing the program (with its question), the about
+    // box, help, settings, skins, languages (21500 and up). False for a
+    // command that is not program-wide (21007 and the rest stay with the
+    // pages).
+    bool OnProgramCommand(unsigned id, CSTabPage* page);
+    // Shows the about box until the user closes it; nothing when it cannot
+    // be made.
+    void About();
+    // Runs the settings dialog; OK switches the animations and stores the
+    // switches in the per-user profile.
+    void OnSettings();
+    // Stores the skin for the next start (none: the default skin) and says
+    // so ("restartTosee"), or "unexpect" when the profile cannot take it.
+    bool ChangeSkin(const wchar_t* name);
+    // Asks the album page to read its current folder again.
+    void RefreshCurDir();
+    // The folder watcher, made once (whenever an event loop starts); false
+    // when it exists already.
+    bool CreateWatcherIfNecessary();
+    // The album's folder to watch instead of the one before, which is
+    // answered (empty when none or without a watcher).
+    wxString ChangeWatchDir(const wxString& folder);
+    // Stops watching the album's folder (a batch writes there) and answers
+    // it.
+    wxString RemoveWatchDir();
 
     // The platform's request to open a document (read by the second stage).
     void SetOpenPath(const wxString& path) { m_strOpenPath = path; }
@@ -102,6 +142,8 @@ private:
     // Waits until the thread is in the window's registry; false after the
     // time limit.
     bool WaitForRegistration(wxThread* thread);
+    // Sends the help event to the frame, as the help button does.
+    void RaiseHelp();
     // Closes the platform frame at once, without the question.
     void ForceClose();
     // Adds the fixed texts and the title.
@@ -117,4 +159,5 @@ private:
     int m_nTick = 0;
     bool m_bScannerStarted = false;
     MessageBox m_pMessageBox = nullptr;
+    std::unique_ptr<CFolderWatch> m_pWatch;
 };

@@ -1,10 +1,12 @@
 #include "PaintBrush.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "BasicImageResource.h"
+#include "BrushDlg.h"
 #include "FastResample.h"
 #include "GaussBlur.h"
 #include "QuorinApplication.h"
@@ -97,4 +99,22 @@ void CPaintBrush::BuildIcon(int side)
     CQuorinImage8 text;
     if (g_App.m_ImageResource.StringToBitmap(digits.c_str(), &text, nullptr, kDigitsSize, 0, nullptr, true))
         CBasicImageResource::BlendText(&m_Icon, &text, 0, 0, g_App.m_Skin.GetColor(1), wxRect());
+}
+
+bool CPaintBrush::SetBrush(int maxSize, wxPoint pos, bool sizeOnly)
+{
+    CBrushDlg dialog;
+    dialog.m_brush.m_nSize = m_nSize;
+    dialog.m_brush.m_nSoftness = m_nSoftness;
+    dialog.m_brush.m_nOpacity = m_nOpacity;
+    dialog.m_nMaxSize = std::min(maxSize, CBrushDlg::kSizeLimit);
+    dialog.m_ptPos = pos;
+    dialog.m_bSizeOnly = sizeOnly;
+    if (!dialog.Create("IDD_DLG_BRUSH", wxRect()) || dialog.DoModal() != CDialogSprite::kIDOK)
+        return false;
+    m_nSize = dialog.m_brush.m_nSize;
+    m_nSoftness = dialog.m_brush.m_nSoftness;
+    m_nOpacity = dialog.m_brush.m_nOpacity;
+    UpdateBrush();
+    return true;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <wx/gdicmn.h>
+
 #include "Channel8.h"
 #include "QuorinImage8.h"
 
@@ -20,6 +22,12 @@ public:
     // Rebuilds the icon side x side from the mask (built first when empty):
     // centred when it fits, else the brush shrunk with its size in digits.
     void BuildIcon(int side);
+    // Lets the user change the brush in the brush dialog: sizes up to
+    // maxSize (at most 512), the dialog's top-left at pos unless it is
+    // (-1, -1), only the size with sizeOnly. On OK takes size, softness and
+    // opacity and rebuilds the mask (callers rebuild their icon); false
+    // when cancelled or when the dialog cannot open, the brush unchanged.
+    bool SetBrush(int maxSize, wxPoint pos, bool sizeOnly);
 
     int m_nSize = 1;
     int m_nSoftness = 50;

@@ -147,7 +147,7 @@ void CSEditPage::DispatchCommand(unsigned id)
         break;
     case EDIT_ACTION::kHelp:
         if (auto* window = dynamic_cast<COrvaneDlg*>(m_pTopWnd))
-            window->ShowHelp();
+            window->RaiseHelp();
         break;
     case EDIT_ACTION::kLanguage:
         g_Data.m_Localize.OnLanguageCommand(id);
