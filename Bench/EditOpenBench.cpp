@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 
 #include "BenchPhotoFile.h"
@@ -88,8 +89,6 @@ int main()
     std::printf("%-44s %10.1f\n", "one frame of panning at 100 %", panFrame * 1000);
     std::printf("best fit ratio %.3f; open / bare decode = %.2f\n", fitRatio, open / decode);
     g_Data.Free();
-    wxRmdir(folder + "/tmp");
-    wxRemoveFile(path);
-    wxRmdir(folder);
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

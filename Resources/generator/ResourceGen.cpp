@@ -453,7 +453,7 @@ void DrawViewTools(Canvas& c)
 
 // The edit view's command icons, 38-pixel cells: 0 zoom in, 1 zoom out,
 // 2 real size, 3 best fit (shown at half size), then the page commands 4
-// save, 5 wizard, 6 information, 8 add image, 10 print; 7 and 9 are blank.
+// save, 5 wizard, 6 information, 8 add image, 10 print.
 void DrawEditViewIcons(Canvas& c)
 {
     for (int i = 0; i < 4; ++i) {
@@ -476,17 +476,17 @@ void DrawEditViewIcons(Canvas& c)
         int cell;
         const char* label;
     } labels[] = {{4, "SAVE"}, {5, "WIZ"}, {6, "INFO"}, {8, "ADD"}, {10, "PRINT"}};
-    for (const auto& l : labels) {
-        const float ox = float(l.cell) * 38;
-        c.Fill(Outline(RoundRect(3.5f, 3.5f, 31, 31, 5), 1.4f), kDim, ox);
-        c.Fill(PixelText(l.label, 19 - PixelTextWidth(l.label, 1) / 2, 16, 1), kText, ox);
-    }
+    // Every command cell is framed (7 and 9 hold no command).
+    for (int cell = 4; cell < 11; ++cell)
+        c.Fill(Outline(RoundRect(3.5f, 3.5f, 31, 31, 5), 1.4f), kDim, float(cell) * 38);
+    for (const auto& l : labels)
+        c.Fill(PixelText(l.label, 19 - PixelTextWidth(l.label, 1) / 2, 16, 1), kText, float(l.cell) * 38);
 }
 
 // The tool palette's icons, 24-pixel cells by tool: 0 polygon, 1 rectangle,
 // 2 ellipse, 3 colour range, 4 lasso, 6 camera, 7 free paint, 8 shape
 // change, 9 repair, 10 red eye, 12 crop, 13 free crop, 14 move, 15
-// transform, 16 text; 5 and 11 are blank.
+// transform, 16 text.
 void DrawToolIcons(Canvas& c)
 {
     const struct {
@@ -494,11 +494,11 @@ void DrawToolIcons(Canvas& c)
         const char* label;
     } labels[] = {{0, "POL"}, {1, "RCT"}, {2, "ELL"}, {3, "RNG"}, {4, "LAS"}, {6, "CAM"}, {7, "PNT"}, {8, "SHP"},
                   {9, "REP"}, {10, "EYE"}, {12, "CRP"}, {13, "FCR"}, {14, "MOV"}, {15, "TRN"}, {16, "TXT"}};
-    for (const auto& l : labels) {
-        const float ox = float(l.cell) * 24;
-        c.Fill(Outline(RoundRect(1.5f, 1.5f, 21, 21, 4), 1.2f), kDim, ox);
-        c.Fill(PixelText(l.label, 12 - PixelTextWidth(l.label, 1) / 2, 9, 1), kText, ox);
-    }
+    // Every cell is framed (5 and 11 belong to no tool).
+    for (int cell = 0; cell < 17; ++cell)
+        c.Fill(Outline(RoundRect(1.5f, 1.5f, 21, 21, 4), 1.2f), kDim, float(cell) * 24);
+    for (const auto& l : labels)
+        c.Fill(PixelText(l.label, 12 - PixelTextWidth(l.label, 1) / 2, 9, 1), kText, float(l.cell) * 24);
 }
 
 void DrawTypeBadges(Canvas& c)

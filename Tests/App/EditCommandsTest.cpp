@@ -10,7 +10,6 @@
 #include "EditCommandTable.h"
 #include "EditCommandTargets.h"
 #include "EditPage.h"
-#include "EditWorkspace.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ public:
     void SelectTool(CSEditPage*, unsigned toolId) override { Note("tool", toolId); }
     void DirectOperation(CSEditPage*, unsigned id) override { Note("direct", id); }
     void OpenDialog(CSEditPage*, unsigned id) override { Note("dialog", id); }
-    void ShellCommand(unsigned id) override { Note("shell", id); }
+    void RevealPlugins() override { Note("reveal", 0); }
     void Clipboard(CSEditPage*, unsigned id) override { Note("clipboard", id); }
     void LayersPane(CSEditPage*, unsigned id) override { Note("layers", id); }
     void ViewPanelCommand(CSEditPage*, unsigned panelId) override { Note("panel", panelId); }
@@ -28,25 +27,6 @@ public:
     void Extraction(CSEditPage*, int type) override { Note("extraction", unsigned(type)); }
     void Note(const char* what, unsigned n) { calls.push_back(std::string(what) + " " + std::to_string(n)); }
     std::vector<std::string> calls;
-};
-
-class NotingWorkspace : public IEditWorkspace {
-public:
-    bool DevelopFile(const wxString&) override { return false; }
-    bool LoadProject(const wxString&) override { return false; }
-    void CheckCrushFlags() override {}
-    bool OnClosePage(CSTabPage* page) override
-    {
-        closed.push_back(page);
-        return true;
-    }
-    void OnEditPageChanged() override { ++changed; }
-    const CQuorinImage8* GetPagePreview(CSTabPage*) override { return nullptr; }
-    IEditedDocument* GetCurEditingDoc() override { return nullptr; }
-    COVHistory* GetCurHistory() override { return nullptr; }
-    void RemoveCrashRecord() override {}
-    std::vector<CSTabPage*> closed;
-    int changed = 0;
 };
 
 // The command table, written out from the workspace's list of commands:
@@ -75,11 +55,10 @@ const std::map<unsigned, std::string> kExpected = [] {
     m[18002] = "panel 12";
     m[20001] = "panel 11";
     m[20002] = "panel 22";
-    m[21001] = "close";
-    for (unsigned id : {21003u, 21006u, 21007u, 21010u, 21011u})
-        m[id] = "shell " + std::to_string(id);
-    m[21004] = "help";
-    range(21500, 21599, "language", false);
+    for (unsigned id : {21001u, 21003u, 21004u, 21006u, 21010u, 21011u})
+        m[id] = "program " + std::to_string(id);
+    m[21007] = "reveal 0";
+    range(21500, 21599, "program", true);
     m[22001] = "history 1";
     m[22002] = "history 2";
     m[22003] = "history 3";
@@ -104,7 +83,7 @@ TEST(EditCommands, TheTableHoldsExactlyTheWorkspacesCommands)
         listed += c != nullptr;
     }
     EXPECT_EQ(listed, int(kExpected.size()));
-    EXPECT_EQ(kExpected.size(), 5u + 14 + 35 + 998 + 4 + 1 + 5 + 1 + 100 + 3 + 2 + 2 + 2);
+    EXPECT_EQ(kExpected.size(), 5u + 14 + 35 + 998 + 4 + 6 + 1 + 100 + 3 + 2 + 2 + 2);
     for (unsigned id : {11009u, 11010u, 13022u, 13030u, 21002u, 21005u, 21008u, 21009u, 23003u})
         EXPECT_EQ(CEditCommandTable::Find(id), nullptr) << id;
     // Rows are sorted and do not overlap.
@@ -116,26 +95,25 @@ TEST(EditCommands, EveryIdReachesItsAction)
 {
     CSEditPage page(L"photo");
     NotingTargets targets;
-    NotingWorkspace workspace;
     page.SetCommandTargets(&targets);
-    page.SetWorkspace(&workspace);
+    // The main window's commands, noted the same way.
+    page.SetProgramCommand([&](unsigned id, CSTabPage* from) {
+        EXPECT_EQ(from, &page);
+        targets.Note("program", id);
+        return true;
+    });
     int checked = 0;
     for (const auto& [id, what] : kExpected) {
-        // The page's own actions: checked below.
-        if (what == "view" || what == "language" || what == "help")
+        // Posted on to the view, whose selection commands come with the
+        // direct edit operations.
+        if (what == "view")
             continue;
         targets.calls.clear();
-        workspace.closed.clear();
         page.DispatchCommand(id);
-        if (what == "close") {
-            EXPECT_EQ(workspace.closed, std::vector<CSTabPage*>{&page});
-            EXPECT_TRUE(targets.calls.empty());
-        } else {
-            EXPECT_EQ(targets.calls, std::vector<std::string>{what}) << id;
-        }
+        EXPECT_EQ(targets.calls, std::vector<std::string>{what}) << id;
         ++checked;
     }
-    EXPECT_EQ(checked, int(kExpected.size()) - 998 - 100 - 1);
+    EXPECT_EQ(checked, int(kExpected.size()) - 998);
 
     // Ignored ids reach nothing.
     targets.calls.clear();

@@ -39,13 +39,12 @@ constexpr EDIT_COMMAND kCommands[] = {
     {18002, 18002, A::kViewPanel, 12},   // photo information
     {20001, 20001, A::kViewPanel, 11},   // save
     {20002, 20002, A::kViewPanel, 22},   // print
-    {21001, 21001, A::kClosePage, 0},
-    {21003, 21003, A::kShell, 0},        // about
-    {21004, 21004, A::kHelp, 0},
-    {21006, 21006, A::kShell, 0},        // settings
-    {21007, 21007, A::kShell, 0},        // the plug-ins in the file manager
-    {21010, 21011, A::kShell, 0},        // default and bright skins
-    {21500, 21599, A::kLanguage, 0},
+    {21001, 21001, A::kProgram, 0},      // close this page
+    {21003, 21004, A::kProgram, 0},      // about, help
+    {21006, 21006, A::kProgram, 0},      // settings
+    {21007, 21007, A::kRevealPlugins, 0},
+    {21010, 21011, A::kProgram, 0},      // default and bright skins
+    {21500, 21599, A::kProgram, 0},      // languages
     {22001, 22001, A::kHistoryPane, 1},  // undo
     {22002, 22002, A::kHistoryPane, 2},  // redo
     {22003, 22003, A::kHistoryPane, 3},  // automation batch

@@ -10,10 +10,8 @@ enum class EDIT_ACTION : uint8_t {
     kDialog,        // an effect or geometry dialog
     kToView,        // posted on to the edit view (selection commands)
     kViewPanel,     // arg: the view's panel command (11 save, 12 info, 13 wizard, 22 print)
-    kClosePage,     // closes this page
-    kShell,         // about box, settings, the plug-ins in the file manager, skins
-    kHelp,          // the user manual
-    kLanguage,      // a language of the language menu
+    kProgram,       // the main window's: close the page, about, help, settings, skins, languages
+    kRevealPlugins, // the host-editor plug-ins shown in the file manager
     kHistoryPane,   // arg: the history pane's button (1 undo, 2 redo, 3 batch)
     kClipboard,     // copy or paste
     kExtraction,    // arg: 0 chroma key, 1 inside/outside (plus the stroke flag)

@@ -141,16 +141,15 @@ void CSEditPage::DispatchCommand(unsigned id)
     case EDIT_ACTION::kToView:
         m_view.PostMessage(SMES_MENU_COMMAND, id, 0, this);
         break;
-    case EDIT_ACTION::kClosePage:
-        if (m_pWorkspace && m_pWorkspace->OnClosePage(this))
-            m_pWorkspace->OnEditPageChanged();
+    case EDIT_ACTION::kProgram:
+        if (m_programCommand)
+            m_programCommand(id, this);
+        else if (auto* window = dynamic_cast<COrvaneDlg*>(m_pTopWnd))
+            window->OnProgramCommand(id, this);
         break;
-    case EDIT_ACTION::kHelp:
-        if (auto* window = dynamic_cast<COrvaneDlg*>(m_pTopWnd))
-            window->RaiseHelp();
-        break;
-    case EDIT_ACTION::kLanguage:
-        g_Data.m_Localize.OnLanguageCommand(id);
+    case EDIT_ACTION::kRevealPlugins:
+        if (targets)
+            targets->RevealPlugins();
         break;
     case EDIT_ACTION::kSelectTool:
         if (targets)
@@ -167,10 +166,6 @@ void CSEditPage::DispatchCommand(unsigned id)
     case EDIT_ACTION::kViewPanel:
         if (targets)
             targets->ViewPanelCommand(this, unsigned(command->arg));
-        break;
-    case EDIT_ACTION::kShell:
-        if (targets)
-            targets->ShellCommand(id);
         break;
     case EDIT_ACTION::kHistoryPane:
         if (targets)

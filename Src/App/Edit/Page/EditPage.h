@@ -15,7 +15,6 @@
 // while no tool is current, and while another page is
 // current keeps its document only in a private temporary file.
 class IEditCommandTargets;
-class IEditWorkspace;
 
 class CSEditPage : public CSTabPage, public IEditedDocument {
 public:
@@ -71,8 +70,10 @@ public:
     const wchar_t* GetMemoryPath() const { return m_szMemFile; }
     // Where commands of later subsystems go; null: they do nothing.
     void SetCommandTargets(IEditCommandTargets* targets) { m_pTargets = targets; }
-    // The pages' owner, which closes this page.
-    void SetWorkspace(IEditWorkspace* workspace) { m_pWorkspace = workspace; }
+    // The main window's program-wide commands (closing this page, about,
+    // help, settings, skins, languages); by default the page's window's.
+    using ProgramCommand = std::function<bool(unsigned id, CSTabPage* page)>;
+    void SetProgramCommand(ProgramCommand command) { m_programCommand = std::move(command); }
     void SetAsk(Asker ask) { m_ask = std::move(ask); }
 
     COVDoc m_doc;
@@ -90,5 +91,5 @@ private:
     wchar_t m_szMemFile[kPathLength] = {};
     Asker m_ask;
     IEditCommandTargets* m_pTargets = nullptr;
-    IEditWorkspace* m_pWorkspace = nullptr;
+    ProgramCommand m_programCommand;
 };

@@ -135,7 +135,6 @@ bool CEditPageWorkspace::AddPage(std::unique_ptr<CSEditPage> page)
     tabs->SetCurPage(added, false);
     added->m_history.SetWorkspace(this);
     added->SetAsk(m_ask);
-    added->SetWorkspace(this);
     if (!added->m_history.Backup(255, 0, Text(L"hisopen"), false, 0, nullptr, 0))
         g_App.WriteLog("The first history step cannot be written: " + added->m_history.GetLastError());
     tabs->SetRedrawFlag();
@@ -188,6 +187,8 @@ bool CEditPageWorkspace::OnClosePage(CSTabPage* page)
             m_pWindow->Focus(nullptr, false);
         }
         tabs->RemovePage(edit);
+        // The record no longer names the closed page's history.
+        OnEditPageChanged();
     }
     tabs->SetRedrawFlag();
     return true;
