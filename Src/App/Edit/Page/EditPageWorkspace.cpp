@@ -12,6 +12,7 @@
 #include "MainTabFrame.h"
 #include "OrvaneDlg.h"
 #include "QuorinApplication.h"
+#include "QuorinMemory.h"
 #include "SMessageDlg.h"
 
 namespace {
@@ -104,18 +105,19 @@ bool CEditPageWorkspace::DevelopFile(const wxString& path)
     return true;
 }
 
-bool CEditPageWorkspace::DevelopDocument(const COVDoc& doc)
+bool CEditPageWorkspace::DevelopDocument(const wxString& path, const COVDoc& doc)
 {
     if (!Tabs())
         return false;
-    auto page = std::make_unique<CSEditPage>(PageName(doc.m_szName).wc_str());
+    auto page = std::make_unique<CSEditPage>(PageName(path).wc_str());
     page->m_bPlugin = !IsNormalMode();
     if (!page->m_doc.DuplicateFrom(&doc)) {
         Ask(L"unexpect", MSGBOX_ICON_INFORMATION, MSGBOX_OK);
         return false;
     }
-    if (doc.m_szName[0])
-        page->m_metaData.FromFile(doc.m_szName);
+    CopyCut(page->m_doc.m_szName, COVDoc::kNameLength, path.wc_str());
+    if (!path.empty())
+        page->m_metaData.FromFile(path.wc_str());
     if (!AddPage(std::move(page)))
         return false;
     OnEditPageChanged();
@@ -150,7 +152,7 @@ bool CEditPageWorkspace::LoadProject(const wxString& path)
     if (file.Read(&header, sizeof header) != sizeof header)
         header = 0;
     COVDoc doc;
-    if (!doc.Serialize(&file, true, true) || !DevelopDocument(doc))
+    if (!doc.Serialize(&file, true, true) || !DevelopDocument(doc.m_szName, doc))
         return false;
     CSEditPage* page = GetCurEditingPage();
     return header != 0 && page && page->m_metaData.Serialize(&file, true);
@@ -165,7 +167,7 @@ void CEditPageWorkspace::CheckCrushFlags()
         record->Remove();
         return;
     }
-    record->Recover([this](COVDoc& doc) { return DevelopDocument(doc); });
+    record->Recover([this](COVDoc& doc) { return DevelopDocument(doc.m_szName, doc); });
     // The recovery ends by removing the old record; the restored pages get
     // theirs.
     OnEditPageChanged();

@@ -40,8 +40,9 @@ public:
     COVHistory* GetCurHistory() override;
     void RemoveCrashRecord() override;
 
-    // Opens a copy of the document in a new edit page, named by its path.
-    bool DevelopDocument(const COVDoc& doc);
+    // Opens a copy of the document in a new edit page, path being its name
+    // and source path.
+    bool DevelopDocument(const wxString& path, const COVDoc& doc) override;
     // The current page when it is an edit page, else null.
     CSEditPage* GetCurEditingPage() const;
     // The edit page whose document came from exactly that path.
