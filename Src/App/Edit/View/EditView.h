@@ -43,8 +43,9 @@ public:
     static constexpr int kMenuRatioCount = 9;
     static constexpr double kMenuRatios[kMenuRatioCount] = {8.0, 4.0, 2.0, 1.0, 0.666667, 0.5, 0.333333, 0.25, 0.1};
     static constexpr int kPanelHeight = 40;
-    // The command icons are cut at this width; the zoom buttons' at half.
-    static constexpr int kIconCell = 38;
+    // The zoom icons (zoom in, zoom out, real size, best fit) are cut from
+    // the strip the extraction view shares, then shown at 19 pixels.
+    static constexpr int kIconCell = 24;
     static constexpr int kSmallIcon = 19;
     // One scroll-bar arrow step, in display pixels.
     static constexpr int kScrollStep = 16;
