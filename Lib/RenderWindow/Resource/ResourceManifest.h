@@ -102,7 +102,7 @@ inline constexpr const char* kResourceKeys[] = {
     // The extraction workspace and the shell's shared controls it uses.
     "dlgColor", "btnMoreColors",
     // The edit pages.
-    "zoomin_panel", "zoomout_panel", "hisopen", "Cannotopenfile", "memlimit32", "crashfound", "onclosesave",
+    "hisopen", "Cannotopenfile", "memlimit32", "crashfound", "onclosesave",
     // The extraction page, the mask view and the mask tool page.
     "pagemaskgeneraltool", "maskreturn", "Cancel", "cancelmatwar", "start", "zoomin_panel", "zoomout_panel",
     "maskviewOrginal", "maskviewNormal", "maskviewBW", "maskviewMask", "maskviewColor", "hisundo", "hisredo",
