@@ -451,6 +451,24 @@ void DrawViewTools(Canvas& c)
     }
 }
 
+// The tool palette's icons, 24-pixel cells by tool: 0 polygon, 1 rectangle,
+// 2 ellipse, 3 colour range, 4 lasso, 6 camera, 7 free paint, 8 shape
+// change, 9 repair, 10 red eye, 12 crop, 13 free crop, 14 move, 15
+// transform, 16 text.
+void DrawToolIcons(Canvas& c)
+{
+    const struct {
+        int cell;
+        const char* label;
+    } labels[] = {{0, "POL"}, {1, "RCT"}, {2, "ELL"}, {3, "RNG"}, {4, "LAS"}, {6, "CAM"}, {7, "PNT"}, {8, "SHP"},
+                  {9, "REP"}, {10, "EYE"}, {12, "CRP"}, {13, "FCR"}, {14, "MOV"}, {15, "TRN"}, {16, "TXT"}};
+    // Every cell is framed (5 and 11 belong to no tool).
+    for (int cell = 0; cell < 17; ++cell)
+        c.Fill(Outline(RoundRect(1.5f, 1.5f, 21, 21, 4), 1.2f), kDim, float(cell) * 24);
+    for (const auto& l : labels)
+        c.Fill(PixelText(l.label, 12 - PixelTextWidth(l.label, 1) / 2, 9, 1), kText, float(l.cell) * 24);
+}
+
 void DrawTypeBadges(Canvas& c)
 {
     // File types 1..8 of the image core: GIF, JPEG, PNG, icon, TIFF, TGA, PCX, raw.
@@ -652,6 +670,8 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
         DrawMessageIcons(c);
     } else if (n == "picviewtool.png") {
         DrawViewTools(c);
+    } else if (n == "toolbar.png") {
+        DrawToolIcons(c);
     } else if (n == "folderthumb.png") {
         c.Fill(RoundRect(16, 34, 70, 30, 8), Hex(0x3a5a74));
         Panel(c, 12, 48, 176, 132, 10, Hex(0x2e4a60), Hex(0x78c8fa, 0.6f));

@@ -73,6 +73,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
     {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
+    // The editing tools' icon strip.
+    {"toolbar.png", ResourceFolder::Skin, 24, 17, 24},
     // The extraction workspace: the mask view's zoom strip (zoom in, zoom
     // out, real size, best fit), the mask tool page's items and the finish
     // button's tick.
@@ -99,6 +101,8 @@ inline constexpr const char* kResourceKeys[] = {
     "pluginLayer", "pluginnopage",
     // The extraction workspace and the shell's shared controls it uses.
     "dlgColor", "btnMoreColors",
+    // The edit pages.
+    "hisopen", "Cannotopenfile", "memlimit32", "crashfound", "onclosesave",
     // The extraction page, the mask view and the mask tool page.
     "pagemaskgeneraltool", "maskreturn", "Cancel", "cancelmatwar", "start", "zoomin_panel", "zoomout_panel",
     "maskviewOrginal", "maskviewNormal", "maskviewBW", "maskviewMask", "maskviewColor", "hisundo", "hisredo",
