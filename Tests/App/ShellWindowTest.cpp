@@ -122,6 +122,11 @@ public:
         g_events.push_back("develop " + path.ToStdString());
         return true;
     }
+    bool DevelopDocument(const wxString& path, const COVDoc&) override
+    {
+        g_events.push_back("develop document " + path.ToStdString());
+        return true;
+    }
     bool LoadProject(const wxString& path) override
     {
         g_events.push_back("project " + path.ToStdString());

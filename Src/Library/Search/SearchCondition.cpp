@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <cwchar>
+#include <iterator>
 
 #include "PhotoCache.h"
 
@@ -12,25 +12,36 @@ namespace {
 constexpr size_t kMergedWordChars = 62;
 
 template <size_t N>
-void CopyTerminated(const wchar_t* field, wchar_t (&out)[N + 1])
+void CopyTerminated(const wchar_t (&field)[N], wchar_t (&out)[N + 1])
 {
-    size_t n = 0;
-    while (n < N && field[n])
-        ++n;
+    const size_t n = std::find(field, field + N, L'\0') - field;
     std::copy(field, field + n, out);
     std::fill(out + n, out + N + 1, L'\0');
 }
 } // namespace
 
-void COMP_ITEM::GetText(wchar_t (&out)[kTextChars + 1]) const { CopyTerminated<kTextChars>(text, out); }
-
-void SEARCH_CONDITION::GetTags(wchar_t (&out)[kTagChars + 1]) const
+void TerminateCompItem(COMP_ITEM& item)
 {
-    // Copied as bytes: the packed field may sit at any address.
-    wchar_t field[kTagChars];
-    std::memcpy(field, tags, sizeof field);
-    CopyTerminated<kTagChars>(field, out);
+    item.text[std::size(item.text) - 1] = 0;
 }
+
+void SEARCH_CONDITION::FromStored(const uint8_t* bytes, size_t count)
+{
+    *this = SEARCH_CONDITION();
+    std::memcpy(static_cast<void*>(this), bytes, std::min(count, kStoredSize));
+    Terminate();
+}
+
+void SEARCH_CONDITION::Terminate()
+{
+    for (COMP_ITEM& one : item)
+        TerminateCompItem(one);
+    tags[std::size(tags) - 1] = 0;
+}
+
+void COMP_ITEM::GetText(wchar_t (&out)[kTextChars + 1]) const { CopyTerminated(text, out); }
+
+void SEARCH_CONDITION::GetTags(wchar_t (&out)[kTagChars + 1]) const { CopyTerminated(tags, out); }
 
 bool COMP_ITEM::Meet(int value, const wchar_t* given)
 {
@@ -68,30 +79,23 @@ bool COMP_ITEM::Meet(int value, const wchar_t* given)
 void SEARCH_CONDITION::Combine(const SEARCH_CONDITION& other)
 {
     for (int i = 0; i < kItems; ++i) {
-        COMP_ITEM mine = item[i];
-        const COMP_ITEM theirs = other.item[i];
+        COMP_ITEM& mine = item[i];
+        const COMP_ITEM theirs = other.item[i]; // a copy: other may be this condition
         if (mine.kind == COMP_ITEM::kNone) {
-            item[i] = theirs;
-            continue;
-        }
-        if (mine.kind != theirs.kind)
-            continue;
-        if (mine.kind == COMP_ITEM::kBitSet) {
+            mine = theirs;
+        } else if (mine.kind == theirs.kind && mine.kind == COMP_ITEM::kBitSet) {
             mine.a |= theirs.a;
-        } else if (mine.kind == COMP_ITEM::kWords) {
+        } else if (mine.kind == theirs.kind && mine.kind == COMP_ITEM::kWords) {
             wchar_t own[COMP_ITEM::kTextChars + 1];
             wchar_t added[COMP_ITEM::kTextChars + 1];
             mine.GetText(own);
             theirs.GetText(added);
             const size_t lo = std::wcslen(own);
             const size_t la = std::wcslen(added);
-            if (lo + la + 1 > kMergedWordChars)
-                continue;
-            mine.text[lo] = L' ';
-            std::copy(added, added + la + 1, mine.text + lo + 1);
-        } else {
-            continue;
+            if (lo + la + 1 <= kMergedWordChars) {
+                mine.text[lo] = L' ';
+                std::copy(added, added + la + 1, mine.text + lo + 1);
+            }
         }
-        item[i] = mine;
     }
 }

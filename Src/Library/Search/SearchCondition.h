@@ -1,10 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
-
-// A condition's words and tags, and a photo's tags, are read up to this many.
-constexpr int kSearchMaxWords = 16;
+#include <cstring>
 
 // Attribute indexes of a condition's items.
 enum SearchAttribute : int {
@@ -35,9 +32,12 @@ enum SearchAttribute : int {
     kAttrLongitude = 24,
 };
 
+// A condition's words and tags, and a photo's tags, are read up to this many.
+constexpr int kSearchMaxWords = 16;
+
 // One attribute condition of a search: a test of a photo's value (and, for
 // word conditions, a text). Stored in the catalog and place-name files byte
-// for byte: 268 bytes, little-endian, UTF-32 text.
+// for byte (268 bytes, little-endian, UTF-32 text), so its layout is fixed.
 struct COMP_ITEM {
     enum : int32_t {
         kNone = 0,      // always met
@@ -53,49 +53,58 @@ struct COMP_ITEM {
     int32_t kind = kNone;
     int32_t a = 0;
     int32_t b = 0;
-    // NUL-terminated words of a word condition; a stored item may lack the
-    // terminator, so readers stop at the end of the field.
+    // The words of a word condition, NUL-terminated; readers still stop at
+    // the end of the field.
     wchar_t text[kTextChars] = {};
 
     // The test of the item's kind. A word condition without any word turns
     // into no condition (kind 0) and is met; with words it needs a text.
     bool Meet(int value, const wchar_t* given);
-    // The item's words as a terminated string, whatever the stored bytes.
+    // The item's words as a terminated string, whatever the field holds.
     void GetText(wchar_t (&out)[kTextChars + 1]) const;
 };
 
-#pragma pack(push, 1)
-// A node's search: 25 attribute conditions, one per attribute index, and a
-// tag condition. 7725 bytes without padding, stored as it is, so the type's
-// alignment is 1: take no pointer or reference into it, copy items out.
+// A search condition: one COMP_ITEM per photo attribute and a tag condition.
+// Stored as its first kStoredSize bytes (the in-memory struct ends with
+// alignment padding that files do not hold).
 struct SEARCH_CONDITION {
     static constexpr int kItems = 25;
+    static constexpr size_t kStoredSize = 7725;
     static constexpr size_t kTagChars = 256;
+    // Attribute indexes of the place conditions, used by the place names.
+    static constexpr int kLatitude = kAttrLatitude;
+    static constexpr int kLongitude = kAttrLongitude;
 
-    COMP_ITEM item[kItems] = {};
-    // Blank-separated tags, NUL-terminated when shorter than the field;
-    // empty = no tag condition.
-    wchar_t tags[kTagChars] = {};
-    // 1: every tag is required; 0: one of them suffices.
-    uint8_t allTags = 0;
+    COMP_ITEM item[kItems];
+    wchar_t tags[kTagChars] = {}; // blank-separated tags, NUL-terminated; empty: none
+    uint8_t allTags = 0;          // 1: every tag is required; 0: one suffices
+
+    // Copies the stored bytes in (the rest of the record stays zero when
+    // fewer are given) and forces every text to end within its field, so
+    // that bytes from a file can be used as they are.
+    void FromStored(const uint8_t* bytes, size_t count);
+    void ToStored(uint8_t* bytes) const { std::memcpy(bytes, static_cast<const void*>(this), kStoredSize); }
+    void Terminate();
 
     // Merges another condition into this one item by item: an empty item
     // takes the other's, same-kind bit sets OR their values, same-kind word
     // items append the other's words when both fit in 62 characters. The
     // tags are left as they are.
     void Combine(const SEARCH_CONDITION& other);
-    // The tag text as a terminated string, whatever the stored bytes.
+    // The tag text as a terminated string, whatever the field holds.
     void GetTags(wchar_t (&out)[kTagChars + 1]) const;
 };
-#pragma pack(pop)
 
-static_assert(sizeof(wchar_t) == 4, "conditions hold UTF-32 text as wchar_t");
+static_assert(sizeof(wchar_t) == 4, "stored texts are UTF-32");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are stored as they lie in memory");
 static_assert(sizeof(COMP_ITEM) == 268, "stored layout");
 static_assert(offsetof(COMP_ITEM, kind) == 0 && offsetof(COMP_ITEM, a) == 4 && offsetof(COMP_ITEM, b) == 8 &&
                   offsetof(COMP_ITEM, text) == 12,
               "stored layout");
-static_assert(sizeof(SEARCH_CONDITION) == 7725, "stored layout");
-static_assert(offsetof(SEARCH_CONDITION, item) == 0 && offsetof(SEARCH_CONDITION, tags) == 6700 &&
-                  offsetof(SEARCH_CONDITION, allTags) == 7724,
-              "stored layout");
-static_assert(std::is_trivially_copyable<SEARCH_CONDITION>::value, "copied as bytes");
+static_assert(offsetof(SEARCH_CONDITION, item) == 0, "stored layout");
+static_assert(offsetof(SEARCH_CONDITION, tags) == 6700, "stored layout");
+static_assert(offsetof(SEARCH_CONDITION, allTags) == 7724, "stored layout");
+static_assert(offsetof(SEARCH_CONDITION, allTags) + 1 == SEARCH_CONDITION::kStoredSize, "stored layout");
+
+// Forces the text of a stored item to end within its field.
+void TerminateCompItem(COMP_ITEM& item);

@@ -104,8 +104,7 @@ bool MeetCondition(const uint8_t* record, const wchar_t* name, int type, const S
         if (i == kAttrReserved)
             continue;
         const wchar_t* text = i == kAttrFileName ? name : i == kAttrMaker ? maker : i == kAttrModel ? model : nullptr;
-        // A copy: the condition's storage is packed, and a word item's test
-        // may rewrite its own kind.
+        // A copy: a word item's test may rewrite its own kind.
         COMP_ITEM item = condition.item[i];
         if (!item.Meet(value[i], text))
             return false;

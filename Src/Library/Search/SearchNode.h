@@ -23,8 +23,7 @@ public:
     uint8_t m_bHasCondition = 0;
     // 1 on the tag branch: pictures dropped on the node receive its tag.
     uint8_t m_bTagNode = 0;
-    // Kept on the items' natural boundary, though the stored type packs it.
-    alignas(COMP_ITEM) SEARCH_CONDITION m_Condition;
+    SEARCH_CONDITION m_Condition;
     // Photos admitted by the node's last listing.
     int32_t m_nPhotoCount = 0;
     // 1 on user catalogs and the catalogs root.

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -162,7 +161,7 @@ TEST(SearchCondition, StoredBytesReadAsFields)
     bytes[7724] = 1;
 
     SEARCH_CONDITION c;
-    std::memcpy(&c, bytes.data(), sizeof c);
+    c.FromStored(bytes.data(), bytes.size());
     const COMP_ITEM date = c.item[kAttrDate];
     EXPECT_EQ(date.kind, 3);
     EXPECT_EQ(date.a, 20240101);
@@ -173,34 +172,14 @@ TEST(SearchCondition, StoredBytesReadAsFields)
     EXPECT_STREQ(tags, L"dog");
     EXPECT_EQ(c.allTags, 1);
 
-    // A tag field without terminator is read to its end.
-    std::wmemset(tags, L't', SEARCH_CONDITION::kTagChars);
-    std::memcpy(bytes.data() + 6700, tags, SEARCH_CONDITION::kTagChars * 4);
-    std::memcpy(&c, bytes.data(), sizeof c);
+    // Written back, the same bytes.
+    std::vector<uint8_t> again(7725, 0xEE);
+    c.ToStored(again.data());
+    EXPECT_EQ(again, bytes);
+
+    // A tag field filled to its end in memory is read to its end.
+    std::wmemset(c.tags, L't', SEARCH_CONDITION::kTagChars);
     c.GetTags(tags);
     EXPECT_EQ(std::wstring(tags), std::wstring(256, L't'));
-}
-
-// A condition inside a packed record may start at any byte: merging and
-// testing work on it there (the sanitizer build checks every access).
-TEST(SearchCondition, WorksAtAnUnalignedAddress)
-{
-    alignas(8) static uint8_t storage[2 * 7725 + 2];
-    auto* child = new (storage + 1) SEARCH_CONDITION;
-    auto* parent = new (storage + 7727) SEARCH_CONDITION;
-    child->item[kAttrFileName] = Item(COMP_ITEM::kWords, 0, 0, L"sea");
-    parent->item[kAttrFileName] = Item(COMP_ITEM::kWords, 0, 0, L"beach");
-    parent->item[kAttrWidth] = Item(COMP_ITEM::kRange, 100, 200);
-    std::wcsncpy(parent->tags, L"x", 2);
-    child->Combine(*parent);
-    EXPECT_EQ(TextOf(child->item[kAttrFileName]), L"sea beach");
-    wchar_t tags[SEARCH_CONDITION::kTagChars + 1];
-    parent->GetTags(tags);
-    EXPECT_STREQ(tags, L"x");
-    uint8_t record[152] = {};
-    record[14] = 150;
-    EXPECT_TRUE(MeetCondition(record, L"beach sea", 1, *child));
-    record[14] = 250;
-    EXPECT_FALSE(MeetCondition(record, L"beach sea", 1, *child));
 }
 } // namespace

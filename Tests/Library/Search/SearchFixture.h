@@ -15,9 +15,8 @@ inline COMP_ITEM Item(int kind, int a = 0, int b = 0, const wchar_t* text = L"")
     return it;
 }
 
-// An item's words as a string (taken by value: items inside a condition
-// may sit at any address).
-inline std::wstring TextOf(COMP_ITEM it)
+// An item's words as a string.
+inline std::wstring TextOf(const COMP_ITEM& it)
 {
     wchar_t t[COMP_ITEM::kTextChars + 1];
     it.GetText(t);

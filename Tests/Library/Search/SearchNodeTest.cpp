@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "Search/SearchFixture.h"
 #include "SearchMatch.h"
@@ -28,8 +28,9 @@ TEST(SearchNode, StartsEmpty)
     EXPECT_EQ(node.m_bTagNode, 0);
     EXPECT_EQ(node.m_bUserNode, 0);
     EXPECT_EQ(node.m_nPhotoCount, 0);
-    const SEARCH_CONDITION zero{};
-    EXPECT_EQ(std::memcmp(&node.m_Condition, &zero, sizeof zero), 0);
+    std::vector<uint8_t> stored(SEARCH_CONDITION::kStoredSize, 0xEE);
+    node.m_Condition.ToStored(stored.data());
+    EXPECT_EQ(stored, std::vector<uint8_t>(SEARCH_CONDITION::kStoredSize, 0));
 }
 
 TEST(SearchNode, MergedConditionWalksUpToTheBranchRoot)
