@@ -137,7 +137,7 @@ TEST(PlainFileName, OnlyOneEntryOfItsFolder)
     } cases[] = {
         {"photo.jpg", true}, {"Straße 2020", true}, {".hidden", true}, {"", false},      {".", false},
         {"..", false},       {"a/b", false},        {"../x", false},  {"a\\b", false},   {"a\tb", false},
-        {"x..y", false},     {"\x7f", false},
+        {"2020..2021", true},     {"\x7f", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPlainFileName(wxString::FromUTF8(c.name)), c.plain) << c.name;

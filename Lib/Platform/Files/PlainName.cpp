@@ -7,5 +7,5 @@ bool IsPlainFileName(const wxString& name)
     for (const wxUniChar c : name)
         if (c == '/' || c == '\\' || c.GetValue() < 0x20 || c.GetValue() == 0x7F)
             return false;
-    return !name.Contains("..");
+    return true;
 }

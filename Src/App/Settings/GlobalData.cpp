@@ -79,10 +79,8 @@ std::vector<wxString> CGlobalData::GetMountRoots() const
             root += "/";
         roots.push_back(root);
     }
-    if (roots.empty()) {
-        const wxString user = wxGetUserId();
-        roots = {"/media/" + user + "/", "/run/media/" + user + "/", "/mnt/"};
-    }
+    if (roots.empty())
+        roots = GetDefaultMountRoots();
     return roots;
 }
 
