@@ -6,6 +6,7 @@
 
 #include "QuorinApplication.h"
 #include "SMenu.h"
+#include "SScrollBar.h"
 
 namespace {
 // One axis of the visible part: from the wanted origin, the client's worth of
@@ -153,4 +154,24 @@ bool CZoomableView::RatioMenuCommand(unsigned id)
     else
         return false;
     return true;
+}
+
+void CZoomableView::SyncScrollBars(CSScrollBar& horizontal, CSScrollBar& vertical)
+{
+    wxRect visible;
+    int sw, sh;
+    {
+        wxMutexLocker lock(m_mutex);
+        visible = m_rcVisible;
+        sw = m_nSrcWidth;
+        sh = m_nSrcHeight;
+    }
+    const bool across = visible.width < sw;
+    if (across)
+        horizontal.UpdateScrollBar(visible.x, 0, sw, visible.width);
+    horizontal.ShowSprite(across);
+    const bool down = visible.height < sh;
+    if (down)
+        vertical.UpdateScrollBar(visible.y, 0, sh, visible.height);
+    vertical.ShowSprite(down);
 }

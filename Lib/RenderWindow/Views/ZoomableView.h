@@ -2,6 +2,7 @@
 #include "MessageSprite.h"
 
 class CSMenu;
+class CSScrollBar;
 
 // Base of the sprites that show a picture at a zoom ratio: it keeps the
 // ratio, the part of the source that is visible and where it was drawn, maps
@@ -50,6 +51,10 @@ public:
     void FillRatioMenu(CSMenu& menu);
     // A command of that menu: true when it was one.
     bool RatioMenuCommand(unsigned id);
+
+    // Shows each bar only while the picture overflows the client area that
+    // way, and sets it to the visible part.
+    void SyncScrollBars(CSScrollBar& horizontal, CSScrollBar& vertical);
 
     // One zoom step about the point under the pointer.
     void OnMouseWheel(wxPoint p, short delta) override;

@@ -165,22 +165,7 @@ void CMaskView::CaculateRect(wxPoint origin)
 
 void CMaskView::UpdateScrollBar()
 {
-    wxRect visible;
-    int sw, sh;
-    {
-        wxMutexLocker lock(m_mutex);
-        visible = m_rcVisible;
-        sw = m_nSrcWidth;
-        sh = m_nSrcHeight;
-    }
-    const bool horizontal = visible.width < sw;
-    if (horizontal)
-        m_hScroll.UpdateScrollBar(visible.x, 0, sw, visible.width);
-    m_hScroll.ShowSprite(horizontal);
-    const bool vertical = visible.height < sh;
-    if (vertical)
-        m_vScroll.UpdateScrollBar(visible.y, 0, sh, visible.height);
-    m_vScroll.ShowSprite(vertical);
+    SyncScrollBars(m_hScroll, m_vScroll);
 }
 
 void CMaskView::SetShowMode(int mode)

@@ -12,6 +12,7 @@
 #include "MainTabFrame.h"
 #include "OrvaneDlg.h"
 #include "QuorinApplication.h"
+#include "RenderLock.h"
 #include "RenderWindow.h"
 #include "SMessageDlg.h"
 #include "Tool.h"
@@ -27,27 +28,6 @@ int DefaultAsk(const wchar_t* key, int icon, int buttons)
     const wchar_t* text = g_App.m_StringTab.HaveString(key) ? g_App.m_StringTab.Str(key) : key;
     return QuorinMessageBox(text, icon, buttons, false);
 }
-
-// Holds the render window's lock, so that the render thread does not draw
-// a page whose pictures are being released.
-class RenderLock {
-public:
-    explicit RenderLock(CRenderWindow* window) : m_pWindow(window)
-    {
-        if (m_pWindow)
-            m_pWindow->Lock(true);
-    }
-    ~RenderLock()
-    {
-        if (m_pWindow)
-            m_pWindow->Lock(false);
-    }
-    RenderLock(const RenderLock&) = delete;
-    RenderLock& operator=(const RenderLock&) = delete;
-
-private:
-    CRenderWindow* m_pWindow;
-};
 
 } // namespace
 
@@ -238,7 +218,8 @@ void CSEditPage::SaveMemory()
         m_szMemFile[0] = 0;
         return;
     }
-    RenderLock lock(m_pTopWnd);
+    // The render thread must not draw the pictures being released.
+    CRenderLock lock(m_pTopWnd);
     {
         wxMutexLocker docLock(m_doc.m_Lock);
         m_doc.Free();
