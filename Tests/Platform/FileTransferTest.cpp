@@ -9,23 +9,13 @@
 #include <iterator>
 #include <string>
 
+#include "FileBytes.h"
 #include "FileTransfer.h"
 #include "PlainName.h"
 #include "TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Spit(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 // Some bytes that are not one repeated value, larger than one copy chunk.
 std::string Pattern(size_t n)
@@ -48,23 +38,23 @@ TEST(FileTransfer, MovesAndCopiesNeverReplaceAnExistingFile)
     TempFolder temp;
     const fs::path a = temp.Dir() / "a.jpg", b = temp.Dir() / "b.jpg", c = temp.Dir() / "c.jpg";
     const std::string big = Pattern(200000);
-    Spit(a, big);
-    Spit(b, "other photo");
+    WriteFileBytes(a, big);
+    WriteFileBytes(b, "other photo");
 
     std::string error;
     EXPECT_EQ(MoveNoReplace(a, b, &error), TransferResult::TargetExists);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(CopyFileNoReplace(a, b), TransferResult::TargetExists);
-    EXPECT_EQ(Slurp(a), big);
-    EXPECT_EQ(Slurp(b), "other photo");
+    EXPECT_EQ(ReadFileBytes(a), big);
+    EXPECT_EQ(ReadFileBytes(b), "other photo");
 
     ASSERT_EQ(CopyFileNoReplace(a, c), TransferResult::Ok);
-    EXPECT_EQ(Slurp(c), big);
-    EXPECT_EQ(Slurp(a), big);
+    EXPECT_EQ(ReadFileBytes(c), big);
+    EXPECT_EQ(ReadFileBytes(a), big);
     fs::remove(c);
     ASSERT_EQ(MoveNoReplace(a, c), TransferResult::Ok);
     EXPECT_FALSE(fs::exists(a));
-    EXPECT_EQ(Slurp(c), big);
+    EXPECT_EQ(ReadFileBytes(c), big);
     EXPECT_EQ(Entries(temp.Dir()), 2u); // b and c: no temporary copies left
 
     // Folders move within a file system, onto no existing name.
@@ -80,7 +70,7 @@ TEST(FileTransfer, LinksAreMovedThemselvesAndNeverCopiedThrough)
 {
     TempFolder temp;
     const fs::path photo = temp.Dir() / "photo.jpg", link = temp.Dir() / "link.jpg";
-    Spit(photo, "photo bytes");
+    WriteFileBytes(photo, "photo bytes");
     fs::create_symlink(photo, link);
 
     EXPECT_EQ(CopyFileNoReplace(link, temp.Dir() / "copy.jpg"), TransferResult::Failed);
@@ -90,7 +80,7 @@ TEST(FileTransfer, LinksAreMovedThemselvesAndNeverCopiedThrough)
     ASSERT_EQ(MoveNoReplace(link, temp.Dir() / "moved-link.jpg"), TransferResult::Ok);
     EXPECT_TRUE(fs::is_symlink(temp.Dir() / "moved-link.jpg"));
     EXPECT_EQ(fs::read_symlink(temp.Dir() / "moved-link.jpg"), photo);
-    EXPECT_EQ(Slurp(photo), "photo bytes");
+    EXPECT_EQ(ReadFileBytes(photo), "photo bytes");
 
     // A link at the target's name counts as an existing file.
     fs::create_symlink(temp.Dir() / "nowhere", temp.Dir() / "dangling.jpg");
@@ -115,13 +105,13 @@ TEST(FileTransfer, AcrossFileSystemsTheSourceGoesOnlyAfterACheckedCopy)
 
     const std::string bytes = Pattern(300000);
     const fs::path source = temp.Dir() / "photo.tif";
-    Spit(source, bytes);
-    Spit(other / "taken.tif", "keep me");
+    WriteFileBytes(source, bytes);
+    WriteFileBytes(other / "taken.tif", "keep me");
     EXPECT_EQ(MoveNoReplace(source, other / "taken.tif"), TransferResult::TargetExists);
-    EXPECT_EQ(Slurp(other / "taken.tif"), "keep me");
+    EXPECT_EQ(ReadFileBytes(other / "taken.tif"), "keep me");
     ASSERT_EQ(MoveNoReplace(source, other / "photo.tif"), TransferResult::Ok);
     EXPECT_FALSE(fs::exists(source));
-    EXPECT_EQ(Slurp(other / "photo.tif"), bytes);
+    EXPECT_EQ(ReadFileBytes(other / "photo.tif"), bytes);
     EXPECT_EQ(Entries(other), 2u);
 
     fs::create_directory(temp.Dir() / "folder");

@@ -9,18 +9,13 @@
 #include "ExifFixture.h"
 #include "ExifTool.h"
 #include "ImageCodec.h"
+#include "FileBytes.h"
 #include "PhotoCommands.h"
 #include "ScopedDataHome.h"
 #include "TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Records what the commands asked of the grid, in order.
 class FakeGrid : public IPhotoCommandHost {
@@ -91,7 +86,7 @@ TEST(PhotoCommands, LosslessRotationTurnsTheSelectedJpegsAndKeepsTheirExif)
     const auto tool = ExifToolTags(items[2].path.ToStdString());
     EXPECT_EQ(ExifToolText(tool, "IFD0:Make"), "Canon");
     EXPECT_EQ(ExifToolText(tool, "IFD0:Exif_0xcf61"), "beach sunset");
-    EXPECT_EQ(Slurp(temp.Dir() / "broken.jpg"), "not a JPEG at all");
+    EXPECT_EQ(ReadFileBytes(temp.Dir() / "broken.jpg"), "not a JPEG at all");
 
     // Counter-clockwise, then the two turns cancel out in size.
     grid.calls.clear();
@@ -110,13 +105,13 @@ TEST(PhotoCommands, RotationByExifTurnsOnlyLandscapeStoredPhotosOfOrientationSix
         Item(CameraJpeg(temp, "normal.jpg", 32, 16, 1), IMAGE_TYPE_JPEG, false),
         Item(CameraJpeg(temp, "named-png.png", 32, 16, 6), IMAGE_TYPE_PNG, false),
     };
-    const std::string portrait = Slurp(temp.Dir() / "portrait-six.jpg");
+    const std::string portrait = ReadFileBytes(temp.Dir() / "portrait-six.jpg");
     FakeGrid grid;
     CPhotoCommands(grid).AutoRotateAll(items);
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"busy", "thumb0", "thumb1", "done"}));
     EXPECT_EQ(Shape(items[0].path), "16x32/1");
     EXPECT_EQ(Shape(items[1].path), "16x48/1");
-    EXPECT_EQ(Slurp(temp.Dir() / "portrait-six.jpg"), portrait);
+    EXPECT_EQ(ReadFileBytes(temp.Dir() / "portrait-six.jpg"), portrait);
     EXPECT_EQ(Shape(items[3].path), "32x16/1");
     EXPECT_EQ(ExifToolText(ExifToolTags(items[1].path.ToStdString()), "IFD0:Exif_0xcf61"), "beach sunset");
 
@@ -142,10 +137,10 @@ TEST(PhotoCommands, DeleteMovesFilesAndFoldersToTheTrashAndReportsWhatStayed)
     EXPECT_TRUE(CPhotoCommands(grid).Delete(items));
     EXPECT_TRUE(grid.calls.empty());
     const fs::path trash = temp.Dir() / "data/Trash/files";
-    EXPECT_EQ(Slurp(trash / "trip/c.jpg"), "C");
-    EXPECT_EQ(Slurp(trash / "a.jpg"), "A");
-    EXPECT_EQ(Slurp(trash / "b.jpg"), "B");
-    EXPECT_EQ(Slurp(temp.Dir() / "album/keep.jpg"), "K");
+    EXPECT_EQ(ReadFileBytes(trash / "trip/c.jpg"), "C");
+    EXPECT_EQ(ReadFileBytes(trash / "a.jpg"), "A");
+    EXPECT_EQ(ReadFileBytes(trash / "b.jpg"), "B");
+    EXPECT_EQ(ReadFileBytes(temp.Dir() / "album/keep.jpg"), "K");
     EXPECT_FALSE(fs::exists(temp.Dir() / "album/trip"));
 
     // Items that are gone meanwhile are named; the others still go.
@@ -153,7 +148,7 @@ TEST(PhotoCommands, DeleteMovesFilesAndFoldersToTheTrashAndReportsWhatStayed)
     EXPECT_FALSE(CPhotoCommands(grid).Delete({Item(album + "gone.jpg", IMAGE_TYPE_JPEG, true),
                                               Item(album + "d.jpg", IMAGE_TYPE_JPEG, true)}));
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"errortrash:gone.jpg"}));
-    EXPECT_EQ(Slurp(trash / "d.jpg"), "D");
+    EXPECT_EQ(ReadFileBytes(trash / "d.jpg"), "D");
 }
 
 TEST(PhotoCommands, AFolderIsRenamedOnlyToAFreePlainName)
@@ -167,12 +162,12 @@ TEST(PhotoCommands, AFolderIsRenamedOnlyToAFreePlainName)
         EXPECT_FALSE(CPhotoCommands(grid).RenameFolder(trip, name)) << name;
         EXPECT_EQ(grid.calls, (std::vector<std::string>{std::string("errorrenamefolder") + (*name ? ":" : "") + name}));
     }
-    EXPECT_EQ(Slurp(temp.Dir() / "album/trip/c.jpg"), "C");
-    EXPECT_EQ(Slurp(temp.Dir() / "album/taken/x.jpg"), "X");
+    EXPECT_EQ(ReadFileBytes(temp.Dir() / "album/trip/c.jpg"), "C");
+    EXPECT_EQ(ReadFileBytes(temp.Dir() / "album/taken/x.jpg"), "X");
     FakeGrid grid;
     EXPECT_FALSE(CPhotoCommands(grid).RenameFolder(Item(temp.Path() + "album/trip/c.jpg", IMAGE_TYPE_JPEG, true), "d"));
     grid.calls.clear();
     EXPECT_TRUE(CPhotoCommands(grid).RenameFolder(trip, "Summer 2020"));
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"refresh"}));
-    EXPECT_EQ(Slurp(temp.Dir() / "album/Summer 2020/c.jpg"), "C");
+    EXPECT_EQ(ReadFileBytes(temp.Dir() / "album/Summer 2020/c.jpg"), "C");
 }
