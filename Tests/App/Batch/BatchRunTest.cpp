@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../../Algorithm/EngineFixture.h"
-#include "../FileBytes.h"
+#include "FileBytes.h"
 #include "AutoSchemeSteps.h"
 #include "AutomationScheme.h"
 #include "BatchFile.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "../FileBytes.h"
+#include "FileBytes.h"
 #include "PaperPresets.h"
 #include "TempFolder.h"
 
