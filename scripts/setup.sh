@@ -9,8 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fontconfig
   # The metadata tests check what we read and write against exiftool, the
-  # PSD export against ImageMagick.
-  libimage-exiftool-perl imagemagick
+  # PSD export against ImageMagick, printed PDF pages through poppler's
+  # pdftoppm; the PDF pages are drawn with cairo.
+  libimage-exiftool-perl imagemagick poppler-utils libcairo2-dev
 )
 # The benchmarks compare with OpenCV and libvips; CI and plain builds do
 # without them.

@@ -451,6 +451,24 @@ void DrawViewTools(Canvas& c)
     }
 }
 
+// The tool palette's icons, 24-pixel cells by tool: 0 polygon, 1 rectangle,
+// 2 ellipse, 3 colour range, 4 lasso, 6 camera, 7 free paint, 8 shape
+// change, 9 repair, 10 red eye, 12 crop, 13 free crop, 14 move, 15
+// transform, 16 text.
+void DrawToolIcons(Canvas& c)
+{
+    const struct {
+        int cell;
+        const char* label;
+    } labels[] = {{0, "POL"}, {1, "RCT"}, {2, "ELL"}, {3, "RNG"}, {4, "LAS"}, {6, "CAM"}, {7, "PNT"}, {8, "SHP"},
+                  {9, "REP"}, {10, "EYE"}, {12, "CRP"}, {13, "FCR"}, {14, "MOV"}, {15, "TRN"}, {16, "TXT"}};
+    // Every cell is framed (5 and 11 belong to no tool).
+    for (int cell = 0; cell < 17; ++cell)
+        c.Fill(Outline(RoundRect(1.5f, 1.5f, 21, 21, 4), 1.2f), kDim, float(cell) * 24);
+    for (const auto& l : labels)
+        c.Fill(PixelText(l.label, 12 - PixelTextWidth(l.label, 1) / 2, 9, 1), kText, float(l.cell) * 24);
+}
+
 void DrawTypeBadges(Canvas& c)
 {
     // File types 1..8 of the image core: GIF, JPEG, PNG, icon, TIFF, TGA, PCX, raw.
@@ -541,11 +559,96 @@ bool DrawShell(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The extraction workspace: the mask view's zoom strip, the mask tool page's
+// items and the finish button's tick.
+bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const std::string n = img.name;
+    if (n == "editview.png") {
+        // zoom in, zoom out, real size, best fit
+        for (int i = 0; i < img.cellCount; ++i) {
+            const float ox = float(i * img.cellWidth);
+            if (i < 2) {
+                c.Fill(Union({Outline(Circle(10, 10, 6), 2), Segment(14.5f, 14.5f, 21, 21, 3)}), kText, ox);
+                c.Fill(Segment(7, 10, 13, 10, 2), kText, ox);
+                if (i == 0)
+                    c.Fill(Segment(10, 7, 10, 13, 2), kText, ox);
+            } else if (i == 2) {
+                c.Fill(PixelText("1:1", 12 - PixelTextWidth("1:1", 2) / 2, 7, 2), kText, ox);
+            } else {
+                c.Fill(Outline(RoundRect(3, 5, 18, 14, 1), 1.6f), kText, ox);
+                c.Fill(RoundRect(7, 9, 10, 6, 1), kAccent, ox);
+            }
+        }
+    } else if (n == "masktool.png") {
+        // 0 source, 1 grey checks, 2 black-and-white checks, 3 alpha, 4 colour
+        // (its opaque black is replaced by the chosen colour), 5 modify, 6
+        // paint, 7 re-matte, 8 undo, 9 redo, 10 desaturate, 11 feather.
+        for (int i = 0; i < img.cellCount; ++i) {
+            const float ox = float(i * img.cellWidth);
+            switch (i) {
+            case 0:
+                c.Fill(RoundRect(3, 5, 18, 14, 2), Hex(0x6a8fb0), ox);
+                c.Fill(Polygon({{4, 18}, {10, 10}, {15, 18}}), Hex(0x3d5a40), ox);
+                break;
+            case 1:
+            case 2:
+                for (int k = 0; k < 16; ++k)
+                    c.Fill(RoundRect(4 + float(k % 4) * 4, 4 + float(k / 4) * 4, 4, 4, 0),
+                           ((k + k / 4) % 2) ? (i == 1 ? Hex(0xa0a0a0) : Hex(0x000000)) : (i == 1 ? Hex(0xf0f0f0) : kWhite), ox);
+                c.Fill(Circle(12, 12, 5), kAccent, ox);
+                break;
+            case 3:
+                c.Fill(RoundRect(3, 3, 18, 18, 2), Hex(0x000000), ox);
+                c.Fill(Circle(12, 12, 6), kWhite, ox);
+                break;
+            case 4:
+                c.Fill(RoundRect(3, 3, 18, 18, 2), Hex(0x000000), ox);
+                c.Fill(Outline(RoundRect(3, 3, 18, 18, 2), 1), kText, ox);
+                c.Fill(Circle(12, 12, 5), kAccent, ox);
+                break;
+            case 5:
+                c.Fill(Polyline({{5, 6}, {18, 4}, {20, 17}, {7, 20}, {5, 6}}, 1.5f), kText, ox);
+                break;
+            case 6:
+                c.Fill(Segment(6, 18, 17, 7, 3), kText, ox);
+                c.Fill(Circle(18, 6, 2.5f), kAccent, ox);
+                break;
+            case 7:
+                c.Fill(Outline(Circle(12, 12, 7), 2), kAccent, ox);
+                c.Fill(Circle(12, 12, 2.5f), kText, ox);
+                break;
+            case 8:
+            case 9: {
+                const bool redo = i == 9;
+                const float d = redo ? -1.0f : 1.0f;
+                c.Fill(Arc(12, 13, 6, redo ? 180 : 0, redo ? 360 : 180, 2), kText, ox);
+                c.Fill(Polygon({{12 - 6 * d, 8}, {12 - 10 * d, 13}, {12 - 2 * d, 13}}), kText, ox);
+                break;
+            }
+            case 10:
+                c.Fill(Circle(12, 12, 7), Hex(0x808080), ox);
+                c.Fill(Segment(5, 19, 19, 5, 2), kText, ox);
+                break;
+            default:
+                c.Fill(Circle(12, 12, 8), Hex(0xffffff, 0.25f), ox);
+                c.Fill(Circle(12, 12, 5), Hex(0xffffff, 0.6f), ox);
+                break;
+            }
+        }
+    } else if (n == "ok.png") {
+        c.Fill(Polyline({{5, 12}, {10, 17}, {19, 7}}, 3), kAccent);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
-    if (DrawShell(img, c) || DrawSaveDialog(img, c)) {
+    if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);
@@ -606,6 +709,8 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
         DrawMessageIcons(c);
     } else if (n == "picviewtool.png") {
         DrawViewTools(c);
+    } else if (n == "toolbar.png") {
+        DrawToolIcons(c);
     } else if (n == "folderthumb.png") {
         c.Fill(RoundRect(16, 34, 70, 30, 8), Hex(0x3a5a74));
         Panel(c, 12, 48, 176, 132, 10, Hex(0x2e4a60), Hex(0x78c8fa, 0.6f));
@@ -619,6 +724,16 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     } else if (n == "exif.png") {
         c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 3), Hex(0x000000, 0.6f));
         c.Fill(PixelText("EXIF", (W - PixelTextWidth("EXIF", 1)) / 2, 3.5f, 1), kText);
+    } else if (n == "foldertree.png") {
+        // Cells 0-3 spare folders, 4 folder, 5 folder holding pictures (its
+        // count is drawn over it), 6 collapsed and 7 expanded marks.
+        for (int i = 0; i < 6; ++i) {
+            const float ox = float(i * img.cellWidth);
+            const Colour body = i == 5 ? kAccent : kDim;
+            c.Fill(Union({RoundRect(1, 2.5f, 6, 3, 1), RoundRect(1, 4, 14, 10, 1.5f)}), body, ox);
+        }
+        c.Fill(Polygon({{6, 4}, {11, 8}, {6, 12}}), kSecondary, 6.0f * float(img.cellWidth));
+        c.Fill(Polygon({{4, 6}, {12, 6}, {8, 11}}), kSecondary, 7.0f * float(img.cellWidth));
     } else {
         return DrawIcon(c, n);
     }

@@ -11,9 +11,9 @@
 
 #include "AlgorithmThread.h"
 #include "HelpPool.h"
-#include "MessageReceiver.h"
 #include "QuorinImage16.h"
-#include "ThreadHost.h"
+#include "RecordingReceiver.h"
+#include "TestThreadHost.h"
 #include "WxBaseEnvironment.h"
 
 // The algorithm thread is a wxWidgets thread: the toolkit's base services
@@ -43,74 +43,6 @@ private:
     const int m_nPrevious;
     int m_nHelpers = 0;
     CAlgorithmThread m_thread;
-};
-
-// A receiver that records what workers post to it, from any thread.
-class RecordingReceiver : public IMessageReceiver {
-public:
-    struct Message {
-        unsigned code;
-        uint64_t wparam;
-        int64_t lparam;
-    };
-    void PostMessage(unsigned code, unsigned long long wparam, long long lparam) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_messages.push_back({code, wparam, lparam});
-    }
-    // Takes what has arrived so far.
-    std::vector<Message> Take()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::vector<Message> out;
-        out.swap(m_messages);
-        return out;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<Message> m_messages;
-};
-
-// The thread host of a program without a window: it records the threads
-// that register and stops them when it closes, as the main window does.
-class TestThreadHost : public IThreadHost {
-public:
-    void RegisterThread(wxThread* t) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_threads.push_back(t);
-    }
-    void UnRegisterThread(wxThread* t) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_threads.erase(std::remove(m_threads.begin(), m_threads.end(), t), m_threads.end());
-    }
-    bool IsRegistered(wxThread* t)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::find(m_threads.begin(), m_threads.end(), t) != m_threads.end();
-    }
-    // Stops and deletes the registered threads, the last registered first.
-    void Close()
-    {
-        for (;;) {
-            wxThread* t;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_threads.empty())
-                    return;
-                t = m_threads.back();
-                m_threads.pop_back();
-            }
-            t->Delete();
-            delete t;
-        }
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<wxThread*> m_threads;
 };
 
 inline void FillRandom(CQuorinImage16& image, unsigned w, unsigned h, uint32_t seed)

@@ -18,6 +18,7 @@
 class EmptyWorkspace : public IEditWorkspace {
 public:
     bool DevelopFile(const wxString&) override { return true; }
+    bool DevelopDocument(const wxString&, const COVDoc&) override { return true; }
     bool LoadProject(const wxString&) override { return true; }
     void CheckCrushFlags() override {}
     bool OnClosePage(CSTabPage*) override { return true; }

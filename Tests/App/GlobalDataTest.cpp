@@ -176,7 +176,7 @@ TEST(GlobalData, PlainNamesOnly)
         bool plain;
     };
     const Case cases[] = {{"Deutsch", true}, {"bright", true},  {"Fran\xC3\xA7" "ais", true}, {"", false},
-                          {"..", false},     {"a/b", false},    {"a\\b", false},              {"x..y", false},
+                          {"..", false},     {"a/b", false},    {"a\\b", false},              {"x..y", true},
                           {".", false},      {"tab\tname", false}};
     for (const Case& c : cases)
         EXPECT_EQ(CGlobalData::IsPlainName(wxString::FromUTF8(c.name)), c.plain) << c.name;

@@ -72,6 +72,7 @@ std::vector<unsigned char> RectRecord(int x, int y, int w, int h)
 class CountingWorkspace : public IEditWorkspace {
 public:
     bool DevelopFile(const wxString&) override { return false; }
+    bool DevelopDocument(const wxString&, const COVDoc&) override { return false; }
     bool LoadProject(const wxString&) override { return false; }
     void CheckCrushFlags() override {}
     bool OnClosePage(CSTabPage*) override { return false; }

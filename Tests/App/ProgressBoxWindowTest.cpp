@@ -79,6 +79,7 @@ public:
 class DocumentWorkspace : public IEditWorkspace {
 public:
     bool DevelopFile(const wxString&) override { return true; }
+    bool DevelopDocument(const wxString&, const COVDoc&) override { return true; }
     bool LoadProject(const wxString&) override { return true; }
     void CheckCrushFlags() override {}
     bool OnClosePage(CSTabPage*) override { return true; }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 
 #include "AlgorithmThread.h"
 #include "AtomicFile.h"
+#include "CrashRecord.h"
 #include "AppWindowSupport.h"
 #include "EditWorkspace.h"
 #include "EditingTools.h"
@@ -120,6 +122,11 @@ public:
     bool DevelopFile(const wxString& path) override
     {
         g_events.push_back("develop " + path.ToStdString());
+        return true;
+    }
+    bool DevelopDocument(const wxString& path, const COVDoc&) override
+    {
+        g_events.push_back("develop document " + path.ToStdString());
         return true;
     }
     bool LoadProject(const wxString& path) override
@@ -489,7 +496,11 @@ public:
         const wxString folder = wxString::Format("%s/tmp/dorvex-%lu", m_folder.Path(), (unsigned long)getuid());
         if (wxDir::Exists(folder))
             wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES);
-        return files.size();
+        // The crash record's lock file stays by design: removing a lock
+        // that another instance may be opening would let two own the record.
+        return size_t(std::count_if(files.begin(), files.end(), [](const wxString& f) {
+            return !f.EndsWith(wxString("/") + CCrashRecord::kLockName);
+        }));
     }
 
     TempFolder m_folder;

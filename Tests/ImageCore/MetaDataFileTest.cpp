@@ -376,3 +376,35 @@ TEST_F(MetaDataFileTest, KeptBlockGoesIntoSavedFiles)
 }
 
 } // namespace
+
+// A JPEG's size comes from its header also when the frame header lies past
+// the first 256 KB of the file (behind large segments).
+TEST_F(MetaDataFileTest, JpegSizeFromAHeaderFarIntoTheFile)
+{
+    CKitImage kit;
+    ASSERT_TRUE(kit.Create(9, 6, 24));
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(kit.Encode(jpeg, KIT_FORMAT_JPG));
+    std::vector<uint8_t> padded(jpeg.begin(), jpeg.begin() + 2);
+    for (int i = 0; i < 5; ++i) {
+        // APP2 segments of 60,000 bytes each.
+        const std::vector<uint8_t> segment = {0xFF, 0xE2, uint8_t(60002 >> 8), uint8_t(60002 & 0xFF)};
+        padded.insert(padded.end(), segment.begin(), segment.end());
+        padded.insert(padded.end(), 60000, uint8_t(i));
+    }
+    padded.insert(padded.end(), jpeg.begin() + 2, jpeg.end());
+    ASSERT_GT(padded.size(), 256u * 1024u);
+    int checked = 0;
+    for (const auto& [name, bytes] :
+         std::vector<std::pair<const char*, std::vector<uint8_t>>>{{"padded.jpg", padded}, {"plain9x6.jpg", jpeg}}) {
+        const wxString path = Write(name, bytes);
+        CMetaData facts;
+        ASSERT_TRUE(facts.FromFile(path.wc_str())) << name;
+        EXPECT_EQ(facts.m_Info.nWidth, 9) << name;
+        EXPECT_EQ(facts.m_Info.nHeight, 6) << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+    CMetaData none;
+    EXPECT_FALSE(none.FromFile(Write("garbage.jpg", std::vector<uint8_t>(64, 7)).wc_str()));
+}

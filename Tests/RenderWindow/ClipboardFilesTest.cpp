@@ -69,12 +69,13 @@ TEST_F(ClipboardFilesTest, CopyDirCopiesTheWholeTreeAndKeepsWhatTheTargetHas)
     EXPECT_EQ(Read(Dir("target/file")), "F");
 }
 
-TEST_F(ClipboardFilesTest, CopyingOverwritesFilesButNeverFilesInAFolderTree)
+TEST_F(ClipboardFilesTest, CopyingAndMovingNeverOverwriteAFile)
 {
     temp.Write("target/note.txt", "old note");
     temp.Write("target/album/a.jpg", "old a");
     EXPECT_FALSE(CClipboard::PasteFiles(List({"source/note.txt", "source/album"}), Path("target"), false));
-    EXPECT_EQ(Read(Dir("target/note.txt")), "N");
+    EXPECT_FALSE(CClipboard::PasteFiles(List({"source/note.txt"}), Path("target"), true));
+    EXPECT_EQ(Read(Dir("target/note.txt")), "old note");
     EXPECT_EQ(Read(Dir("target/album/a.jpg")), "old a");
     EXPECT_EQ(Read(Dir("target/album/raw/deep/c.tif")), "C");
     // The sources are untouched.

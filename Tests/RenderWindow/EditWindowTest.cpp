@@ -461,6 +461,7 @@ TEST_F(EditWindowTest, ClipboardFilesAndPictures)
     const wxString a = temp.Write("from/a.txt", "A");
     const wxString b = temp.Write("from/b.txt", "B");
     wxFileName::Mkdir(temp.Path() + "to", 0700, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(temp.Path() + "moved", 0700, wxPATH_MKDIR_FULL);
     EXPECT_FALSE(CClipboard::CutOrCopyFiles(wxArrayString()));
     wxArrayString files;
     files.Add(a);
@@ -468,15 +469,18 @@ TEST_F(EditWindowTest, ClipboardFilesAndPictures)
     ASSERT_TRUE(CClipboard::CutOrCopyFiles(files));
     EXPECT_TRUE(CClipboard::HaveContent(wxDF_FILENAME));
     EXPECT_EQ(CClipboard::GetFileNames(), files);
-    // A copy keeps the list; a move clears it.
+    // A copy keeps the list; a move clears it. Pasting again where the
+    // copies lie replaces nothing.
     EXPECT_TRUE(CClipboard::PasteFile(temp.Path() + "to", false));
     EXPECT_TRUE(std::filesystem::exists(temp.Dir() / "from/a.txt"));
     EXPECT_TRUE(CClipboard::HaveContent(wxDF_FILENAME));
-    EXPECT_TRUE(CClipboard::PasteFile(temp.Path() + "to", true));
+    EXPECT_FALSE(CClipboard::PasteFile(temp.Path() + "to", false));
+    EXPECT_TRUE(CClipboard::PasteFile(temp.Path() + "moved", true));
     EXPECT_FALSE(std::filesystem::exists(temp.Dir() / "from/a.txt"));
     EXPECT_TRUE(std::filesystem::exists(temp.Dir() / "to/b.txt"));
+    EXPECT_TRUE(std::filesystem::exists(temp.Dir() / "moved/b.txt"));
     EXPECT_FALSE(CClipboard::HaveContent(wxDF_FILENAME));
-    EXPECT_FALSE(CClipboard::PasteFile(temp.Path() + "to", false));
+    EXPECT_FALSE(CClipboard::PasteFile(temp.Path() + "moved", false));
 
     // A picture goes onto the clipboard and comes back (as PNG, whose
     // handler the main window installs at start-up).

@@ -42,6 +42,13 @@ public:
             (factoryPath.empty() ||
              ReadWholeFile(factoryPath.fn_str(), kMaxFileBytes, bytes) != WholeFileResult::Ok))
             return false;
+        return LoadBytes(bytes);
+    }
+
+    // Replaces the list by the records of a file's bytes; false (list
+    // unchanged) when the record size is refused.
+    bool LoadBytes(const std::string& bytes)
+    {
         if (bytes.size() < 2)
             return false;
         const size_t size = uint8_t(bytes[0]) | size_t(uint8_t(bytes[1])) << 8;

@@ -1,5 +1,7 @@
 #include "UserFolders.h"
 
+#include <wx/utils.h>
+
 #include "UserPaths.h"
 
 wxString GetUserDataFolder()
@@ -20,4 +22,16 @@ wxString GetSystemTempFolder()
 wxString GetPrivateTempFolder()
 {
     return wxString::FromUTF8(PrivateTempFolderPath().c_str());
+}
+
+std::vector<wxString> GetDefaultMountRoots()
+{
+    std::vector<wxString> roots;
+    const wxString user = wxGetUserId();
+    if (!user.empty() && user.Find('/') == wxNOT_FOUND && user != "." && user != "..") {
+        roots.push_back("/media/" + user + "/");
+        roots.push_back("/run/media/" + user + "/");
+    }
+    roots.push_back("/mnt/");
+    return roots;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <wx/string.h>
 
 // The per-user data folder of the application: $XDG_DATA_HOME/Dorvex/, or
@@ -20,3 +22,8 @@ wxString GetPrivateTempFolder();
 
 // The system's temporary folder that holds the private one, ending with "/".
 wxString GetSystemTempFolder();
+
+// The usual folders under which removable and network volumes are mounted,
+// in place of a single volumes folder: /media/<user>/, /run/media/<user>/
+// (for a user name that is a plain name) and /mnt/, each ending with "/".
+std::vector<wxString> GetDefaultMountRoots();

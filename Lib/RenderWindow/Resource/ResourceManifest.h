@@ -66,10 +66,21 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"unknownthumb.png", ResourceFolder::Skin, 128, 1, 128},
     {"imgtype.png", ResourceFolder::Skin, 20, 8, 20}, // file types 1..8
     {"exif.png", ResourceFolder::Skin, 24, 1, 12},
+    // The photo library's folder trees: cells 4 folder, 5 folder holding
+    // pictures, 6 collapsed and 7 expanded marks.
+    {"foldertree.png", ResourceFolder::Skin, 16, 8, 16},
     // The application shell: main tab frame, help button, menu icon strip.
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
     {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
+    // The editing tools' icon strip.
+    {"toolbar.png", ResourceFolder::Skin, 24, 17, 24},
+    // The extraction workspace: the mask view's zoom strip (zoom in, zoom
+    // out, real size, best fit), the mask tool page's items and the finish
+    // button's tick.
+    {"editview.png", ResourceFolder::Skin, 24, 4, 24},
+    {"masktool.png", ResourceFolder::Skin, 24, 12, 24},
+    {"ok.png", ResourceFolder::Skin, 24, 1, 24},
     // The about box (the version line ends at x 529, its top at y 279).
     {"about.png", ResourceFolder::Skin, 560, 1, 320},
     // The save dialog: tile icons (project, JPEG, PNG, save back, other
@@ -94,12 +105,18 @@ inline constexpr const char* kResourceKeys[] = {
     "pluginLayer", "pluginnopage",
     // The extraction workspace and the shell's shared controls it uses.
     "dlgColor", "btnMoreColors",
+    // The edit pages.
+    "hisopen", "Cannotopenfile", "memlimit32", "crashfound", "onclosesave",
+    // The extraction page, the mask view and the mask tool page.
+    "pagemaskgeneraltool", "maskreturn", "Cancel", "cancelmatwar", "start", "zoomin_panel", "zoomout_panel",
+    "maskviewOrginal", "maskviewNormal", "maskviewBW", "maskviewMask", "maskviewColor", "hisundo", "hisredo",
+    "hisMaskPaint", "setbrushshort", "setbrush",
     // Brush and new-layer dialogs.
     "dlgBrush", "brushSize", "brushSoftness", "brushOpacity", "dlgNewLayer", "newLayerName", "newLayerFill",
     "newLayerPick", "dlgDemo",
     // The save dialog.
     "dlgSave", "quickSaveTitle", "quickSaveTip", "SaveProject", "ProjTip", "SaveBackTip", "SaveJpeg", "JpegTip",
-    "SaveOther", "Save PNG", "PNGTip", "Askoverwriteorg", "ErrorSave", "Cannotopenfile", "saveotherformatfilter",
+    "SaveOther", "Save PNG", "PNGTip", "Askoverwriteorg", "ErrorSave", "saveotherformatfilter",
     "jpgfilter",
 };
 

@@ -32,8 +32,6 @@ struct TOOL {
     bool gap;
 };
 constexpr TOOL kTools[] = {{0, "zoomin", false}, {1, "zoomout", false}, {3, "realsize", true}, {4, "bestfit", false}};
-constexpr const wchar_t* kMenuTexts[CSPicView::kMenuRatioCount] = {L"800%", L"400%", L"200%", L"100%", L"67%",
-                                                                   L"50%",  L"33%",  L"25%",  L"10%"};
 } // namespace
 
 bool CSPicView::OnCreate()
@@ -227,24 +225,12 @@ bool CSPicView::ProcessMessage(SpriteMesPtr mes)
             break;
         }
     } else if (mes->code == SMES_MENU_COMMAND) {
-        if (mes->wparam == kMenuBestFit)
-            FindBestFit();
-        else if (mes->wparam >= 2 && mes->wparam < 2 + kMenuRatioCount)
-            SetRatio(kMenuRatios[mes->wparam - 2]);
+        RatioMenuCommand(unsigned(mes->wparam));
     }
     return CZoomableView::ProcessMessage(mes);
 }
 
-void CSPicView::PrepareZoomMenu()
-{
-    m_menu.Free(false);
-    m_menu.AddMenuItemI(L"F", kMenuBestFit, g_App.m_StringTab.Str("bestfit"), nullptr, nullptr, nullptr,
-                        wxITEM_NORMAL);
-    m_menu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
-    for (int i = 0; i < kMenuRatioCount; ++i)
-        m_menu.AddMenuItemI(nullptr, unsigned(2 + i), kMenuTexts[i], nullptr, nullptr, nullptr, wxITEM_NORMAL);
-    m_menu.m_pOwner = this;
-}
+void CSPicView::PrepareZoomMenu() { FillRatioMenu(m_menu); }
 
 bool CSPicView::RenderBaseLayer(unsigned)
 {

@@ -26,10 +26,6 @@ public:
     };
     // wparam of message 98.
     enum : unsigned { kStatusChanged = 0, kStatusClick = 1, kStatusPanEnded = 10 };
-    // Ids of the zoom menu: best fit, then the preset ratios.
-    static constexpr unsigned kMenuBestFit = 1;
-    static constexpr int kMenuRatioCount = 9;
-    static constexpr double kMenuRatios[kMenuRatioCount] = {8.0, 4.0, 2.0, 1.0, 0.666667, 0.5, 0.333333, 0.25, 0.1};
     static constexpr int kNavigatorSide = 150;
     // A press and release closer than this on both axes is a click.
     static constexpr int kClickSlop = 4;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "QuorinApplication.h"
+#include "SMenu.h"
+#include "SScrollBar.h"
+
 namespace {
 // One axis of the visible part: from the wanted origin, the client's worth of
 // source pixels, pulled back inside a source of `source` pixels.
@@ -16,6 +20,9 @@ void FitAxis(int origin, int client, double ratio, int source, int& start, int& 
         length = source - start;
     }
 }
+
+constexpr const wchar_t* kMenuTexts[CZoomableView::kMenuRatioCount] = {L"800%", L"400%", L"200%", L"100%", L"67%",
+                                                                      L"50%",  L"33%",  L"25%",  L"10%"};
 
 int ToSource(int p, int pictureStart, int visibleStart, double ratio)
 {
@@ -126,4 +133,45 @@ void CZoomableView::OnTrackZoom(wxPoint p, double magnification)
         return;
     Zoom(magnification > 0, ClientToSrc(p, true));
     OnSetCursor(p);
+}
+
+void CZoomableView::FillRatioMenu(CSMenu& menu)
+{
+    menu.Free(false);
+    menu.AddMenuItemI(L"F", kMenuBestFit, g_App.m_StringTab.Str("bestfit"), nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    menu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
+    for (int i = 0; i < kMenuRatioCount; ++i)
+        menu.AddMenuItemI(nullptr, unsigned(2 + i), kMenuTexts[i], nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    menu.m_pOwner = this;
+}
+
+bool CZoomableView::RatioMenuCommand(unsigned id)
+{
+    if (id == kMenuBestFit)
+        FindBestFit();
+    else if (id >= 2 && id < 2 + kMenuRatioCount)
+        SetRatio(kMenuRatios[id - 2]);
+    else
+        return false;
+    return true;
+}
+
+void CZoomableView::SyncScrollBars(CSScrollBar& horizontal, CSScrollBar& vertical)
+{
+    wxRect visible;
+    int sw, sh;
+    {
+        wxMutexLocker lock(m_mutex);
+        visible = m_rcVisible;
+        sw = m_nSrcWidth;
+        sh = m_nSrcHeight;
+    }
+    const bool across = visible.width < sw;
+    if (across)
+        horizontal.UpdateScrollBar(visible.x, 0, sw, visible.width);
+    horizontal.ShowSprite(across);
+    const bool down = visible.height < sh;
+    if (down)
+        vertical.UpdateScrollBar(visible.y, 0, sh, visible.height);
+    vertical.ShowSprite(down);
 }

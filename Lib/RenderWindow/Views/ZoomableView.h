@@ -1,6 +1,9 @@
 #pragma once
 #include "MessageSprite.h"
 
+class CSMenu;
+class CSScrollBar;
+
 // Base of the sprites that show a picture at a zoom ratio: it keeps the
 // ratio, the part of the source that is visible and where it was drawn, maps
 // points between view and source, and steps the ratio through a fixed table
@@ -15,6 +18,11 @@ public:
                                                       4.0, 5.0, 6.0,  7.0,         8.0, 9.0, 10.0,          20.0};
     // Ratios closer than this are the same.
     static constexpr double kRatioEpsilon = 1e-5;
+    // The zoom menu of the views: best fit, then these ratios (ids 2 on).
+    // 0.666667 and 0.333333 as written, not exact thirds.
+    static constexpr unsigned kMenuBestFit = 1;
+    static constexpr int kMenuRatioCount = 9;
+    static constexpr double kMenuRatios[kMenuRatioCount] = {8.0, 4.0, 2.0, 1.0, 0.666667, 0.5, 0.333333, 0.25, 0.1};
 
     CZoomableView() { m_nClassID = SPRITE_ANIMATION | SPRITE_INPUT; }
 
@@ -38,6 +46,15 @@ public:
     // gives (0, 0), others stay inside the visible part.
     wxPoint ClientToSrc(wxPoint p, bool clamp) const;
     wxPoint SrcToClient(wxPoint s) const;
+    // Empties the menu and fills it: best fit, a separator and the ratios,
+    // with this view as owner.
+    void FillRatioMenu(CSMenu& menu);
+    // A command of that menu: true when it was one.
+    bool RatioMenuCommand(unsigned id);
+
+    // Shows each bar only while the picture overflows the client area that
+    // way, and sets it to the visible part.
+    void SyncScrollBars(CSScrollBar& horizontal, CSScrollBar& vertical);
 
     // One zoom step about the point under the pointer.
     void OnMouseWheel(wxPoint p, short delta) override;

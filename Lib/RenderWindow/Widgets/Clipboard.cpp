@@ -10,6 +10,7 @@
 #include <wx/clipbrd.h>
 #include <wx/image.h>
 
+#include "FileTransfer.h"
 #include "QuorinImage8.h"
 
 namespace fs = std::filesystem;
@@ -47,9 +48,9 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder, std::erro
 }
 
 // Copies the tree of `from` into `to`. Files the target already holds are
-// kept there and noted in `kept`, as are symbolic links to folders and
-// entries that are neither files nor folders (pipes, devices), which are
-// never opened. The source files that reached the target are listed in
+// kept there and noted in `kept`, as are symbolic links and entries that
+// are neither files nor folders (pipes, devices), which are never opened.
+// Each file is read back and compared before it counts as copied. The source files that reached the target are listed in
 // `copied`. False at the first entry that cannot be copied.
 bool CopyTree(const fs::path& from, const fs::path& to, std::vector<fs::path>& copied, bool& kept)
 {
@@ -74,15 +75,16 @@ bool CopyTree(const fs::path& from, const fs::path& to, std::vector<fs::path>& c
                 return false;
             continue;
         }
-        if (!entry.is_regular_file(ec)) {
+        if (link || !entry.is_regular_file(ec)) {
             kept = true;
             continue;
         }
-        if (fs::exists(fs::symlink_status(target, ec))) {
+        const TransferResult result = CopyFileNoReplace(entry.path(), target);
+        if (result == TransferResult::TargetExists) {
             kept = true;
             continue;
         }
-        if (!fs::copy_file(entry.path(), target, fs::copy_options::none, ec))
+        if (result != TransferResult::Ok)
             return false;
         copied.push_back(entry.path());
     }
@@ -121,20 +123,6 @@ bool IsWithin(const fs::path& inner, const fs::path& outer)
             return false;
     }
     return true;
-}
-
-// Moves a file over its target; across file systems it is copied and the
-// source removed only once the copy is whole.
-bool MoveFile(const fs::path& from, const fs::path& to)
-{
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec)
-        return true;
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
-        return false;
-    fs::remove(from, ec);
-    return !ec;
 }
 
 } // namespace
@@ -239,8 +227,8 @@ bool CClipboard::PasteFiles(const wxArrayString& paths, const wxString& folder, 
             if (move && done)
                 RemoveMoved(source, copied);
         } else if (fs::is_regular_file(source, ec)) {
-            const bool done = move ? MoveFile(source, target)
-                                   : fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+            const bool done = (move ? MoveNoReplace(source, target) : CopyFileNoReplace(source, target)) ==
+                              TransferResult::Ok;
             whole = whole && done;
         } else {
             whole = false;

@@ -25,8 +25,10 @@ public:
     // the folder (PasteFiles); after a move the clipboard is cleared.
     static bool PasteFile(const wxString& folder, bool move);
     // The same for a given list. Each entry goes to its own name in the
-    // folder. A file overwrites the file of that name; a folder is copied
-    // with CopyTree, which keeps files the target already has. Refused: the
+    // folder. A file never replaces an entry of that name (it is refused);
+    // a folder is copied with CopyTree, which keeps files the target
+    // already has. A moved file's source goes only after its copy was
+    // written and read back whole. Refused: the
     // names "." and "..", an entry onto itself, a folder into itself. A
     // move removes only what was copied: files the target kept stay in the
     // source folder. True when every entry was copied or moved whole.
@@ -34,7 +36,8 @@ public:
     // Copies the folder tree from into to, creating to and its parents as
     // needed; files that exist in the target are skipped (kept). Symbolic
     // links to folders are not followed. False when from does not exist, to
-    // cannot be made, or an entry cannot be copied.
+    // cannot be made, or an entry cannot be copied. Links to files are not
+    // copied either.
     static bool wxCopyDir(const wxString& from, const wxString& to);
     // Puts the picture (with its alpha) on the clipboard.
     static bool CopyBitmap(const CQuorinImage8* image);

@@ -15,31 +15,12 @@
 #include "OVDoc.h"
 #include "OVLayer.h"
 #include "RecordFile.h"
+#include "RenderLock.h"
 #include "RenderWindow.h"
 
 namespace {
 
 constexpr uint16_t kPropertyTag = 0x8E01;
-
-// Keeps the render thread from composing a half-restored document.
-class RenderLock {
-public:
-    RenderLock() : m_pWindow(g_pMainWindow)
-    {
-        if (m_pWindow)
-            m_pWindow->Lock(true);
-    }
-    ~RenderLock()
-    {
-        if (m_pWindow)
-            m_pWindow->Lock(false);
-    }
-    RenderLock(const RenderLock&) = delete;
-    RenderLock& operator=(const RenderLock&) = delete;
-
-private:
-    CRenderWindow* m_pWindow;
-};
 
 class WaitCursor {
 public:
@@ -407,7 +388,8 @@ bool COVHistory::RestoreStep(int index)
         return Fail("the history file cannot be read");
     bool ok;
     {
-        RenderLock lock;
+        // Keeps the render thread from composing a half-restored document.
+        CRenderLock lock(g_pMainWindow);
         switch (head.nType) {
         case HIS_LAYER:
             ok = RestoreLayer(&file, head.nLayerID, wxRect());

@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
+class COVDoc;
 class COVHistory;
 class CQuorinImage8;
 class CSTabPage;
@@ -14,6 +15,9 @@ public:
     virtual ~IEditWorkspace() = default;
     // Opens a picture or camera raw file in a new edit page.
     virtual bool DevelopFile(const wxString& path) = 0;
+    // Opens a copy of a document made in memory (a merge of several photos)
+    // in a new edit page titled by the file name of `path`.
+    virtual bool DevelopDocument(const wxString& path, const COVDoc& doc) = 0;
     // Opens a project file.
     virtual bool LoadProject(const wxString& path) = 0;
     // The crash-recovery offer of the normal mode.

@@ -17,6 +17,7 @@
 #include "AtomicFile.h"
 #include "CrashRecord.h"
 #include "NativeMessage.h"
+#include "PlainName.h"
 #include "TextDecoder.h"
 #include "UserFolders.h"
 #include "WholeFile.h"
@@ -63,12 +64,7 @@ bool CGlobalData::CreateDir(const wxString& path)
 
 bool CGlobalData::IsPlainName(const wxString& name)
 {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (const wxUniChar c : name)
-        if (c == '/' || c == '\\' || c.GetValue() < 0x20 || c.GetValue() == 0x7F)
-            return false;
-    return !name.Contains("..");
+    return IsPlainFileName(name);
 }
 
 std::vector<wxString> CGlobalData::GetMountRoots() const
@@ -83,10 +79,8 @@ std::vector<wxString> CGlobalData::GetMountRoots() const
             root += "/";
         roots.push_back(root);
     }
-    if (roots.empty()) {
-        const wxString user = wxGetUserId();
-        roots = {"/media/" + user + "/", "/run/media/" + user + "/", "/mnt/"};
-    }
+    if (roots.empty())
+        roots = GetDefaultMountRoots();
     return roots;
 }
 

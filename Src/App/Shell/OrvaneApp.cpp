@@ -8,6 +8,7 @@
 
 #include "GlobalData.h"
 #include "RenderFrame.h"
+#include "ToolManagement.h"
 
 namespace {
 
@@ -74,15 +75,20 @@ bool COrvaneApp::OnInit()
         wxMessageBox("Init application data failed", "Message", wxOK | wxCENTRE);
         return false;
     }
+    m_services.pWorkspace = &m_workspace;
+    m_services.pTools = &g_Tools;
     auto window = std::make_unique<COrvaneDlg>(int(m_nRunMode), m_strInputFile, m_strOpenPath, m_services);
     COrvaneDlg* dlg = window.get();
+    m_workspace.SetWindow(dlg);
     auto* frame = new CRenderFrame(std::move(window), nullptr, wxEmptyString, wxDefaultPosition, wxSize(1010, 690),
                                    "dialog");
     dlg->AttachFrame(frame);
     m_pMainDlg = dlg;
     frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == frame)
+        if (event.GetEventObject() == frame) {
             m_pMainDlg = nullptr;
+            m_workspace.SetWindow(nullptr);
+        }
         event.Skip();
     });
     if (!frame->Create()) {

@@ -3,6 +3,7 @@
 #include <wx/cmdline.h>
 #include <wx/string.h>
 
+#include "EditPageWorkspace.h"
 #include "OrvaneDlg.h"
 
 // The process's entry into the GUI toolkit: reads the command line into the
@@ -43,4 +44,6 @@ public:
 
 private:
     COrvaneDlg* m_pMainDlg = nullptr;
+    // The edit pages of the main window.
+    CEditPageWorkspace m_workspace;
 };

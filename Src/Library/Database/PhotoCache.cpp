@@ -44,6 +44,7 @@ bool CPhotoCache::AllocateEmpty()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_buffer.reset(NewBytes(kEmptyCapacity));
     m_used = 0;
+    m_index.clear();
     m_capacity = m_buffer ? kEmptyCapacity : 0;
     return m_buffer != nullptr;
 }
@@ -106,7 +107,18 @@ bool CPhotoCache::LoadFromBytes(const uint8_t* data, size_t size, bool* damaged)
     m_buffer.reset(buffer);
     m_capacity = uint32_t(capacity);
     m_used = uint32_t(used);
+    RebuildIndex();
     return true;
+}
+
+void CPhotoCache::RebuildIndex()
+{
+    m_index.clear();
+    size_t off = 0;
+    while (size_t len = RecordAt(off)) {
+        m_index.emplace(PhotoRecord::Get<uint32_t>(m_buffer.get() + off, PhotoRecord::kOffHash), uint32_t(off));
+        off += len;
+    }
 }
 
 bool CPhotoCache::SaveToFile()
@@ -132,6 +144,7 @@ void CPhotoCache::Free()
     m_buffer.reset();
     m_capacity = 0;
     m_used = 0;
+    m_index.clear();
 }
 
 uint8_t* CPhotoCache::GetPhotoData(const wchar_t* path)
@@ -139,16 +152,19 @@ uint8_t* CPhotoCache::GetPhotoData(const wchar_t* path)
     const uint32_t hash = GetPathVerifyCode(path);
     const size_t pathBytes = (path ? std::wcslen(path) : 0) * PhotoRecord::kCharBytes;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    size_t off = 0;
-    while (size_t len = RecordAt(off)) {
+    // The first record of the path in buffer order, as a walk would find it.
+    uint8_t* found = nullptr;
+    const auto range = m_index.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it) {
+        const size_t off = it->second;
         uint8_t* rec = m_buffer.get() + off;
-        if (PhotoRecord::Get<uint32_t>(rec, PhotoRecord::kOffHash) == hash
+        if ((!found || rec < found) && RecordAt(off) != 0
+            && PhotoRecord::Get<uint32_t>(rec, PhotoRecord::kOffHash) == hash
             && PhotoRecord::Get<uint16_t>(rec, PhotoRecord::kOffPathLength) == pathBytes
             && std::memcmp(rec + PhotoRecord::kHeaderSize, path, pathBytes) == 0)
-            return rec;
-        off += len;
+            found = rec;
     }
-    return nullptr;
+    return found;
 }
 
 bool CPhotoCache::PushBack(const uint8_t* record)
@@ -174,6 +190,7 @@ bool CPhotoCache::PushBack(const uint8_t* record)
         m_capacity = uint32_t(capacity);
     }
     std::memcpy(m_buffer.get() + m_used, record, len);
+    m_index.emplace(PhotoRecord::Get<uint32_t>(record, PhotoRecord::kOffHash), m_used);
     m_used += uint32_t(len);
     return true;
 }
@@ -209,6 +226,7 @@ bool CPhotoCache::Maintance()
     }
     m_buffer = std::move(fresh);
     m_used = uint32_t(kept);
+    RebuildIndex();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 // The index of the photos in the user's search folders: one variable-length
 // record per image file (see PhotoRecord.h), kept back to back in one buffer
@@ -13,7 +14,9 @@
 //
 // Readers that walk the records lock GetMutex() around the whole walk and
 // step from GetBuffer() by each record's length; record addresses stay valid
-// only until the next PushBack, Maintance, load or Free.
+// only until the next PushBack, Maintance, load or Free. A record changed in
+// place keeps its path: lookups find records through an index of the path
+// hashes, kept beside the buffer (never stored).
 class CPhotoCache {
 public:
     // One parsed keyword: at most 33 characters and the terminator.
@@ -76,12 +79,17 @@ private:
     bool AllocateEmpty();
     // The length of the well-formed record at offset off of the used bytes, or 0.
     size_t RecordAt(size_t off) const;
+    // Indexes every record of the used bytes (called with the mutex held).
+    void RebuildIndex();
 
     mutable std::recursive_mutex m_mutex;
     std::unique_ptr<uint8_t[]> m_buffer;
     uint32_t m_capacity = 0;
     uint32_t m_used = 0;
     std::string m_filePath;
+    // Path hash -> offset of each record, so that a lookup compares only the
+    // records of its hash instead of walking the whole buffer.
+    std::unordered_multimap<uint32_t, uint32_t> m_index;
 };
 
 // The program's one photo database.

@@ -321,3 +321,50 @@ TEST(PhotoCache, DamageInMemoryEndsWalksAndStopsCompaction)
     db.ResetValid(true);
     EXPECT_FALSE(db.Maintance());
 }
+
+// Lookups go through an index of the path hashes: whatever the loads,
+// appends and compactions before, they find what a walk from the first
+// record finds (the first record of the path, case-sensitive).
+TEST(PhotoCache, LookupsFindWhatAWalkFinds)
+{
+    auto walk = [](CPhotoCache& db, const std::wstring& path) -> const uint8_t* {
+        size_t off = 0;
+        while (off < db.GetUsed()) {
+            const uint8_t* rec = db.GetBuffer() + off;
+            const size_t pathChars = size_t(rec[124] | rec[125] << 8) / 4;
+            if (pathChars == path.size() && std::memcmp(rec + 152, path.data(), pathChars * 4) == 0)
+                return rec;
+            off += size_t(rec[4] | (rec[5] & 0x7F) << 8);
+        }
+        return nullptr;
+    };
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 300; ++i)
+        paths.push_back(L"/photos/" + std::to_wstring(i % 7) + L"/IMG_" + std::to_wstring(i) + L".jpg");
+    paths.push_back(L"/PHOTOS/0/img_0.JPG"); // same hash as the first path
+    CPhotoCache db;
+    Bytes file{3};
+    for (size_t i = 0; i < paths.size(); i += 2) {
+        const Bytes r = MakeRecord(paths[i], L"", i >= 10 || i % 3 != 0);
+        file.insert(file.end(), r.begin(), r.end());
+    }
+    ASSERT_TRUE(Loads(db, file));
+    // The odd ones appended, and the first ten again (a second record of the
+    // same path, found only after the first is compacted away).
+    for (size_t i = 1; i < paths.size(); i += 2)
+        ASSERT_TRUE(db.PushBack(MakeRecord(paths[i]).data()));
+    for (size_t i = 0; i < 10; ++i)
+        ASSERT_TRUE(db.PushBack(MakeRecord(paths[i], L"again").data()));
+    int checked = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::wstring& p : paths) {
+            const uint8_t* expect = walk(db, p);
+            ASSERT_NE(expect, nullptr) << round;
+            EXPECT_EQ(db.GetPhotoData(p.c_str()), expect) << round;
+            ++checked;
+        }
+        EXPECT_EQ(db.GetPhotoData(L"/photos/0/IMG_0.jpgx"), nullptr);
+        ASSERT_TRUE(db.Maintance());
+    }
+    EXPECT_EQ(checked, 2 * int(paths.size()));
+}

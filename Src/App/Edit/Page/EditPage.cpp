@@ -1,0 +1,281 @@
+#include "EditPage.h"
+
+#include <algorithm>
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+
+#include "EditCommandTable.h"
+#include "EditCommandTargets.h"
+#include "EditWorkspace.h"
+#include "GlobalData.h"
+#include "MainTabFrame.h"
+#include "OrvaneDlg.h"
+#include "QuorinApplication.h"
+#include "RenderLock.h"
+#include "RenderWindow.h"
+#include "SMessageDlg.h"
+#include "Tool.h"
+
+namespace {
+
+constexpr int kViewZ = 1;
+// The workspace hotkeys, all with Ctrl.
+constexpr int kHotkeys[] = {'Z', 'Y'};
+
+int DefaultAsk(const wchar_t* key, int icon, int buttons)
+{
+    const wchar_t* text = g_App.m_StringTab.HaveString(key) ? g_App.m_StringTab.Str(key) : key;
+    return QuorinMessageBox(text, icon, buttons, false);
+}
+
+} // namespace
+
+CSEditPage::CSEditPage(const wchar_t* title) : CSTabPage(title), m_ask(DefaultAsk)
+{
+    m_nClassID |= PAGE_EDIT;
+}
+
+CSEditPage::~CSEditPage() = default;
+
+bool CSEditPage::OnCreate()
+{
+    if (!CSTabPage::OnCreate())
+        return false;
+    const int w = m_rect.width, h = m_rect.height;
+    m_view.SetDocument(&m_doc);
+    if (!m_view.Create(this, nullptr, kViewId, wxRect(kLeftColumn, 0, std::max(w - kLeftColumn - kRightColumn, 1), h),
+                       kViewZ))
+        return false;
+    m_children.push_back(&m_view);
+    m_view.MoveSprite(kLeftColumn, 0, std::max(w - kLeftColumn - kRightColumn, 1), h);
+    m_view.FindBestFit();
+    m_view.UpdateHistogram();
+    if (!m_history.Create(&m_doc))
+        return false;
+    if (m_pTopWnd)
+        for (int key : kHotkeys)
+            m_pTopWnd->RegisterHotkey(this, unsigned(key), false, false, true);
+    return true;
+}
+
+void CSEditPage::MoveSprite(int x, int y, int w, int h)
+{
+    CSprite::MoveSprite(x, y, w, h);
+    m_view.MoveSprite(kLeftColumn, 0, std::max(w - kLeftColumn - kRightColumn, 1), h);
+}
+
+bool CSEditPage::RenderBaseLayer(unsigned)
+{
+    if (!m_bRedrawAll || !m_canvas.GetBuffer())
+        return false;
+    std::fill_n(m_canvas.GetBuffer(), m_canvas.m_nTotalPixel, g_App.m_Skin.GetColor(5));
+    UpdateRectangle(wxRect(), true);
+    return true;
+}
+
+void CSEditPage::Free(bool all)
+{
+    {
+        wxMutexLocker lock(m_doc.m_Lock);
+        m_doc.Free();
+    }
+    m_view.Free(all);
+    CSTabPage::Free(all);
+}
+
+void CSEditPage::OnKeyDown(wxKeyEvent& event)
+{
+    // With a tool current the keys are the tool's.
+    if (!event.ControlDown() || m_view.GetObject()) {
+        event.Skip();
+        return;
+    }
+    switch (event.GetKeyCode()) {
+    case 'Z':
+        StepHistory(-1);
+        break;
+    case 'Y':
+        StepHistory(+1);
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}
+
+bool CSEditPage::ProcessMessage(SpriteMesPtr mes)
+{
+    if (mes->code == SMES_MENU_COMMAND)
+        DispatchCommand(unsigned(mes->wparam));
+    return CSTabPage::ProcessMessage(mes);
+}
+
+void CSEditPage::DispatchCommand(unsigned id)
+{
+    const EDIT_COMMAND* command = CEditCommandTable::Find(id);
+    if (!command)
+        return;
+    IEditCommandTargets* targets = m_pTargets;
+    switch (command->action) {
+    case EDIT_ACTION::kToView:
+        m_view.PostMessage(SMES_MENU_COMMAND, id, 0, this);
+        break;
+    case EDIT_ACTION::kProgram:
+        if (m_programCommand)
+            m_programCommand(id, this);
+        else if (auto* window = dynamic_cast<COrvaneDlg*>(m_pTopWnd))
+            window->OnProgramCommand(id, this);
+        break;
+    case EDIT_ACTION::kRevealPlugins:
+        if (targets)
+            targets->RevealPlugins();
+        break;
+    case EDIT_ACTION::kSelectTool:
+        if (targets)
+            targets->SelectTool(this, unsigned(command->arg));
+        break;
+    case EDIT_ACTION::kDirectOp:
+        if (targets)
+            targets->DirectOperation(this, id);
+        break;
+    case EDIT_ACTION::kDialog:
+        if (targets)
+            targets->OpenDialog(this, id);
+        break;
+    case EDIT_ACTION::kViewPanel:
+        if (targets)
+            targets->ViewPanelCommand(this, unsigned(command->arg));
+        break;
+    case EDIT_ACTION::kHistoryPane:
+        if (targets)
+            targets->HistoryPane(this, unsigned(command->arg));
+        break;
+    case EDIT_ACTION::kClipboard:
+        if (targets)
+            targets->Clipboard(this, id);
+        break;
+    case EDIT_ACTION::kExtraction:
+        // Inside/outside becomes stroke extraction on a page opened for it.
+        if (targets)
+            targets->Extraction(this, command->arg == 0 ? 0 : 1 + m_nStroke);
+        break;
+    case EDIT_ACTION::kLayersPane:
+        if (targets)
+            targets->LayersPane(this, id);
+        break;
+    case EDIT_ACTION::kNone:
+        break;
+    }
+}
+
+bool CSEditPage::SelectTool(CPreviewObject* object)
+{
+    CPreviewObject* current = m_view.GetObject();
+    if (current == object)
+        return true;
+    if (current) {
+        if (current->InDisable())
+            return false;
+        if (auto* tool = dynamic_cast<CTool*>(current))
+            tool->OnLeaveTool();
+    }
+    m_view.SetObject(object);
+    auto* tool = dynamic_cast<CTool*>(object);
+    if (tool && !tool->OnEnterTool()) {
+        m_view.SetObject(nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool CSEditPage::StepHistory(int delta)
+{
+    const int target = m_history.GetCurStep() + delta;
+    if (target < 0 || target >= m_history.GetStepCount())
+        return false;
+    if (!m_history.Restore(target, true))
+        return false;
+    m_view.UpdateView();
+    return true;
+}
+
+void CSEditPage::SaveMemory()
+{
+    SelectTool(nullptr);
+    if (!m_szMemFile[0])
+        g_Data.GetTempFileName(m_szMemFile, kPathLength, L"pagemem");
+    if (!m_szMemFile[0])
+        return;
+    bool written;
+    {
+        wxFFile file(m_szMemFile, "wb");
+        wxMutexLocker lock(m_doc.m_Lock);
+        written = file.IsOpened() && m_doc.Serialize(&file, false, true) && file.Close();
+    }
+    if (!written) {
+        wxRemoveFile(m_szMemFile);
+        m_szMemFile[0] = 0;
+        return;
+    }
+    // The render thread must not draw the pictures being released.
+    CRenderLock lock(m_pTopWnd);
+    {
+        wxMutexLocker docLock(m_doc.m_Lock);
+        m_doc.Free();
+    }
+    m_view.FreeViewBitmap();
+    wxMutexLocker own(m_mutex);
+    m_canvas.Free();
+}
+
+bool CSEditPage::RecoverMemory()
+{
+    if (!m_szMemFile[0])
+        return true;
+    wxFFile file(m_szMemFile, "rb");
+    bool read;
+    {
+        wxMutexLocker lock(m_doc.m_Lock);
+        read = file.IsOpened() && m_doc.Serialize(&file, true, true);
+    }
+    if (!read)
+        return false;
+    m_bRedrawAll = true;
+    m_view.UpdateView();
+    return true;
+}
+
+bool CSEditPage::OnClose()
+{
+    SelectTool(nullptr);
+    if (m_pTopWnd)
+        m_pTopWnd->UnRegisterHotkey(this);
+    if (m_history.GetCurStep() == m_nSavedStep)
+        return true;
+    // Until the save dialog exists the changes can only be let go.
+    if (m_ask(L"onclosesave", MSGBOX_ICON_WARNING, MSGBOX_YESNO) == MSGBOX_ID_NO)
+        return true;
+    if (m_pTopWnd)
+        for (int key : kHotkeys)
+            m_pTopWnd->RegisterHotkey(this, unsigned(key), false, false, true);
+    return false;
+}
+
+CQuorinImage16* CSEditPage::GetCurLayerImage()
+{
+    wxMutexLocker lock(m_doc.m_Lock);
+    const wxSharedPtr<COVLayer> layer = m_doc.GetCurLayer();
+    return layer && layer->m_Bmp.GetBuffer() ? &layer->m_Bmp : nullptr;
+}
+
+bool CSEditPage::GetLayerPosition(const CQuorinImage16* image, wxPoint* position)
+{
+    wxMutexLocker lock(m_doc.m_Lock);
+    const int index = m_doc.GetLayerIndexByImage(image);
+    if (index < 0)
+        return false;
+    if (position)
+        *position = wxPoint(m_doc.m_rgpLayers[size_t(index)]->m_x, m_doc.m_rgpLayers[size_t(index)]->m_y);
+    return true;
+}

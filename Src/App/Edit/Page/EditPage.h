@@ -1,0 +1,97 @@
+#pragma once
+#include <functional>
+
+#include "EditView.h"
+#include "SpriteMessage.h"
+#include "EditedDocument.h"
+#include "MetaData.h"
+#include "OVDoc.h"
+#include "OVHistory.h"
+#include "STabPage.h"
+
+// The page of the main tab frame on which one layered document is edited.
+// It owns the document, the photo's metadata, the undo history and the edit
+// view, switches the view's tool, takes Ctrl+Z and Ctrl+Y for undo and redo
+// while no tool is current, and while another page is
+// current keeps its document only in a private temporary file.
+class IEditCommandTargets;
+
+class CSEditPage : public CSTabPage, public IEditedDocument {
+public:
+    static constexpr unsigned kViewId = 1;
+    static constexpr int kPathLength = 1024;
+    // The view lies between the adjustment panel's column on the left and
+    // the pane column on the right.
+    static constexpr int kLeftColumn = 180;
+    static constexpr int kRightColumn = 220;
+    // Answers of the close question.
+    using Asker = std::function<int(const wchar_t* key, int icon, int buttons)>;
+
+    explicit CSEditPage(const wchar_t* title);
+    ~CSEditPage() override;
+
+    bool OnCreate() override;
+    using CSprite::MoveSprite;
+    void MoveSprite(int x, int y, int w, int h) override;
+    bool RenderBaseLayer(unsigned now) override;
+    void Free(bool all) override;
+    void OnKeyDown(wxKeyEvent& event) override;
+    bool AcceptFocus() override { return true; }
+    bool ShowFocus() override { return false; }
+    // Menu commands (message 11) go through the command table.
+    bool ProcessMessage(SpriteMesPtr mes) override;
+    // Carries out one command of the workspace's vocabulary; ids it does
+    // not know do nothing.
+    void DispatchCommand(unsigned id);
+    // Writes the document to the page's memory file and releases it and
+    // the pictures; a file that cannot be written keeps it in memory.
+    void SaveMemory() override;
+    // Reads the document back; false when the file cannot be read.
+    bool RecoverMemory() override;
+
+    // Whether the page may close: unchanged since opened or saved, or the
+    // user lets the changes go. The save offer needs the save dialog; until
+    // it exists Yes keeps the page open.
+    bool OnClose();
+    // Undo (-1) or redo (+1) one step.
+    bool StepHistory(int delta);
+    // Switches the view's current object: a busy object stays (false), a
+    // tool being left commits its work, and a tool that refuses to enter
+    // leaves no object current (false).
+    bool SelectTool(CPreviewObject* object);
+
+    // IEditedDocument
+    CQuorinImage16* GetCurLayerImage() override;
+    const CChannel8* GetSelection() override { return &m_doc.m_Channel; }
+    wxSize GetCanvasSize() override { return m_doc.m_sizeCavas; }
+    bool GetLayerPosition(const CQuorinImage16* image, wxPoint* position) override;
+    void SetModified() override { m_doc.m_bModified = true; }
+    COVDoc* GetOVDoc() override { return &m_doc; }
+    CMetaData* GetMetaData() override { return &m_metaData; }
+
+    const wchar_t* GetMemoryPath() const { return m_szMemFile; }
+    // Where commands of later subsystems go; null: they do nothing.
+    void SetCommandTargets(IEditCommandTargets* targets) { m_pTargets = targets; }
+    // The main window's program-wide commands (closing this page, about,
+    // help, settings, skins, languages); by default the page's window's.
+    using ProgramCommand = std::function<bool(unsigned id, CSTabPage* page)>;
+    void SetProgramCommand(ProgramCommand command) { m_programCommand = std::move(command); }
+    void SetAsk(Asker ask) { m_ask = std::move(ask); }
+
+    COVDoc m_doc;
+    CMetaData m_metaData;
+    COVHistory m_history;
+    CSEditView m_view;
+    // The history step at which the document was last saved.
+    int m_nSavedStep = 0;
+    // The inside/outside extraction runs in stroke mode.
+    int m_nStroke = 0;
+    // Opened in a run mode other than the normal one.
+    bool m_bPlugin = false;
+
+private:
+    wchar_t m_szMemFile[kPathLength] = {};
+    Asker m_ask;
+    IEditCommandTargets* m_pTargets = nullptr;
+    ProgramCommand m_programCommand;
+};

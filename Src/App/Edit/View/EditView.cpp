@@ -1,0 +1,669 @@
+#include "EditView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/utils.h>
+
+#include "RenderWindowHost.h"
+
+#include "BasicImageResource.h"
+#include "EditPage.h"
+#include "OVDoc.h"
+#include "QuorinApplication.h"
+#include "QuorinImage16.h"
+#include "RenderWindow.h"
+#include "PreviewObject.h"
+#include "Tool.h"
+#include "ToolCursors.h"
+#include "ToolManagement.h"
+#include "ViewCompose.h"
+#include "ViewHistogram.h"
+
+namespace {
+
+constexpr int kPanelZ = 2;
+constexpr int kOverlayZ = 3;
+constexpr int kScrollZ = 5;
+constexpr int kCursorZ = 6;
+// Key codes the current object gets as special keys besides the control
+// codes.
+constexpr int kSpecialKeys[] = {WXK_END, WXK_HOME, WXK_LEFT, WXK_UP, WXK_RIGHT, WXK_DOWN, WXK_INSERT, WXK_DELETE};
+constexpr int kMenuZ = 201;
+constexpr int kRatioItemWidth = 78;
+constexpr int kRatioFromRight = 79;
+constexpr int kHistogramWidth = 130;
+constexpr int kHistogramFromRight = 210;
+constexpr int kItemHeight = 38;
+// The picture area leaves room for the panel above and the bars.
+constexpr int kAreaRightMargin = 20;
+constexpr int kAreaBottomMargin = 60;
+constexpr int kBarSpan = CSScrollBar::kThickness;
+
+// Command panel items: id, rectangle, icon cell, tip key.
+struct PANEL_ITEM {
+    unsigned id;
+    wxRect rect;
+    int cell;
+    const char* tip;
+};
+const PANEL_ITEM kZoomItems[] = {
+    {CSEditView::kZoomInItem, {1, 1, 19, 19}, 0, "zoomin_panel"},
+    {CSEditView::kZoomOutItem, {20, 1, 19, 19}, 1, "zoomout_panel"},
+    {CSEditView::kRealSizeItem, {1, 20, 19, 19}, 2, "realsize"},
+    {CSEditView::kBestFitItem, {20, 20, 19, 19}, 3, "bestfit"},
+};
+constexpr const wchar_t* kMenuTexts[CSEditView::kMenuRatioCount] = {L"800%", L"400%", L"200%", L"100%", L"67%",
+                                                                    L"50%",  L"33%",  L"25%",  L"10%"};
+
+// The step of the marching ants, shared by every view for the process's life.
+unsigned g_nAntsStep = 0;
+
+const wchar_t* Text(const char* key)
+{
+    return g_App.m_StringTab.HaveString(wxString(key).wc_str()) ? g_App.m_StringTab.Str(key) : L"";
+}
+
+} // namespace
+
+CSEditPage* CSEditView::GetEditPage() const { return dynamic_cast<CSEditPage*>(m_pParent); }
+
+bool CSEditView::OnCreate()
+{
+    if (!CZoomableView::OnCreate())
+        return false;
+    if (!m_cmdPanel.Create(this, nullptr, kCommandPanelId, wxRect(0, 0, 100, 30), kPanelZ))
+        return false;
+    m_children.push_back(&m_cmdPanel);
+    if (!CreatePanel())
+        return false;
+    if (!m_ratioMenu.Create(nullptr, m_pTopWnd, kRatioMenuId, wxRect(0, 0, 100, 100), kMenuZ))
+        return false;
+    for (CSScrollBar* bar : {&m_vScroll, &m_hScroll}) {
+        const bool vertical = bar == &m_vScroll;
+        const wxRect r = vertical ? wxRect(0, 0, kBarSpan, 100) : wxRect(0, 0, 100, kBarSpan);
+        if (!bar->Create(this, nullptr, vertical ? kVScrollId : kHScrollId, r, kScrollZ))
+            return false;
+        bar->ShowSprite(false);
+        m_children.push_back(bar);
+    }
+    if (!m_overlay.Create(this, nullptr, kOverlayId, wxRect(0, 0, 100, 100), kOverlayZ)
+        || !m_cursor.Create(this, nullptr, kCursorId, wxRect(0, 0, 32, 32), kCursorZ))
+        return false;
+    // Not input sprites: they never stand between the pointer and the view.
+    m_children.push_back(&m_overlay);
+    m_children.push_back(&m_cursor);
+    m_overlay.ShowSprite(false);
+    m_cursor.ShowSprite(false);
+    return true;
+}
+
+bool CSEditView::DefaultSpaceHeld() { return wxGetKeyState(WXK_SPACE); }
+
+wxPoint CSEditView::GetAreaOrigin() const
+{
+    wxMutexLocker lock(m_mutex);
+    return m_rcClient.GetPosition();
+}
+
+void CSEditView::RedrawOverlay() { m_overlay.SetRedrawFlag(); }
+
+void CSEditView::SetObject(CPreviewObject* object)
+{
+    m_pObject = object;
+    {
+        wxMutexLocker lock(m_overlay.m_mutex);
+        m_overlay.m_pImage = nullptr;
+        m_overlay.m_pOverlay = object;
+    }
+    if (m_pToolPanel) {
+        wxMutexLocker lock(m_mutex);
+        m_children.erase(std::remove(m_children.begin(), m_children.end(), m_pToolPanel), m_children.end());
+        m_pToolPanel = nullptr;
+    }
+    m_overlay.ShowSprite(object != nullptr);
+    m_cursor.ShowSprite(object != nullptr);
+    if (object) {
+        object->m_pEditView = this;
+        auto* tool = static_cast<CTool*>(object);
+        if (g_Tools.IsTool(object) && tool->GetPanel()) {
+            CSprite* panel = tool->GetPanel();
+            {
+                wxMutexLocker lock(m_mutex);
+                panel->m_pParent = this;
+                m_children.push_back(panel);
+            }
+            m_pToolPanel = panel;
+            panel->MoveSprite(kToolPanelX, 0, kToolPanelWidth, kPanelHeight);
+        }
+    }
+    m_overlay.SetRedrawFlag();
+    UpdateScrollBar();
+    m_bRedrawAll = true;
+}
+
+bool CSEditView::CreatePanel()
+{
+    m_cmdIcons.Free();
+    if (!m_cmdIcons.Create(CBasicImageResource::GetSkinPath("editview.png").wc_str(), kIconCell)
+        || int(m_cmdIcons.m_images.size()) < 4 || !m_cmdIcons.Resize(kSmallIcon, 0, 4))
+        return false;
+    for (const PANEL_ITEM& item : kZoomItems)
+        if (!m_cmdPanel.AddItem(item.id, item.rect, 1, nullptr, Text(item.tip), m_cmdIcons.m_images[size_t(item.cell)]))
+            return false;
+    return m_cmdPanel.AddItem(kHistogramItem, wxRect(410, 1, kHistogramWidth, kItemHeight), CPanelSprite::kPassive,
+                              nullptr, nullptr, nullptr)
+           && m_cmdPanel.AddItem(kRatioItem, wxRect(540, 1, 60, kItemHeight), 1, nullptr, nullptr, nullptr);
+}
+
+void CSEditView::MoveSprite(int x, int y, int w, int h)
+{
+    CSprite::MoveSprite(x, y, w, h);
+    m_cmdPanel.MoveSprite(0, 0, w, kPanelHeight);
+    if (PanelItemPtr ratio = m_cmdPanel.GetItem(kRatioItem))
+        ratio->rect = wxRect(w - kRatioFromRight, 1, kRatioItemWidth, kItemHeight);
+    if (PanelItemPtr histogram = m_cmdPanel.GetItem(kHistogramItem))
+        histogram->rect = wxRect(w - kHistogramFromRight, 1, kHistogramWidth, kItemHeight);
+    wxPoint origin;
+    {
+        wxMutexLocker lock(m_mutex);
+        m_rcClient = wxRect(0, kPanelHeight, std::max(w - kAreaRightMargin, 1), std::max(h - kAreaBottomMargin, 1));
+        origin = m_rcVisible.GetPosition();
+    }
+    CaculateRect(origin);
+    m_overlay.MoveSprite(m_rcClient);
+    m_hScroll.MoveSprite(0, h - kBarSpan, std::max(w - kBarSpan, 1), kBarSpan);
+    m_vScroll.MoveSprite(w - kBarSpan, kPanelHeight, kBarSpan, std::max(h - kPanelHeight - kBarSpan, 1));
+    m_bRedrawAll = true;
+}
+
+void CSEditView::Free(bool all)
+{
+    {
+        wxMutexLocker lock(m_mutex);
+        m_bmpView.Free();
+        m_thumb.Free();
+        m_histogram.Free();
+    }
+    m_ratioMenu.Free(all);
+    m_cmdIcons.Free();
+    CZoomableView::Free(all);
+}
+
+bool CSEditView::HasBitmap()
+{
+    int w = 0, h = 0;
+    if (m_pDoc) {
+        wxMutexLocker docLock(m_pDoc->m_Lock);
+        if (!m_pDoc->m_rgpLayers.empty() && m_pDoc->m_rgpLayers.front()->m_Bmp.GetBuffer()) {
+            w = int(m_pDoc->m_rgpLayers.front()->m_Bmp.m_nWidth);
+            h = int(m_pDoc->m_rgpLayers.front()->m_Bmp.m_nHeight);
+        }
+    }
+    wxMutexLocker lock(m_mutex);
+    m_nSrcWidth = w;
+    m_nSrcHeight = h;
+    return w > 0 && h > 0;
+}
+
+void CSEditView::CaculateRect(wxPoint origin)
+{
+    if (!HasBitmap())
+        return;
+    CZoomableView::CaculateRect(origin);
+    SetRatioText();
+    UpdateView();
+    UpdateScrollBar();
+}
+
+void CSEditView::SetRatioText()
+{
+    PanelItemPtr item = m_cmdPanel.GetItem(kRatioItem);
+    if (!item)
+        return;
+    const int percent = int(m_dRatio * 100 + 0.5);
+    CQuorinImage8 text;
+    if (g_App.m_ImageResource.StringToBitmap(wxString::Format("%d%%", percent).wc_str(), &text))
+        m_cmdPanel.SetItemIcon(kRatioItem, &text);
+    m_cmdPanel.SetRedrawFlag();
+}
+
+void CSEditView::UpdateView()
+{
+    if (!HasBitmap()) {
+        wxMutexLocker lock(m_mutex);
+        m_bmpView.Free();
+        return;
+    }
+    const wxSize docSize(m_nSrcWidth, m_nSrcHeight);
+    if (m_nLastDocWidth >= 0 && (docSize.x != m_nLastDocWidth || docSize.y != m_nLastDocHeight)) {
+        m_nLastDocWidth = docSize.x;
+        m_nLastDocHeight = docSize.y;
+        CaculateRect(wxPoint(0, 0));
+        return;
+    }
+    m_nLastDocWidth = docSize.x;
+    m_nLastDocHeight = docSize.y;
+
+    wxRect visible;
+    double ratio;
+    wxSize display;
+    {
+        wxMutexLocker lock(m_mutex);
+        visible = m_rcVisible;
+        ratio = m_dRatio;
+        display = CViewCompose::DisplaySize(visible.GetSize(), ratio);
+        m_rcPicture = wxRect(m_rcClient.x + (m_rcClient.width - display.x) / 2,
+                             m_rcClient.y + (m_rcClient.height - display.y) / 2, display.x, display.y);
+    }
+    CQuorinImage16 composed;
+    if (!composed.Create(unsigned(display.x), unsigned(display.y)))
+        return;
+    CViewCompose::FillChecker(&composed);
+    bool selection = false;
+    {
+        wxMutexLocker docLock(m_pDoc->m_Lock);
+        for (const wxSharedPtr<COVLayer>& layer : m_pDoc->m_rgpLayers) {
+            wxMutexLocker layerLock(layer->m_Lock);
+            if (layer->m_bVisible && layer->m_Bmp.GetBuffer())
+                CViewCompose::MergeLayer(&composed, *layer, visible, ratio);
+        }
+        selection = m_pDoc->m_Channel.GetBuffer() != nullptr;
+    }
+    CQuorinImage8 shown;
+    if (!composed.To8Bit(&shown, 1))
+        return;
+    {
+        wxMutexLocker lock(m_mutex);
+        m_bmpView.Swap(shown);
+    }
+    if (selection)
+        UpdateSelMap();
+    UpdateViewThumb();
+    UpdateHistogram();
+    m_bRedrawAll = true;
+}
+
+void CSEditView::UpdateSelMap()
+{
+    wxSize display;
+    double ratio;
+    wxPoint origin;
+    {
+        wxMutexLocker lock(m_mutex);
+        display = m_rcPicture.GetSize();
+        ratio = m_dRatio;
+        origin = m_rcVisible.GetPosition();
+    }
+    // The render thread draws the outline under the view's mutex.
+    wxMutexLocker lock(m_mutex);
+    wxMutexLocker docLock(m_pDoc->m_Lock);
+    if (m_pDoc->m_Channel.GetBuffer())
+        m_outline.Build(m_pDoc->m_Channel, display, ratio, origin);
+}
+
+void CSEditView::UpdateScrollBar()
+{
+    SyncScrollBars(m_hScroll, m_vScroll);
+}
+
+void CSEditView::UpdateViewThumb()
+{
+    CQuorinImage8 thumb;
+    {
+        wxMutexLocker lock(m_mutex);
+        if (!CViewCompose::MakeThumbnail(m_bmpView, &thumb))
+            return;
+    }
+    m_thumb.Swap(thumb);
+}
+
+void CSEditView::UpdateHistogram()
+{
+    bool drawn;
+    {
+        wxMutexLocker docLock(m_pDoc->m_Lock);
+        const wxSharedPtr<COVLayer> layer = m_pDoc->GetCurLayer();
+        drawn = CViewHistogram::Draw(layer ? &layer->m_Bmp : nullptr, &m_histogram, kItemHeight);
+    }
+    if (drawn)
+        m_cmdPanel.SetItemIcon(kHistogramItem, &m_histogram);
+    m_cmdPanel.SetRedrawFlag();
+}
+
+void CSEditView::FreeViewBitmap()
+{
+    wxMutexLocker lock(m_mutex);
+    m_bmpView.Free();
+    m_canvas.Free();
+}
+
+bool CSEditView::CopyViewBitmap(CQuorinImage8* out, wxRect* display) const
+{
+    wxMutexLocker lock(m_mutex);
+    if (display)
+        *display = m_rcPicture;
+    return m_bmpView.GetBuffer() && out->DuplicateFrom(&m_bmpView);
+}
+
+bool CSEditView::RenderBaseLayer(unsigned now)
+{
+    if (!m_canvas.GetBuffer())
+        return false;
+    if (!m_bmpView.GetBuffer()) {
+        // Asked once until the GUI thread has composed.
+        if (!m_bRecomposeAsked.exchange(true))
+            PostMessage(SMES_VIEW_CHANGED, 0, 0, this);
+        return CZoomableView::RenderBaseLayer(now);
+    }
+    if (m_pDoc && m_pDoc->m_bModified) {
+        m_pDoc->m_bModified = false;
+        PostMessage(SMES_VIEW_CHANGED, 0, 0, this);
+    }
+    const int second = int(now / 1000);
+    const bool newSecond = second != m_nLastSecond;
+    m_nLastSecond = second;
+    const bool selection = m_pDoc && m_pDoc->m_Channel.GetBuffer();
+    if (newSecond && selection)
+        ++g_nAntsStep;
+    if (m_bRedrawAll) {
+        std::fill_n(m_canvas.GetBuffer(), m_canvas.m_nTotalPixel, g_App.m_Skin.GetColor(5));
+        CBasicImageResource::BlendImage(&m_canvas, &m_bmpView, m_rcPicture.x, m_rcPicture.y, false, wxRect(), 256);
+        if (selection)
+            m_outline.DrawAnts(&m_canvas, m_rcPicture, g_nAntsStep);
+        UpdateRectangle(wxRect(), true);
+        return true;
+    }
+    if (newSecond && selection) {
+        CBasicImageResource::BlendImage(&m_canvas, &m_bmpView, m_rcPicture.x, m_rcPicture.y, false, wxRect(), 256);
+        m_outline.DrawAnts(&m_canvas, m_rcPicture, g_nAntsStep);
+        UpdateRectangle(m_rcPicture, true);
+        return true;
+    }
+    return false;
+}
+
+bool CSEditView::ProcessMessage(SpriteMesPtr mes)
+{
+    if (g_Tools.IsTool(m_pObject)) {
+        auto* tool = static_cast<CTool*>(m_pObject);
+        const CSprite* panel = tool->GetPanel();
+        const bool fromPanel = panel && mes->sender
+                               && (mes->sender == panel || static_cast<CSprite*>(mes->sender)->m_pParent == panel);
+        if (fromPanel || (mes->code == SMES_ALGORITHM && !mes->sender)) {
+            tool->ProcessMessage(mes);
+            return CZoomableView::ProcessMessage(mes);
+        }
+    }
+    switch (mes->code) {
+    case SMES_SCROLL_UP:
+    case SMES_SCROLL_DOWN:
+    case SMES_SCROLL_POS:
+        if (mes->sender == &m_hScroll || mes->sender == &m_vScroll) {
+            const bool vertical = mes->sender == &m_vScroll;
+            wxPoint origin;
+            {
+                wxMutexLocker lock(m_mutex);
+                origin = m_rcVisible.GetPosition();
+                const int step = int(kScrollStep / m_dRatio);
+                int& axis = vertical ? origin.y : origin.x;
+                if (mes->code == SMES_SCROLL_POS)
+                    axis = static_cast<CSScrollBar*>(mes->sender)->GetPos();
+                else
+                    axis += mes->code == SMES_SCROLL_DOWN ? step : -step;
+            }
+            CaculateRect(origin);
+        }
+        break;
+    case SMES_MENU_COMMAND:
+        // Both recompose through CaculateRect.
+        if (mes->wparam == kMenuBestFit)
+            FindBestFit();
+        else if (mes->wparam >= 2 && mes->wparam < 2 + kMenuRatioCount)
+            SetRatio(kMenuRatios[mes->wparam - 2]);
+        else if (g_Tools.IsTool(m_pObject))
+            static_cast<CTool*>(m_pObject)->ProcessMessage(mes);
+        break;
+    case SMES_PANEL_CLICK:
+        ProcessPanelFeedback(unsigned(mes->wparam));
+        break;
+    case SMES_VIEW_CHANGED:
+        m_bRecomposeAsked = false;
+        UpdateView();
+        break;
+    default:
+        break;
+    }
+    return CZoomableView::ProcessMessage(mes);
+}
+
+wxPoint CSEditView::DisplayCentre() const
+{
+    wxPoint centre;
+    {
+        wxMutexLocker lock(m_mutex);
+        centre = wxPoint(m_rcPicture.x + m_rcPicture.width / 2, m_rcPicture.y + m_rcPicture.height / 2);
+    }
+    return ClientToSrc(centre, true);
+}
+
+void CSEditView::ProcessPanelFeedback(unsigned id)
+{
+    if (!m_cmdPanel.GetItem(id))
+        return;
+    switch (id) {
+    case kZoomInItem:
+    case kZoomOutItem:
+        Zoom(id == kZoomInItem, DisplayCentre());
+        break;
+    case kBestFitItem:
+        FindBestFit();
+        break;
+    case kRealSizeItem:
+        {
+            wxMutexLocker lock(m_mutex);
+            m_dRatio = 1.0;
+        }
+        CaculateRect(wxPoint(0, 0));
+        break;
+    case kRatioItem:
+        PopupRatioMenu();
+        break;
+    default:
+        break;
+    }
+    m_cmdPanel.OnLossMouseCapture();
+    m_cmdPanel.SetRedrawFlag();
+}
+
+void CSEditView::PopupRatioMenu()
+{
+    m_ratioMenu.Free(false);
+    m_ratioMenu.AddMenuItemI(L"F", kMenuBestFit, Text("bestfit"), nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    m_ratioMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
+    for (int i = 0; i < kMenuRatioCount; ++i)
+        m_ratioMenu.AddMenuItemI(nullptr, unsigned(2 + i), kMenuTexts[i], nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    m_ratioMenu.m_pOwner = this;
+    if (m_pTopWnd)
+        m_pTopWnd->PopupMenu(&m_ratioMenu, ClientToTop(wxPoint(m_rcClient.GetRight() + 1, m_rcClient.y)), true, false,
+                             this);
+}
+
+bool CSEditView::PictureFits() const
+{
+    wxMutexLocker lock(m_mutex);
+    return m_rcVisible == wxRect(0, 0, m_nSrcWidth, m_nSrcHeight);
+}
+
+bool CSEditView::OfferedToObject(wxPoint p)
+{
+    return m_pObject && !m_pSpaceHeld() && (!GetSpriteUnderCursor(p) || m_pObject->m_bCapture);
+}
+
+bool CSEditView::MayPan(wxPoint p)
+{
+    bool onPicture;
+    {
+        wxMutexLocker lock(m_mutex);
+        onPicture = m_rcPicture.Contains(p);
+    }
+    return !GetSpriteUnderCursor(p) && (!m_pObject || m_pSpaceHeld()) && HasBitmap() && onPicture && !PictureFits();
+}
+
+void CSEditView::OnMouseMove(wxPoint p, wxMouseEvent& event)
+{
+    const wxPoint relative = p - GetAreaOrigin();
+    const bool offered = OfferedToObject(p);
+    if (offered) {
+        if (m_cursor.m_pImage) {
+            if (IRenderWindowHost* host = m_pTopWnd ? m_pTopWnd->GetHost() : nullptr)
+                host->SetStockCursor(wxCURSOR_BLANK);
+            m_cursor.ShowSprite(true);
+            m_cursor.MoveCursor(p);
+        }
+        if (m_pTopWnd)
+            m_pTopWnd->Focus(this, false);
+        bool drag = false;
+        if (event.LeftIsDown())
+            drag = m_bPressed;
+        else
+            m_bPressed = false;
+        if (m_pObject->OnMouseMove(event, drag, m_ptLast, relative)) {
+            m_ptLast = relative;
+            return;
+        }
+    }
+    m_cursor.ShowSprite(false);
+    m_ptLast = offered ? relative : p;
+    if (!GetSpriteUnderCursor(p) && (!m_pObject || m_pSpaceHeld())) {
+        if (m_bPanning) {
+            wxPoint origin;
+            {
+                wxMutexLocker lock(m_mutex);
+                origin = wxPoint(m_ptPanAnchor.x - int((p.x - m_rcPicture.x) / m_dRatio + 0.5),
+                                 m_ptPanAnchor.y - int((p.y - m_rcPicture.y) / m_dRatio));
+            }
+            CaculateRect(origin);
+        }
+        OnSetCursor(p);
+    }
+    CMessageSprite::OnMouseMove(p, event);
+}
+
+void CSEditView::OnLButtonDown(wxPoint p, wxMouseEvent& event)
+{
+    if (OfferedToObject(p)) {
+        m_bPressed = true;
+        m_ptLast = p - GetAreaOrigin();
+        if (m_pObject->OnButtonDown(true, m_ptLast, event))
+            return;
+    }
+    if (MayPan(p) && !m_bPanning) {
+        SetMouseCapture();
+        m_bPanning = true;
+        m_ptPanAnchor = ClientToSrc(p, true);
+    }
+    CMessageSprite::OnLButtonDown(p, event);
+}
+
+void CSEditView::OnLButtonUp(wxPoint p, wxMouseEvent& event)
+{
+    m_bPressed = false;
+    if (OfferedToObject(p) && m_pObject->OnButtonUp(true, p - GetAreaOrigin(), event))
+        return;
+    if (m_bPanning) {
+        m_bPanning = false;
+        ReleaseMouseCapture();
+        return;
+    }
+    CMessageSprite::OnLButtonUp(p, event);
+}
+
+void CSEditView::OnRButtonDown(wxPoint p, wxMouseEvent& event)
+{
+    // Space does not matter for the right button.
+    if (m_pObject && (!GetSpriteUnderCursor(p) || m_pObject->m_bCapture)
+        && m_pObject->OnButtonDown(false, p - GetAreaOrigin(), event))
+        return;
+    CMessageSprite::OnRButtonDown(p, event);
+}
+
+void CSEditView::OnRButtonUp(wxPoint p, wxMouseEvent& event)
+{
+    if (m_pObject && (!GetSpriteUnderCursor(p) || m_pObject->m_bCapture)
+        && m_pObject->OnButtonUp(false, p - GetAreaOrigin(), event))
+        return;
+    CMessageSprite::OnRButtonUp(p, event);
+}
+
+void CSEditView::OnLButtonDbClk(wxPoint p, wxMouseEvent& event)
+{
+    if (m_pObject && (!GetSpriteUnderCursor(p) || m_pObject->m_bCapture))
+        m_pObject->OnDbClick(true, p - GetAreaOrigin(), event);
+}
+
+void CSEditView::OnLossMouseCapture()
+{
+    m_bPanning = false;
+    if (m_pObject)
+        m_pObject->OnLossCapture();
+}
+
+void CSEditView::OnMouseWheel(wxPoint p, short delta)
+{
+    if (!GetSpriteUnderCursor(p) && !m_bWheelLock)
+        CZoomableView::OnMouseWheel(p, delta);
+    CMessageSprite::OnMouseWheel(p, delta);
+}
+
+void CSEditView::OnTrackZoom(wxPoint p, double magnification)
+{
+    if (!GetSpriteUnderCursor(p))
+        CZoomableView::OnTrackZoom(p, magnification);
+    CMessageSprite::OnTrackZoom(p, magnification);
+}
+
+void CSEditView::OnKeyDown(wxKeyEvent& event)
+{
+    if (!m_pObject)
+        return;
+    const int code = event.GetKeyCode();
+    if (code == WXK_SHIFT || code == WXK_CONTROL) {
+        m_pObject->OnKeyStateChanged(event);
+    } else if (code == WXK_ESCAPE) {
+        if (CSEditPage* page = GetEditPage())
+            page->SelectTool(nullptr);
+    } else if (code <= 31 || std::find(std::begin(kSpecialKeys), std::end(kSpecialKeys), code) != std::end(kSpecialKeys)) {
+        m_pObject->OnChar(uint16_t(code), true, event);
+    } else if (code == WXK_SPACE) {
+        OnSetCursor(wxPoint(m_rect.width / 2, m_rect.height / 2));
+    }
+}
+
+void CSEditView::OnKeyUp(wxKeyEvent& event)
+{
+    if (!m_pObject)
+        return;
+    const int code = event.GetKeyCode();
+    if (code == WXK_SPACE)
+        OnSetCursor(wxPoint(m_rect.width / 2, m_rect.height / 2));
+    else if (code == WXK_SHIFT || code == WXK_CONTROL)
+        m_pObject->OnKeyStateChanged(event);
+}
+
+void CSEditView::OnChar(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (m_pObject && code > 31)
+        m_pObject->OnChar(uint16_t(code), false, event);
+}
+
+bool CSEditView::OnSetCursor(wxPoint p)
+{
+    // The current object owns the cursor over the picture.
+    if (OfferedToObject(p))
+        return true;
+    if (MayPan(p))
+        return ToolSetCursor(kToolCursorOwn);
+    return CZoomableView::OnSetCursor(p);
+}

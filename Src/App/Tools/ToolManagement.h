@@ -1,0 +1,39 @@
+#pragma once
+#include <vector>
+
+#include "EditingTools.h"
+#include "QuorinImageList.h"
+
+class CPreviewObject;
+class CTool;
+
+// The one owner of the editing tools: creates them once at start-up with
+// their icon cells of "toolbar.png" and their captions, knows which preview
+// objects are tools, and frees their panels at shut-down. Tools enter the
+// list as their classes are built.
+class CToolManagement : public IEditingTools {
+public:
+    static constexpr int kIconCell = 24;
+
+    CToolManagement();
+    ~CToolManagement() override;
+    CToolManagement(const CToolManagement&) = delete;
+    CToolManagement& operator=(const CToolManagement&) = delete;
+
+    // Loads the icon strip and creates every tool in list order, logging
+    // each step; the first failure returns false with the list empty.
+    bool Create() override;
+    // Frees every tool's panel and empties the list.
+    void Free() override;
+    // Whether the object is one of the listed tools.
+    bool IsTool(const CPreviewObject* object) const;
+
+    const std::vector<CTool*>& GetTools() const { return m_rgTools; }
+    const CQuorinImageList& GetIcons() const { return m_Icons; }
+
+private:
+    std::vector<CTool*> m_rgTools;
+    CQuorinImageList m_Icons;
+};
+
+extern CToolManagement g_Tools;

@@ -1,0 +1,50 @@
+#pragma once
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+// The work behind the rename and convert dialog, without its window: one
+// photo is renamed (its extension kept as written) or converted under a new
+// name; several photos of other types are converted into new files beside
+// them under their own names, optionally deleting each source once its
+// copy is written and checked. No existing file is ever replaced: a photo
+// whose new name is taken fails and stays as it was.
+class CRenameConvert {
+public:
+    explicit CRenameConvert(std::vector<wxString> paths);
+
+    // The image type to produce: 1 JPEG, 2 BMP, 4 PNG. With one photo it
+    // starts as the photo's own type (a plain rename), else as JPEG.
+    void SetTargetType(int type) { m_nTargetType = type; }
+    int GetTargetType() const { return m_nTargetType; }
+    // The new name of a single photo, without folder and extension.
+    void SetName(const wxString& name) { m_strName = name; }
+    void SetDeleteSources(bool on) { m_bDeleteSources = on; }
+
+    // Name without folder and extension and the extension without its dot
+    // (as written); a path shorter than 2 characters is all name.
+    static void SplitNameExt(const wxString& path, wxString& name, wxString& ext);
+    // The extension written for a target type ("jpg", "bmp", "png"); empty
+    // for other types.
+    static wxString ExtensionOf(int type);
+
+    // Whether the name can be used (one photo only): a plain name of one
+    // folder entry. Several photos keep their own names.
+    bool NameAcceptable() const;
+
+    // Processes every photo in order; progress receives 100 i / n after
+    // photo i of n. The number of photos that failed.
+    int Run(const std::function<void(int percent)>& progress = nullptr);
+    // One photo; false when it was left as it was. A source that cannot be
+    // deleted after its checked conversion still counts as success.
+    bool ProcessFile(const wxString& path);
+
+private:
+    bool Convert(const wxString& path, const wxString& target);
+
+    std::vector<wxString> m_rgPaths;
+    int m_nTargetType = 1;
+    wxString m_strName;
+    bool m_bDeleteSources = false;
+};
