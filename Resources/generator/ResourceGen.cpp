@@ -482,6 +482,45 @@ void DrawTypeBadges(Canvas& c)
     }
 }
 
+// The save dialog's pictures: the tile icons (project, JPEG, PNG, save
+// back, other formats) and the bracket that ties the tiles to the preset
+// list.
+bool DrawSaveDialog(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const std::string n = img.name;
+    if (n == "save.png") {
+        // Project: three stacked layers.
+        for (int i = 0; i < 3; ++i) {
+            const float y = 30 - float(i) * 9;
+            c.Fill(Polygon({{6, y}, {24, y - 8}, {42, y}, {24, y + 8}}), i == 2 ? kAccent : kSecondary, 0);
+            c.Fill(Outline(Polygon({{6, y}, {24, y - 8}, {42, y}, {24, y + 8}}), 1.2f), kDark, 0);
+        }
+        // JPEG and PNG: a framed picture with its format's name.
+        const char* names[2] = {"JPG", "PNG"};
+        for (int i = 0; i < 2; ++i) {
+            const float ox = float(48 * (i + 1));
+            Panel(c, 5, 7, 38, 34, 4, kRaised, kSecondary, ox);
+            c.Fill(Polygon({{9, 30}, {19, 18}, {28, 30}}), kDim, ox);
+            c.Fill(Circle(33, 15, 3.5f), kWarn, ox);
+            c.Fill(RoundRect(9, 31, 30, 8, 2), i == 0 ? kAccent : Hex(0x8a5fbf), ox);
+            c.Fill(PixelText(names[i], 24 - PixelTextWidth(names[i], 1) / 2, 33, 1), kWhite, ox);
+        }
+        // Save back: a picture with an arrow turning back into it.
+        Panel(c, 14, 16, 28, 26, 4, kRaised, kSecondary, 144);
+        c.Fill(Union({Arc(18, 18, 11, 180, 300, 2.4f), Polygon({{24, 6}, {30, 10}, {23, 14}})}), kAccent, 144);
+        // Other formats: a page with a folded corner and three dots.
+        c.Fill(Polygon({{10, 5}, {31, 5}, {38, 12}, {38, 43}, {10, 43}}), kSecondary, 192);
+        c.Fill(Polygon({{31, 5}, {38, 12}, {31, 12}}), kDim, 192);
+        for (int i = 0; i < 3; ++i)
+            c.Fill(Circle(17 + float(i) * 7, 28, 2.2f), kDark, 192);
+    } else if (n == "include.png") {
+        c.Fill(Union({Polyline({{4, 4}, {12, 4}, {12, 60}, {4, 60}}, 2), Segment(12, 32, 18, 32, 2)}), kAccent);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Draws one picture of the manifest.
 // The application shell's pictures: the main tab frame, the help button
 // and the strip of menu icons (each cell a framed number until the menus
@@ -609,7 +648,7 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
-    if (DrawShell(img, c) || DrawExtraction(img, c)) {
+    if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

@@ -71,6 +71,8 @@ public:
         return image == layer;
     }
     void SetModified() override { modified = true; }
+    COVDoc* GetOVDoc() override { return nullptr; }
+    CMetaData* GetMetaData() override { return nullptr; }
 
     CQuorinImage16* layer = nullptr;
     CChannel8 selection;

@@ -69,6 +69,8 @@ public:
         return image == layer;
     }
     void SetModified() override { modified = true; }
+    COVDoc* GetOVDoc() override { return nullptr; }
+    CMetaData* GetMetaData() override { return nullptr; }
     CChannel8 selection;
     CQuorinImage16* layer = nullptr;
     bool modified = false;

@@ -83,6 +83,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"ok.png", ResourceFolder::Skin, 24, 1, 24},
     // The about box (the version line ends at x 529, its top at y 279).
     {"about.png", ResourceFolder::Skin, 560, 1, 320},
+    // The save dialog: tile icons (project, JPEG, PNG, save back, other
+    // formats) and the bracket towards the preset list.
+    {"save.png", ResourceFolder::Skin, 48, 5, 48},
+    {"include.png", ResourceFolder::Skin, 20, 1, 64},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -110,6 +114,10 @@ inline constexpr const char* kResourceKeys[] = {
     // Brush and new-layer dialogs.
     "dlgBrush", "brushSize", "brushSoftness", "brushOpacity", "dlgNewLayer", "newLayerName", "newLayerFill",
     "newLayerPick", "dlgDemo",
+    // The save dialog.
+    "dlgSave", "quickSaveTitle", "quickSaveTip", "SaveProject", "ProjTip", "SaveBackTip", "SaveJpeg", "JpegTip",
+    "SaveOther", "Save PNG", "PNGTip", "Askoverwriteorg", "ErrorSave", "saveotherformatfilter",
+    "jpgfilter",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -167,6 +175,10 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_NEWLAYER", 5101, "wxButton"},
     // The picture demonstration.
     {"IDD_DLG_DEMO", 5100, "wxButton"},
+    // The save dialog.
+    {"IDD_DLG_SAVE", 1004, "wxListBox"},
+    {"IDD_DLG_SAVE", 1005, "wxStaticText"},
+    {"IDD_DLG_SAVE", 1057, "wxStaticText"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

@@ -2,6 +2,8 @@
 #include <wx/gdicmn.h>
 
 class CChannel8;
+class CMetaData;
+class COVDoc;
 class CQuorinImage16;
 
 // What the dialog bases use of the document of the current edit page.
@@ -18,4 +20,10 @@ public:
     virtual bool GetLayerPosition(const CQuorinImage16* image, wxPoint* position) = 0;
     // Marks the document changed so that its view redraws.
     virtual void SetModified() = 0;
+    // The layered document itself, which the save dialog flattens and
+    // writes; null when the page holds none.
+    virtual COVDoc* GetOVDoc() = 0;
+    // The page's metadata (the kept EXIF block and its summary); null when
+    // the photo brought none.
+    virtual CMetaData* GetMetaData() = 0;
 };

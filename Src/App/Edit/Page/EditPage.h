@@ -66,6 +66,8 @@ public:
     wxSize GetCanvasSize() override { return m_doc.m_sizeCavas; }
     bool GetLayerPosition(const CQuorinImage16* image, wxPoint* position) override;
     void SetModified() override { m_doc.m_bModified = true; }
+    COVDoc* GetOVDoc() override { return &m_doc; }
+    CMetaData* GetMetaData() override { return &m_metaData; }
 
     const wchar_t* GetMemoryPath() const { return m_szMemFile; }
     // Where commands of later subsystems go; null: they do nothing.
