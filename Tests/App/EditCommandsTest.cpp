@@ -53,7 +53,7 @@ const std::map<unsigned, std::string> kExpected = [] {
     range(16001, 16998, "view", false);
     m[18001] = "panel 13";
     m[18002] = "panel 12";
-    m[20001] = "panel 11";
+    m[20001] = "save";
     m[20002] = "panel 22";
     for (unsigned id : {21001u, 21003u, 21004u, 21006u, 21010u, 21011u})
         m[id] = "program " + std::to_string(id);
@@ -102,6 +102,11 @@ TEST(EditCommands, EveryIdReachesItsAction)
         targets.Note("program", id);
         return true;
     });
+    // The page's own save, noted the same way.
+    page.SetSaver([&](CSEditPage&) {
+        targets.calls.push_back("save");
+        return false;
+    });
     int checked = 0;
     for (const auto& [id, what] : kExpected) {
         // Posted on to the view, whose selection commands come with the
@@ -114,6 +119,16 @@ TEST(EditCommands, EveryIdReachesItsAction)
         ++checked;
     }
     EXPECT_EQ(checked, int(kExpected.size()) - 998);
+
+    // A save that did not happen leaves the saved step; one that did marks
+    // the page saved at its current step.
+    page.m_nSavedStep = 42;
+    page.DispatchCommand(20001);
+    EXPECT_EQ(page.m_nSavedStep, 42);
+    page.SetSaver([](CSEditPage&) { return true; });
+    page.DispatchCommand(20001);
+    EXPECT_EQ(page.m_nSavedStep, page.m_history.GetCurStep());
+    EXPECT_NE(page.m_nSavedStep, 42);
 
     // Ignored ids reach nothing.
     targets.calls.clear();

@@ -308,9 +308,15 @@ TEST(EditPageWindow, APhotoOpensAtBestFitAndZoomPanUndoRedoChangeTheScreen)
         << "the redone edit never reached the screen";
     EXPECT_TRUE(shot.SaveFile("EditPageWindowTest-5-redone.png", wxBITMAP_TYPE_PNG));
 
-    // Closing the changed page asks; Yes (save) keeps it open until the
-    // save dialog exists.
+    // Closing the changed page asks; Yes runs the save, and a save that
+    // did not happen keeps the page open.
+    int saves = 0;
+    page->SetSaver([&](CSEditPage&) {
+        ++saves;
+        return false;
+    });
     EXPECT_FALSE(shell.workspace.OnClosePage(page));
+    EXPECT_EQ(saves, 1);
     ASSERT_EQ(shell.questions.size(), 1u);
     EXPECT_EQ(shell.questions[0], L"onclosesave");
 }

@@ -15,11 +15,14 @@
 #include "RenderLock.h"
 #include "RenderWindow.h"
 #include "SMessageDlg.h"
+#include "SaveDlg.h"
 #include "Tool.h"
 
 namespace {
 
 constexpr int kViewZ = 1;
+// The view panel's save command.
+constexpr int kSavePanelCommand = 11;
 // The workspace hotkeys, all with Ctrl.
 constexpr int kHotkeys[] = {'Z', 'Y'};
 
@@ -29,9 +32,16 @@ int DefaultAsk(const wchar_t* key, int icon, int buttons)
     return QuorinMessageBox(text, icon, buttons, false);
 }
 
+bool SaveWithDialog(CSEditPage& page)
+{
+    CSaveDlg dlg;
+    dlg.m_pEdited = &page;
+    return dlg.Create("IDD_DLG_SAVE", wxRect()) && dlg.DoModal() == CDialogSprite::kIDOK;
+}
+
 } // namespace
 
-CSEditPage::CSEditPage(const wchar_t* title) : CSTabPage(title), m_ask(DefaultAsk)
+CSEditPage::CSEditPage(const wchar_t* title) : CSTabPage(title), m_ask(DefaultAsk), m_save(SaveWithDialog)
 {
     m_nClassID |= PAGE_EDIT;
 }
@@ -144,7 +154,11 @@ void CSEditPage::DispatchCommand(unsigned id)
             targets->OpenDialog(this, id);
         break;
     case EDIT_ACTION::kViewPanel:
-        if (targets)
+        // Save is the page's own; information, wizard and print belong to
+        // other subsystems.
+        if (command->arg == kSavePanelCommand)
+            OnSave();
+        else if (targets)
             targets->ViewPanelCommand(this, unsigned(command->arg));
         break;
     case EDIT_ACTION::kHistoryPane:
@@ -253,13 +267,21 @@ bool CSEditPage::OnClose()
         m_pTopWnd->UnRegisterHotkey(this);
     if (m_history.GetCurStep() == m_nSavedStep)
         return true;
-    // Until the save dialog exists the changes can only be let go.
-    if (m_ask(L"onclosesave", MSGBOX_ICON_WARNING, MSGBOX_YESNO) == MSGBOX_ID_NO)
+    // No lets the changes go; Yes closes once they were saved.
+    if (m_ask(L"onclosesave", MSGBOX_ICON_WARNING, MSGBOX_YESNO) == MSGBOX_ID_NO || OnSave())
         return true;
     if (m_pTopWnd)
         for (int key : kHotkeys)
             m_pTopWnd->RegisterHotkey(this, unsigned(key), false, false, true);
     return false;
+}
+
+bool CSEditPage::OnSave()
+{
+    if (!m_save(*this))
+        return false;
+    m_nSavedStep = m_history.GetCurStep();
+    return true;
 }
 
 CQuorinImage16* CSEditPage::GetCurLayerImage()

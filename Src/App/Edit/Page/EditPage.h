@@ -49,10 +49,12 @@ public:
     // Reads the document back; false when the file cannot be read.
     bool RecoverMemory() override;
 
-    // Whether the page may close: unchanged since opened or saved, or the
-    // user lets the changes go. The save offer needs the save dialog; until
-    // it exists Yes keeps the page open.
+    // Whether the page may close: unchanged since opened or saved, the user
+    // lets the changes go, or saves them when asked.
     bool OnClose();
+    // Runs the save dialog on this page's document; true when something was
+    // saved, and the page then counts as saved at its current step.
+    bool OnSave();
     // Undo (-1) or redo (+1) one step.
     bool StepHistory(int delta);
     // Switches the view's current object: a busy object stays (false), a
@@ -77,6 +79,10 @@ public:
     using ProgramCommand = std::function<bool(unsigned id, CSTabPage* page)>;
     void SetProgramCommand(ProgramCommand command) { m_programCommand = std::move(command); }
     void SetAsk(Asker ask) { m_ask = std::move(ask); }
+    // What saving the page does; by default the save dialog. True when
+    // something was saved.
+    using Saver = std::function<bool(CSEditPage& page)>;
+    void SetSaver(Saver save) { m_save = std::move(save); }
 
     COVDoc m_doc;
     CMetaData m_metaData;
@@ -92,6 +98,7 @@ public:
 private:
     wchar_t m_szMemFile[kPathLength] = {};
     Asker m_ask;
+    Saver m_save;
     IEditCommandTargets* m_pTargets = nullptr;
     ProgramCommand m_programCommand;
 };
