@@ -1,5 +1,5 @@
 // The multi-shot merges on 24-megapixel 8-bit photos (no peer: the stereo
-// search is the Part's own exhaustive one and has no counterpart):
+// search is our own exhaustive block search and has no counterpart):
 //   stereo alignment - the block search of a stereo pair whose second photo
 //                      shows the scene 23 pixels to the right and 9 up, at
 //                      one helper and at one per processor; the shift found
