@@ -9,18 +9,13 @@
 
 #include <sys/stat.h>
 
+#include "FileBytes.h"
 #include "Clipboard.h"
 #include "TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class ClipboardFilesTest : public ::testing::Test {
 protected:
@@ -54,19 +49,19 @@ TEST_F(ClipboardFilesTest, CopyDirCopiesTheWholeTreeAndKeepsWhatTheTargetHas)
 {
     temp.Write("target/album/raw/b.dng", "kept");
     EXPECT_TRUE(CClipboard::wxCopyDir(Path("source/album"), Path("target/album/")));
-    EXPECT_EQ(Read(Dir("target/album/a.jpg")), "A");
-    EXPECT_EQ(Read(Dir("target/album/.hidden")), "H");
-    EXPECT_EQ(Read(Dir("target/album/raw/b.dng")), "kept");
-    EXPECT_EQ(Read(Dir("target/album/raw/deep/c.tif")), "C");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/a.jpg")), "A");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/.hidden")), "H");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/raw/b.dng")), "kept");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/raw/deep/c.tif")), "C");
     // Made with all its parents; a source that is missing fails.
     EXPECT_TRUE(CClipboard::wxCopyDir(Path("source/album/raw"), Path("target/x/y/z")));
-    EXPECT_EQ(Read(Dir("target/x/y/z/deep/c.tif")), "C");
+    EXPECT_EQ(ReadFileBytes(Dir("target/x/y/z/deep/c.tif")), "C");
     EXPECT_FALSE(CClipboard::wxCopyDir(Path("source/nothing"), Path("target/n")));
     EXPECT_FALSE(fs::exists(Dir("target/n")));
     // A target that is a file cannot hold the tree.
     temp.Write("target/file", "F");
     EXPECT_FALSE(CClipboard::wxCopyDir(Path("source/album"), Path("target/file")));
-    EXPECT_EQ(Read(Dir("target/file")), "F");
+    EXPECT_EQ(ReadFileBytes(Dir("target/file")), "F");
 }
 
 TEST_F(ClipboardFilesTest, CopyingAndMovingNeverOverwriteAFile)
@@ -75,12 +70,12 @@ TEST_F(ClipboardFilesTest, CopyingAndMovingNeverOverwriteAFile)
     temp.Write("target/album/a.jpg", "old a");
     EXPECT_FALSE(CClipboard::PasteFiles(List({"source/note.txt", "source/album"}), Path("target"), false));
     EXPECT_FALSE(CClipboard::PasteFiles(List({"source/note.txt"}), Path("target"), true));
-    EXPECT_EQ(Read(Dir("target/note.txt")), "old note");
-    EXPECT_EQ(Read(Dir("target/album/a.jpg")), "old a");
-    EXPECT_EQ(Read(Dir("target/album/raw/deep/c.tif")), "C");
+    EXPECT_EQ(ReadFileBytes(Dir("target/note.txt")), "old note");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/a.jpg")), "old a");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/raw/deep/c.tif")), "C");
     // The sources are untouched.
-    EXPECT_EQ(Read(Dir("source/note.txt")), "N");
-    EXPECT_EQ(Read(Dir("source/album/a.jpg")), "A");
+    EXPECT_EQ(ReadFileBytes(Dir("source/note.txt")), "N");
+    EXPECT_EQ(ReadFileBytes(Dir("source/album/a.jpg")), "A");
     // A list the target holds none of is copied whole.
     EXPECT_TRUE(CClipboard::PasteFiles(List({"source/album/raw"}), Path("target"), false));
 }
@@ -89,9 +84,9 @@ TEST_F(ClipboardFilesTest, MovingAFolderRemovesOnlyWhatWasCopied)
 {
     // Into a folder that holds none of its names: the tree moves.
     EXPECT_TRUE(CClipboard::PasteFiles(List({"source/album", "source/note.txt"}), Path("target"), true));
-    EXPECT_EQ(Read(Dir("target/album/raw/deep/c.tif")), "C");
-    EXPECT_EQ(Read(Dir("target/album/.hidden")), "H");
-    EXPECT_EQ(Read(Dir("target/note.txt")), "N");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/raw/deep/c.tif")), "C");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/.hidden")), "H");
+    EXPECT_EQ(ReadFileBytes(Dir("target/note.txt")), "N");
     EXPECT_FALSE(fs::exists(Dir("source/album")));
     EXPECT_FALSE(fs::exists(Dir("source/note.txt")));
 
@@ -99,9 +94,9 @@ TEST_F(ClipboardFilesTest, MovingAFolderRemovesOnlyWhatWasCopied)
     // keeps stay in the source, with the folders that hold them.
     temp.Write("source/album/raw/b.dng", "newer");
     EXPECT_FALSE(CClipboard::PasteFiles(List({"target/album"}), Path("source"), true));
-    EXPECT_EQ(Read(Dir("source/album/raw/b.dng")), "newer");
-    EXPECT_EQ(Read(Dir("source/album/a.jpg")), "A");
-    EXPECT_EQ(Read(Dir("target/album/raw/b.dng")), "B");
+    EXPECT_EQ(ReadFileBytes(Dir("source/album/raw/b.dng")), "newer");
+    EXPECT_EQ(ReadFileBytes(Dir("source/album/a.jpg")), "A");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/raw/b.dng")), "B");
     EXPECT_FALSE(fs::exists(Dir("target/album/a.jpg")));
     EXPECT_FALSE(fs::exists(Dir("target/album/raw/deep")));
 }
@@ -112,9 +107,9 @@ TEST_F(ClipboardFilesTest, AFolderThatCannotBeCopiedStaysWhereItWas)
     fs::create_directories(Dir("target/album"));
     temp.Write("target/album/raw", "a file");
     EXPECT_FALSE(CClipboard::PasteFiles(List({"source/album"}), Path("target"), true));
-    EXPECT_EQ(Read(Dir("source/album/a.jpg")), "A");
-    EXPECT_EQ(Read(Dir("source/album/raw/deep/c.tif")), "C");
-    EXPECT_EQ(Read(Dir("target/album/raw")), "a file");
+    EXPECT_EQ(ReadFileBytes(Dir("source/album/a.jpg")), "A");
+    EXPECT_EQ(ReadFileBytes(Dir("source/album/raw/deep/c.tif")), "C");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/raw")), "a file");
 }
 
 TEST_F(ClipboardFilesTest, RefusesDotNamesSelfCopiesAndFoldersIntoThemselves)
@@ -137,14 +132,14 @@ TEST_F(ClipboardFilesTest, RefusesDotNamesSelfCopiesAndFoldersIntoThemselves)
         SCOPED_TRACE(std::string(r.path) + " -> " + r.folder);
         EXPECT_FALSE(CClipboard::PasteFiles(List({r.path}), Path(r.folder), r.move));
     }
-    EXPECT_EQ(Read(Dir("source/note.txt")), "N");
-    EXPECT_EQ(Read(Dir("source/album/a.jpg")), "A");
+    EXPECT_EQ(ReadFileBytes(Dir("source/note.txt")), "N");
+    EXPECT_EQ(ReadFileBytes(Dir("source/album/a.jpg")), "A");
     EXPECT_FALSE(fs::exists(Dir("source/album/raw/album")));
     EXPECT_FALSE(fs::exists(Dir("target/source")));
     // A pipe inside a folder is never opened: the copy leaves it out, and a
     // move leaves it in the source.
     EXPECT_FALSE(CClipboard::PasteFiles(List({"source/album"}), Path("target"), true));
-    EXPECT_EQ(Read(Dir("target/album/a.jpg")), "A");
+    EXPECT_EQ(ReadFileBytes(Dir("target/album/a.jpg")), "A");
     EXPECT_FALSE(fs::exists(Dir("target/album/pipe")));
     EXPECT_TRUE(fs::is_fifo(Dir("source/album/pipe")));
     EXPECT_FALSE(fs::exists(Dir("source/album/a.jpg")));

@@ -9,6 +9,7 @@
 
 #include "DroppedFiles.h"
 #include "FolderNode.h"
+#include "FileBytes.h"
 #include "FolderTree.h"
 #include "QuorinImageList.h"
 #include "SCheckFolderTree.h"
@@ -25,12 +26,6 @@ void Touch(const fs::path& p, const std::string& bytes = "x")
 {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 CFolderNode* Child(CFolderNode* node, size_t i) { return static_cast<CFolderNode*>(node->m_childs.at(i)); }
@@ -225,24 +220,24 @@ TEST_F(FolderTreeTest, DroppedPicturesMoveButNeverReplaceAFile)
     Touch(drop / "new.jpg", "new picture");
     Touch(drop / "notes.txt", "text");
     Touch(drop / "p1.jpg", "same name as a picture in five");
-    const std::string kept = ReadText(root / "five" / "p1.jpg");
+    const std::string kept = ReadFileBytes(root / "five" / "p1.jpg");
     const int moved = CDroppedFiles::MoveIntoFolder(
         (root / "five").wstring(), {(drop / "new.jpg").wstring(), (drop / "notes.txt").wstring(),
                                     (drop / "p1.jpg").wstring()});
     EXPECT_EQ(moved, 1);
-    EXPECT_EQ(ReadText(root / "five" / "new.jpg"), "new picture");
+    EXPECT_EQ(ReadFileBytes(root / "five" / "new.jpg"), "new picture");
     EXPECT_FALSE(fs::exists(drop / "new.jpg"));
     EXPECT_TRUE(fs::exists(drop / "notes.txt"));
     EXPECT_FALSE(fs::exists(root / "five" / "notes.txt"));
-    EXPECT_EQ(ReadText(root / "five" / "p1.jpg"), kept) << "the folder's own file stays";
-    EXPECT_EQ(ReadText(drop / "p1.jpg"), "same name as a picture in five") << "the dropped one stays too";
+    EXPECT_EQ(ReadFileBytes(root / "five" / "p1.jpg"), kept) << "the folder's own file stays";
+    EXPECT_EQ(ReadFileBytes(drop / "p1.jpg"), "same name as a picture in five") << "the dropped one stays too";
 
     // Nor is a link of the picture's name replaced, even one leading nowhere.
     fs::create_symlink(drop / "nowhere", root / "five" / "dangling.jpg");
     Touch(drop / "dangling.jpg", "dropped");
     EXPECT_EQ(CDroppedFiles::MoveIntoFolder((root / "five").wstring() + L"/", {(drop / "dangling.jpg").wstring()}), 0);
     EXPECT_TRUE(fs::is_symlink(root / "five" / "dangling.jpg"));
-    EXPECT_EQ(ReadText(drop / "dangling.jpg"), "dropped");
+    EXPECT_EQ(ReadFileBytes(drop / "dangling.jpg"), "dropped");
 }
 
 TEST_F(FolderTreeTest, BreadcrumbNamesAndInheritedChecks)

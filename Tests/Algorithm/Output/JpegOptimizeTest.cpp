@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../EngineFixture.h"
+#include "FileBytes.h"
 #include "ImageCodec.h"
 #include "JpegHeaderFacts.h"
 #include "JpegOptimize.h"
@@ -32,12 +33,6 @@ void NoisyPicture(CQuorinImage8& img, unsigned w, unsigned h, unsigned seed = 7,
             const auto v = [&](int base) { return uint8_t(std::clamp(base + d(rng), 0, 255)); };
             img.GetRow(y)[x] = CPixel8{v(int(x * 255 / w)), v(int(y * 255 / h)), v(128), 255};
         }
-}
-
-std::vector<uint8_t> ReadBytes(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // A block on these two pictures, the other settings at their defaults.
@@ -283,7 +278,7 @@ TEST(JpegOptimizeTest, QualitySearchFindsTheHighestQualityThatFits)
         CJpegOptimize opt;
         opt.m_pParam = &p;
         EXPECT_EQ(opt.DoAlgorithm(), c.ok) << c.what;
-        const std::vector<uint8_t> file = ReadBytes(out);
+        const std::vector<uint8_t> file = FileBytes(out);
         const int64_t target = int64_t(p.nTargetKB) * 1024;
         if (!c.ok) {
             EXPECT_EQ(opt.GetFailure(), CJpegOptimize::kTargetMissed) << c.what;
@@ -326,7 +321,7 @@ TEST(JpegOptimizeTest, TrialModeAndShrinkingWriteNothingOrFit)
     p.byPolicy = 1;
     p.byAction = JPEG_OPTIMIZE_PARAM::kActionWrite;
     ASSERT_TRUE(opt.DoAlgorithm());
-    const std::vector<uint8_t> file = ReadBytes(out);
+    const std::vector<uint8_t> file = FileBytes(out);
     EXPECT_LT(file.size(), size_t(0.9 * 10 * 1024));
     const JpegHeaderFacts facts = ReadJpegHeaderFacts(file);
     EXPECT_LT(facts.width, 256u);
@@ -349,7 +344,7 @@ TEST(JpegOptimizeTest, WrittenFileUsesTheWinningTable)
     ASSERT_TRUE(opt.DoAlgorithm());
     // Without the adaptive table the file is the image core's JPEG at 72 dpi.
     ASSERT_TRUE(CImageCodec::SaveJpegFile(corePath.wc_str(), &src, 50, 72));
-    EXPECT_EQ(ReadBytes(plainPath), ReadBytes(corePath));
+    EXPECT_EQ(FileBytes(plainPath), FileBytes(corePath));
 
     // With it, the file carries the table that won the trial (quality 50
     // leaves a table unscaled).
@@ -357,7 +352,7 @@ TEST(JpegOptimizeTest, WrittenFileUsesTheWinningTable)
         p.bAdpQTable = 1;
         p.bOptMore = reduce;
         ASSERT_TRUE(opt.DoAlgorithm());
-        const std::vector<uint8_t> file = ReadBytes(plainPath);
+        const std::vector<uint8_t> file = FileBytes(plainPath);
         EXPECT_EQ(file.size(), opt.m_nTrialSize);
         const JpegHeaderFacts facts = ReadJpegHeaderFacts(file);
         EXPECT_EQ(unsigned(facts.quant2), opt.m_byPlainTable ? 10u : opt.m_rgAdaptiveTable[2]);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "GpsPlaceNames.h"
 #include "TempFolder.h"
 
@@ -32,11 +33,6 @@ std::string AsString(const Bytes& b)
     return std::string(b.begin(), b.end());
 }
 
-Bytes ReadFile(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 TEST(GpsPlaceNames, ANameBelongsToPlacesOfItsLevelWithinItsTolerance)
@@ -95,7 +91,7 @@ TEST(GpsPlaceNames, RenamingReplacesTheStoredNameAndTheFileHoldsOneRecord)
     const std::wstring name = L"Greater London";
     for (size_t i = 0; i < name.size(); ++i)
         Put32(expected, 2 + 536 + 4 * i, uint32_t(name[i]));
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(FileBytes(path), expected);
 
     CGpsPlaceNames again;
     ASSERT_TRUE(again.Load(path, wxString()));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "UserCatalogFile.h"
 
@@ -59,12 +60,6 @@ USER_CATALOG Catalog(const std::wstring& name, std::vector<USER_CATALOG> childre
     return c;
 }
 
-Bytes ReadFile(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 UCF::LoadResult ParseBytes(const Bytes& b, std::vector<USER_CATALOG>& out)
 {
     return UCF::Parse(b.data(), b.size(), out);
@@ -111,7 +106,7 @@ TEST(UserCatalogFile, WritesTheRecordLayoutByteForByte)
     TempFolder temp;
     const wxString path = temp.Path() + "UserSearchTree.db";
     ASSERT_TRUE(UCF::Save(path, {sea}));
-    const Bytes written = ReadFile(path);
+    const Bytes written = FileBytes(path);
     ASSERT_EQ(written.size(), 2u * 7857u);
     EXPECT_EQ(written, Join({first, second}));
     EXPECT_EQ(written[0], 0xAF); // 7855
@@ -274,7 +269,7 @@ TEST(UserCatalogFile, MissingFilesAndFailedSavesLeaveTheOldFile)
 
     const wxString path = temp.Path() + "UserSearchTree.db";
     ASSERT_TRUE(UCF::Save(path, {Catalog(L"Kept")}));
-    const Bytes before = ReadFile(path);
+    const Bytes before = FileBytes(path);
     USER_CATALOG tooDeep = Catalog(L"D");
     USER_CATALOG* at = &tooDeep;
     for (int i = 0; i < UCF::kMaxDepth; ++i) {
@@ -285,7 +280,7 @@ TEST(UserCatalogFile, MissingFilesAndFailedSavesLeaveTheOldFile)
     EXPECT_FALSE(UCF::Save(path, {tooDeep}, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(UCF::Save(temp.Path() + "no-such-folder/UserSearchTree.db", {Catalog(L"X")}, &error));
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(FileBytes(path), before);
     ASSERT_EQ(UCF::Load(path, back), UCF::LoadResult::Ok);
     EXPECT_EQ(Shape(back), L"Kept");
 }
