@@ -21,6 +21,7 @@
 #include "HisHead.h"
 #include "LosslessCodec.h"
 #include "ModalTestSupport.h"
+#include "PanelClick.h"
 #include "OVHistory.h"
 #include "SButton.h"
 
@@ -156,19 +157,6 @@ int CountNear(const wxImage& shot, wxRect r, Hue hue)
 
 wxRect OnWindow(const CSprite& sprite) { return sprite.ClientToTop(wxRect(0, 0, sprite.m_rect.width, sprite.m_rect.height)); }
 
-// A press and release on a panel item, as the pointer gives them.
-void ClickItem(CPanelSprite& panel, unsigned id)
-{
-    PanelItemPtr item = panel.GetItem(id);
-    if (!item)
-        return;
-    const wxPoint p(item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2);
-    wxMouseEvent event(wxEVT_LEFT_DOWN);
-    panel.OnMouseMove(p, event);
-    panel.OnLButtonDown(p, event);
-    panel.OnLButtonUp(p, event);
-}
-
 void PressKey(CMessageSprite* sprite, int key)
 {
     wxKeyEvent event = KeyDown(key);
@@ -262,7 +250,7 @@ TEST_F(FilterDialogWindow, PreviewsBlendsAppliesAndCancelsBackToTheLayerBeforeTh
         EXPECT_GT(CountNear(shot, OnWindow(shown.m_viewAfter), Hue::Yellow), 1000);
 
         // Side by side: the photo on the left, the result on the right.
-        ClickItem(shown.m_panel, CFilterDialog::kViewSideItem);
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, CFilterDialog::kViewSideItem));
         EXPECT_TRUE(PumpUntil([&] { return shown.GetViewMode() == CFilterDialog::kModeSide; }, kLimitMs));
         EXPECT_TRUE(shown.m_viewBefore.m_bVisible && shown.m_viewAfter.m_bVisible);
         EXPECT_EQ(shown.m_viewBefore.m_rect.width + shown.m_viewAfter.m_rect.width, shown.m_rcView.width);
@@ -284,7 +272,7 @@ TEST_F(FilterDialogWindow, PreviewsBlendsAppliesAndCancelsBackToTheLayerBeforeTh
                 opacity->SetValue(typed);
                 PressKey(ok, WXK_RETURN);
             });
-            ClickItem(shown.m_panel, CFilterDialog::kBlendItem);
+            EXPECT_TRUE(ClickPanelItem(shown.m_panel, CFilterDialog::kBlendItem));
             EXPECT_TRUE(PumpUntil([&] { return blendUser.Ran() && shown.Session().GetOpacity() == 50; }, kLimitMs))
                 << "the blend dialog never handed back 50 %";
         }
@@ -388,7 +376,7 @@ TEST_F(FilterDialogWindow, TheSelectionLimitsTheResultAndTheMaskMenuChangesIt)
 
         // The menu: the whole image and the current selection, the latter
         // ticked.
-        ClickItem(shown.m_panel, CFilterDialog::kMaskItem);
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, CFilterDialog::kMaskItem));
         CSMenu& menu = shown.m_menuMask;
         if (!PumpUntil([&] { return menu.m_bVisible && menu.GetItemCount() == 2; }, kLimitMs)) {
             ADD_FAILURE() << "the mask menu never opened";
@@ -450,7 +438,7 @@ TEST_F(FilterDialogWindow, TheBottomLayerUnderAVisibleLayerPreviewsOnTheDocument
             << "the edit view never showed the result";
         Shot("6-on-the-document");
         // Back to the views: the dialog takes its width again.
-        ClickItem(shown.m_panel, CFilterDialog::kViewAfterItem);
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, CFilterDialog::kViewAfterItem));
         EXPECT_TRUE(PumpUntil([&] { return shown.GetViewMode() == CFilterDialog::kModeAfter; }, kLimitMs));
         EXPECT_EQ(shown.m_rect.width, shown.m_sizeLayout.x + shown.m_rcView.width + 40);
         PressKey(&shown, WXK_ESCAPE);

@@ -16,6 +16,7 @@
 #include "HDRDialog.h"
 #include "ImageCodec.h"
 #include "ModalTestSupport.h"
+#include "PanelClick.h"
 #include "SMessageDlg.h"
 #include "SliderSprite.h"
 
@@ -73,18 +74,6 @@ wxImage Shot(EditShell& shell, const char* name)
     if (shot.IsOk())
         shot.SaveFile(wxString("MultiShotDialogsWindowTest-") + name + ".png", wxBITMAP_TYPE_PNG);
     return shot;
-}
-
-void ClickItem(CPanelSprite& panel, unsigned id)
-{
-    PanelItemPtr item = panel.GetItem(id);
-    if (!item)
-        return;
-    const wxPoint p(item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2);
-    wxMouseEvent event(wxEVT_LEFT_DOWN);
-    panel.OnMouseMove(p, event);
-    panel.OnLButtonDown(p, event);
-    panel.OnLButtonUp(p, event);
 }
 
 bool SameImage(const CQuorinImage16& a, const CQuorinImage16& b)
@@ -268,7 +257,7 @@ TEST(MultiShotDialogsWindow, StereoPairLinesUpShowsBothWaysAndWritesAnMpoFile)
         EXPECT_GT(redBlue.width, 0);
         Shot(shell, "4-red-blue");
 
-        ClickItem(shown.m_panel, C3DMergeDlg::kSideBySideItem);
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, C3DMergeDlg::kSideBySideItem));
         EXPECT_TRUE(PumpUntil([&] { return !shown.m_bRedBlue; }, kLimitMs));
         EXPECT_TRUE(shown.m_panel.GetItem(C3DMergeDlg::kSideBySideItem)->checked);
         const wxRect sideBySide = shown.m_rcDisplay;
@@ -280,15 +269,15 @@ TEST(MultiShotDialogsWindow, StereoPairLinesUpShowsBothWaysAndWritesAnMpoFile)
                             press);
         EXPECT_EQ(shown.m_pair.Block(), block);
         // Back and forth: the display keeps its size.
-        ClickItem(shown.m_panel, C3DMergeDlg::kRedBlueItem);
-        ClickItem(shown.m_panel, C3DMergeDlg::kSideBySideItem);
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, C3DMergeDlg::kRedBlueItem));
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, C3DMergeDlg::kSideBySideItem));
         EXPECT_TRUE(PumpUntil([&] { return shown.m_rcDisplay == sideBySide; }, kLimitMs));
 
         // Swapping twice gives the first left photo and its shift back.
         const CQuorinImage8* first = shown.m_pair.Left();
-        ClickItem(shown.m_panel, C3DMergeDlg::kSwapItem);
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, C3DMergeDlg::kSwapItem));
         EXPECT_TRUE(PumpUntil([&] { return shown.m_pair.ShiftX() == -12; }, kLimitMs));
-        ClickItem(shown.m_panel, C3DMergeDlg::kSwapItem);
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, C3DMergeDlg::kSwapItem));
         EXPECT_TRUE(PumpUntil([&] { return shown.m_pair.ShiftX() == 12 && shown.m_pair.Left() == first; }, kLimitMs));
 
         // A click in the left half's active zone moves the block there; the
