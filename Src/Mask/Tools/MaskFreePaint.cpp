@@ -5,7 +5,6 @@
 #include "BasicImageResource.h"
 #include "MaskDoc.h"
 #include "QuorinApplication.h"
-#include "SmartEdge.h"
 
 namespace {
 // The Shift key's own press and release carry the state before them.
@@ -128,11 +127,6 @@ void CMaskFreePaint::OnUpdateImage()
 void CMaskFreePaint::OnPaintEnd()
 {
     UpdateStatus(m_bShiftHeld);
-    if (!m_bSmartEdge || !m_pDoc)
-        return;
-    CSmartEdge pass;
-    wxRect reach;
-    pass.Run(*m_pDoc, m_stroke.m_Mask, &reach);
-    // The undo step covers whatever the pass may have changed.
-    AddToStep(reach);
+    if (m_bSmartEdge)
+        RefineStrokeEdge();
 }

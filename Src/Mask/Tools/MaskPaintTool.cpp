@@ -12,6 +12,7 @@
 #include "QuorinApplication.h"
 #include "QuorinMemory.h"
 #include "RenderWindow.h"
+#include "SmartEdge.h"
 
 namespace {
 constexpr const char* kSection = "PaintSettings";
@@ -310,4 +311,14 @@ wxRect CMaskPaintTool::GetStepRect() const
     if (stroke.IsEmpty())
         return m_rcStepExtra;
     return m_rcStepExtra.IsEmpty() ? stroke : stroke.Union(m_rcStepExtra);
+}
+
+void CMaskPaintTool::RefineStrokeEdge()
+{
+    if (!m_pDoc)
+        return;
+    CSmartEdge pass;
+    wxRect reach;
+    pass.Run(*m_pDoc, m_stroke.m_Mask, &reach);
+    AddToStep(reach);
 }

@@ -81,6 +81,9 @@ protected:
     void SetPointer(wxPoint viewPoint) { m_ptPointer = viewPoint; }
     // The end of the stroke changed pixels of this box too.
     void AddToStep(const wxRect& box);
+    // The smart edge pass around the stroke, at its end; what it may have
+    // changed joins the stroke's undo step.
+    void RefineStrokeEdge();
 
     // Document-sized footprint of the current stroke.
     CStrokeMask m_stroke;

@@ -15,7 +15,6 @@
 #include "QuorinApplication.h"
 #include "QuorinImageList.h"
 #include "SMessageDlg.h"
-#include "SmartEdge.h"
 
 namespace {
 constexpr int kIconCell = 24;
@@ -330,12 +329,4 @@ void CMaskReMatte::MatteBackgroundOnly()
     }
 }
 
-void CMaskReMatte::OnPaintEnd()
-{
-    if (!m_pDoc)
-        return;
-    CSmartEdge pass;
-    wxRect reach;
-    pass.Run(*m_pDoc, m_stroke.m_Mask, &reach);
-    AddToStep(reach);
-}
+void CMaskReMatte::OnPaintEnd() { RefineStrokeEdge(); }
