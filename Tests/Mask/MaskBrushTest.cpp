@@ -86,6 +86,17 @@ template <class Tool>
     return ::testing::AssertionSuccess();
 }
 
+// Calls visit(x, y, e) for every pixel of the document that the stroke
+// covers with strength e, as a plain pass over the whole document does.
+template <class Visit>
+void ForEachStroked(const CChannel8& stroke, Visit visit)
+{
+    for (unsigned y = 0; y < stroke.m_nHeight; ++y)
+        for (unsigned x = 0; x < stroke.m_nWidth; ++x)
+            if (const unsigned e = stroke.GetRow(y)[x])
+                visit(x, y, e);
+}
+
 bool MakeDoc(CMaskDoc& doc, unsigned seed)
 {
     CQuorinImage16 photo;
@@ -105,18 +116,17 @@ TEST(MaskFeatherToolTest, PiecesMatchTheWholeDocumentPassAndCompound)
     BrushProbe<CMaskFeatherTool> brush;
     ASSERT_TRUE(brush.Prepare(doc, 15, 50));
     auto whole = [](const CChannel8& stroke, const CQuorinImage16& copy, CQuorinImage16& work) {
-        for (unsigned y = 1; y + 1 < work.m_nHeight; ++y)
-            for (unsigned x = 1; x + 1 < work.m_nWidth; ++x) {
-                const unsigned e = stroke.GetRow(y)[x];
-                if (!e)
-                    continue;
-                unsigned sum = 0;
-                for (unsigned v = y - 1; v <= y + 1; ++v)
-                    for (unsigned u = x - 1; u <= x + 1; ++u)
-                        sum += copy.GetRow(v)[u].a;
-                uint16_t& a = work.GetRow(y)[x].a;
-                a = uint16_t((e * (sum / 9) + (255 - e) * a) / 255);
-            }
+        ForEachStroked(stroke, [&](unsigned x, unsigned y, unsigned e) {
+            // The outermost rows and columns keep their alpha.
+            if (x == 0 || y == 0 || x + 1 == work.m_nWidth || y + 1 == work.m_nHeight)
+                return;
+            unsigned sum = 0;
+            for (unsigned v = y - 1; v <= y + 1; ++v)
+                for (unsigned u = x - 1; u <= x + 1; ++u)
+                    sum += copy.GetRow(v)[u].a;
+            uint16_t& a = work.GetRow(y)[x].a;
+            a = uint16_t((e * (sum / 9) + (255 - e) * a) / 255);
+        });
     };
     ASSERT_TRUE(DragMatchesWholePass(brush, doc, whole));
     // The brush reaches past the right edge: the outermost column keeps its alpha.
@@ -166,22 +176,18 @@ TEST(MaskFreePaintTest, AddingAndErasingMatchTheWholeDocumentPass)
         brush.m_bAddMode = c.add;
         brush.m_bRecoverColor = c.recover;
         auto whole = [&](const CChannel8& stroke, const CQuorinImage16& copy, CQuorinImage16& work) {
-            for (unsigned y = 0; y < work.m_nHeight; ++y)
-                for (unsigned x = 0; x < work.m_nWidth; ++x) {
-                    const unsigned e = stroke.GetRow(y)[x];
-                    if (!e)
-                        continue;
-                    const CPixel16 k = copy.GetRow(y)[x], s = src.GetRow(y)[x];
-                    CPixel16& w = work.GetRow(y)[x];
-                    const unsigned h = (255 - e) * k.a;
-                    w.a = uint16_t(c.add ? (h + e * 65535) / 255 : h / 255);
-                    if (c.add && c.recover) {
-                        const unsigned o = w.a >> 8;
-                        w.b = uint16_t((s.b * o + k.b * (255 - o)) / 255);
-                        w.g = uint16_t((s.g * o + k.g * (255 - o)) / 255);
-                        w.r = uint16_t((s.r * o + k.r * (255 - o)) / 255);
-                    }
+            ForEachStroked(stroke, [&](unsigned x, unsigned y, unsigned e) {
+                const CPixel16 k = copy.GetRow(y)[x], s = src.GetRow(y)[x];
+                CPixel16& w = work.GetRow(y)[x];
+                const unsigned h = (255 - e) * k.a;
+                w.a = uint16_t(c.add ? (h + e * 65535) / 255 : h / 255);
+                if (c.add && c.recover) {
+                    const unsigned o = w.a >> 8;
+                    w.b = uint16_t((s.b * o + k.b * (255 - o)) / 255);
+                    w.g = uint16_t((s.g * o + k.g * (255 - o)) / 255);
+                    w.r = uint16_t((s.r * o + k.r * (255 - o)) / 255);
                 }
+            });
         };
         ASSERT_TRUE(DragMatchesWholePass(brush, doc, whole));
         ++ran;
@@ -255,24 +261,20 @@ TEST(MaskDesatToolTest, PiecesMatchTheWholeDocumentPassAndAnUnsetTargetGreys)
     CColorSpace::RGBToHSL(&targetHsl, 1);
     EXPECT_EQ(targetHsl.g, 0);
     auto whole = [&](const CChannel8& stroke, const CQuorinImage16& copy, CQuorinImage16& work) {
-        for (unsigned y = 0; y < work.m_nHeight; ++y)
-            for (unsigned x = 0; x < work.m_nWidth; ++x) {
-                const unsigned e = stroke.GetRow(y)[x];
-                if (!e)
-                    continue;
-                const CPixel16 k = copy.GetRow(y)[x];
-                CPixel16 hsl = k;
-                CColorSpace::RGBToHSL(&hsl, 1);
-                const unsigned w = brush.GetWeight(hsl.r) * e / 255;
-                if (!w)
-                    continue;
-                CPixel16 rep{hsl.b, targetHsl.g, targetHsl.r, 65535};
-                CColorSpace::HSLToRGB(&rep, 1);
-                CPixel16& o = work.GetRow(y)[x];
-                o.b = uint16_t((rep.b * w + k.b * (255 - w)) / 255);
-                o.g = uint16_t((rep.g * w + k.g * (255 - w)) / 255);
-                o.r = uint16_t((rep.r * w + k.r * (255 - w)) / 255);
-            }
+        ForEachStroked(stroke, [&](unsigned x, unsigned y, unsigned e) {
+            const CPixel16 k = copy.GetRow(y)[x];
+            CPixel16 hsl = k;
+            CColorSpace::RGBToHSL(&hsl, 1);
+            const unsigned w = brush.GetWeight(hsl.r) * e / 255;
+            if (!w)
+                return;
+            CPixel16 rep{hsl.b, targetHsl.g, targetHsl.r, 65535};
+            CColorSpace::HSLToRGB(&rep, 1);
+            CPixel16& o = work.GetRow(y)[x];
+            o.b = uint16_t((rep.b * w + k.b * (255 - w)) / 255);
+            o.g = uint16_t((rep.g * w + k.g * (255 - w)) / 255);
+            o.r = uint16_t((rep.r * w + k.r * (255 - w)) / 255);
+        });
     };
     ASSERT_TRUE(DragMatchesWholePass(brush, doc, whole));
     // At the click's centre the stroke is full: the green became a grey of
@@ -341,19 +343,15 @@ TEST(MaskReMatteTest, BackdropColoursOnlyLowerAlphaLikeTheWholeDocumentPass)
     const CQuorinImage16& src = doc.m_SrcImage;
     auto whole = [&](const CChannel8& stroke, const CQuorinImage16& copy, CQuorinImage16& work) {
         const CPixelMatte matte;
-        for (unsigned y = 0; y < work.m_nHeight; ++y)
-            for (unsigned x = 0; x < work.m_nWidth; ++x) {
-                const unsigned e = stroke.GetRow(y)[x];
-                if (!e)
-                    continue;
-                const CPixel16 s = src.GetRow(y)[x];
-                double a = work.GetRow(y)[x].a / 65535.0;
-                for (const CPixel16& b : back)
-                    a = std::min(a, CPixelMatte::EstimateAlpha(s, b, true));
-                a = std::min(a, CPixelMatte::EstimateAlpha_2Clr(s, back[0], back[1]));
-                const unsigned t = matte.CountReversePixel(s, a).a;
-                work.GetRow(y)[x].a = uint16_t((e * t + (255 - e) * copy.GetRow(y)[x].a) / 255);
-            }
+        ForEachStroked(stroke, [&](unsigned x, unsigned y, unsigned e) {
+            const CPixel16 s = src.GetRow(y)[x];
+            double a = work.GetRow(y)[x].a / 65535.0;
+            for (const CPixel16& b : back)
+                a = std::min(a, CPixelMatte::EstimateAlpha(s, b, true));
+            a = std::min(a, CPixelMatte::EstimateAlpha_2Clr(s, back[0], back[1]));
+            const unsigned t = matte.CountReversePixel(s, a).a;
+            work.GetRow(y)[x].a = uint16_t((e * t + (255 - e) * copy.GetRow(y)[x].a) / 255);
+        });
     };
     ASSERT_TRUE(DragMatchesWholePass(brush, doc, whole));
     int lowered = 0;
