@@ -307,7 +307,6 @@ void CMaskReMatte::MatteBackgroundOnly()
         return;
     const wxRect r = m_stroke.GetRect().Intersect(wxRect(0, 0, int(work.m_nWidth), int(work.m_nHeight)));
     const CPixelMatte matte;
-    const size_t n = m_back.size();
     for (int y = r.y; y < r.y + r.height; ++y) {
         const uint8_t* stroke = m_stroke.m_Mask.GetRow(unsigned(y));
         const CPixel16* src = source.GetRow(unsigned(y));
@@ -317,16 +316,25 @@ void CMaskReMatte::MatteBackgroundOnly()
             const unsigned e = stroke[x];
             if (e == 0)
                 continue;
-            double a = out[x].a / 65535.0;
-            for (size_t i = 0; i < n; ++i)
-                a = std::min(a, CPixelMatte::EstimateAlpha(src[x], m_back[i], true));
-            for (size_t i = 0; i < n; ++i)
-                for (size_t j = i + 1; j < n; ++j)
-                    a = std::min(a, CPixelMatte::EstimateAlpha_2Clr(src[x], m_back[i], m_back[j]));
-            const unsigned t = matte.CountReversePixel(src[x], a).a;
+            unsigned t = 0;
+            // A clear pixel stays clear: the colour distances cannot raise it.
+            if (out[x].a != 0)
+                t = BackdropAlpha(matte, src[x], out[x].a);
             out[x].a = uint16_t((e * t + (255 - e) * copy[x].a) / 255);
         }
     }
+}
+
+unsigned CMaskReMatte::BackdropAlpha(const CPixelMatte& matte, const CPixel16& pixel, uint16_t alpha) const
+{
+    const size_t n = m_back.size();
+    double a = alpha / 65535.0;
+    for (size_t i = 0; i < n; ++i)
+        a = std::min(a, CPixelMatte::EstimateAlpha(pixel, m_back[i], true));
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            a = std::min(a, CPixelMatte::EstimateAlpha_2Clr(pixel, m_back[i], m_back[j]));
+    return matte.CountReversePixel(pixel, a).a;
 }
 
 void CMaskReMatte::OnPaintEnd() { RefineStrokeEdge(); }

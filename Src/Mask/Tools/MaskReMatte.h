@@ -6,6 +6,8 @@
 #include "Pixel.h"
 #include "QuorinImage8.h"
 
+class CPixelMatte;
+
 // The re-matte brush: recomputes the alpha of painted pixels from colours the
 // user picks in the source (up to six of the object and six of the
 // backdrop). With both lists the stroke area is re-matted by the per-pixel
@@ -68,6 +70,8 @@ private:
     // to the backdrop colours; each piece compounds, so the whole stroke
     // rectangle is visited.
     void MatteBackgroundOnly();
+    // The backdrop matte of one source pixel from the alpha it has now.
+    unsigned BackdropAlpha(const CPixelMatte& matte, const CPixel16& pixel, uint16_t alpha) const;
 
     std::vector<CPixel16> m_fore;
     std::vector<CPixel16> m_back;
