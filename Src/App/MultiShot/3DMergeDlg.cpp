@@ -211,8 +211,7 @@ bool C3DMergeDlg::OnOK()
         if (!UnderWaitCursor([&] { return SaveMPO(path); }) && m_pMessageBox)
             m_pMessageBox(g_App.m_StringTab.Str("ErrorSave"), MSGBOX_ICON_ERROR, MSGBOX_OK, false);
     }
-    m_nEndCode = kIDOK;
-    return true;
+    return CDialogSprite::OnOK();
 }
 
 void C3DMergeDlg::Free(bool all)
