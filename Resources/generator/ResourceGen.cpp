@@ -673,10 +673,20 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
-// The filter dialogs' view-mode strip: 0 before, 1 after, 2 top and bottom,
+// The stereo dialog's buttons, and the filter dialogs' view-mode strip: 0 before, 1 after, 2 top and bottom,
 // 3 side by side, 4 on the document, 5 blend mode, 6 mask set, 7 no mask.
 bool DrawFilterFrame(const RESOURCE_IMAGE& img, Canvas& c)
 {
+    if (std::string(img.name) == "3dmerge.png") {
+        // Swap, side by side, red-blue.
+        c.Fill(Union({Polyline({{5, 9}, {19, 9}}, 2), Polygon({{15, 5}, {20, 9}, {15, 13}})}), kText, 0);
+        c.Fill(Union({Polyline({{19, 16}, {5, 16}}, 2), Polygon({{9, 12}, {4, 16}, {9, 20}})}), kText, 0);
+        c.Fill(RoundRect(3, 6, 8.5f, 12, 1.5f), kDim, 24);
+        c.Fill(RoundRect(12.5f, 6, 8.5f, 12, 1.5f), kAccent, 24);
+        c.Fill(Circle(9, 12, 6), Hex(0xe0504a, 0.9f), 48);
+        c.Fill(Circle(15, 12, 6), Hex(0x3c8cf0, 0.8f), 48);
+        return true;
+    }
     if (std::string(img.name) != "viewmode.png")
         return false;
     const Colour before = Hex(0x8c8c8c), after = kAccent;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <fstream>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "HisHead.h"
 #include "LosslessCodec.h"
 #include "ModalTestSupport.h"
+#include "PanelClick.h"
 #include "OVHistory.h"
 #include "SButton.h"
 
@@ -156,19 +158,6 @@ int CountNear(const wxImage& shot, wxRect r, Hue hue)
 
 wxRect OnWindow(const CSprite& sprite) { return sprite.ClientToTop(wxRect(0, 0, sprite.m_rect.width, sprite.m_rect.height)); }
 
-// A press and release on a panel item, as the pointer gives them.
-void ClickItem(CPanelSprite& panel, unsigned id)
-{
-    PanelItemPtr item = panel.GetItem(id);
-    if (!item)
-        return;
-    const wxPoint p(item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2);
-    wxMouseEvent event(wxEVT_LEFT_DOWN);
-    panel.OnMouseMove(p, event);
-    panel.OnLButtonDown(p, event);
-    panel.OnLButtonUp(p, event);
-}
-
 void PressKey(CMessageSprite* sprite, int key)
 {
     wxKeyEvent event = KeyDown(key);
@@ -262,7 +251,7 @@ TEST_F(FilterDialogWindow, PreviewsBlendsAppliesAndCancelsBackToTheLayerBeforeTh
         EXPECT_GT(CountNear(shot, OnWindow(shown.m_viewAfter), Hue::Yellow), 1000);
 
         // Side by side: the photo on the left, the result on the right.
-        ClickItem(shown.m_panel, CFilterDialog::kViewSideItem);
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, CFilterDialog::kViewSideItem));
         EXPECT_TRUE(PumpUntil([&] { return shown.GetViewMode() == CFilterDialog::kModeSide; }, kLimitMs));
         EXPECT_TRUE(shown.m_viewBefore.m_bVisible && shown.m_viewAfter.m_bVisible);
         EXPECT_EQ(shown.m_viewBefore.m_rect.width + shown.m_viewAfter.m_rect.width, shown.m_rcView.width);
@@ -271,6 +260,12 @@ TEST_F(FilterDialogWindow, PreviewsBlendsAppliesAndCancelsBackToTheLayerBeforeTh
         EXPECT_LT(CountNear(shot, OnWindow(shown.m_viewBefore), Hue::Cyan) * 20,
                   CountNear(shot, OnWindow(shown.m_viewBefore), Hue::Red));
         EXPECT_GT(CountNear(shot, OnWindow(shown.m_viewAfter), Hue::Cyan), 500);
+        // Zooming one view zooms the other with it.
+        const double ratio = shown.m_viewAfter.m_dRatio;
+        EXPECT_TRUE(shown.m_viewBefore.Zoom(true, wxPoint(kPhotoWidth / 2, kPhotoHeight / 2)));
+        EXPECT_TRUE(PumpUntil([&] { return shown.m_viewAfter.m_dRatio > ratio; }, kLimitMs))
+            << "the after view kept its zoom";
+        EXPECT_DOUBLE_EQ(shown.m_viewAfter.m_dRatio, shown.m_viewBefore.m_dRatio);
 
         // Normal blend at 50 %: every sample is the truncated mean of a
         // value and its inverse, 65535 * 50 / 100 = 32767.
@@ -284,7 +279,7 @@ TEST_F(FilterDialogWindow, PreviewsBlendsAppliesAndCancelsBackToTheLayerBeforeTh
                 opacity->SetValue(typed);
                 PressKey(ok, WXK_RETURN);
             });
-            ClickItem(shown.m_panel, CFilterDialog::kBlendItem);
+            EXPECT_TRUE(ClickPanelItem(shown.m_panel, CFilterDialog::kBlendItem));
             EXPECT_TRUE(PumpUntil([&] { return blendUser.Ran() && shown.Session().GetOpacity() == 50; }, kLimitMs))
                 << "the blend dialog never handed back 50 %";
         }
@@ -370,9 +365,22 @@ TEST_F(FilterDialogWindow, TheSelectionLimitsTheResultAndTheMaskMenuChangesIt)
         for (int y = 0; y < kPhotoHeight; ++y)
             for (int x = 0; x < kPhotoWidth; ++x)
                 selection.GetRow(unsigned(y))[x] = x < kPhotoWidth / 3 ? 255 : 0;
+        // A saved selection: the right third, kept as its bounding box.
+        wxSharedPtr<SEL_MASK> saved(new SEL_MASK);
+        ASSERT_TRUE(saved->mask.Create(kPhotoWidth / 3, kPhotoHeight));
+        std::fill_n(saved->mask.GetBuffer(), size_t(kPhotoWidth / 3) * kPhotoHeight, uint8_t(255));
+        std::wcscpy(saved->szName, L"right");
+        saved->x = kPhotoWidth - kPhotoWidth / 3;
+        saved->nCanvasWidth = kPhotoWidth;
+        saved->nCanvasHeight = kPhotoHeight;
+        page->m_doc.m_rgpSelMasks.push_back(saved);
     }
     auto limited = [&](const CPixel16& p, uint32_t i) {
         const bool inside = int(i % kPhotoWidth) < kPhotoWidth / 3;
+        return SamePixel(p, inside ? Inverted(before.GetBuffer()[i]) : before.GetBuffer()[i]);
+    };
+    auto rightThird = [&](const CPixel16& p, uint32_t i) {
+        const bool inside = int(i % kPhotoWidth) >= kPhotoWidth - kPhotoWidth / 3;
         return SamePixel(p, inside ? Inverted(before.GetBuffer()[i]) : before.GetBuffer()[i]);
     };
     const int stepsBefore = page->m_history.GetStepCount();
@@ -386,11 +394,11 @@ TEST_F(FilterDialogWindow, TheSelectionLimitsTheResultAndTheMaskMenuChangesIt)
         EXPECT_EQ(shown.Session().GetMask(), &page->m_doc.m_Channel);
         EXPECT_NE(shown.m_panel.GetItem(CFilterDialog::kMaskItem), nullptr);
 
-        // The menu: the whole image and the current selection, the latter
-        // ticked.
-        ClickItem(shown.m_panel, CFilterDialog::kMaskItem);
+        // The menu: the whole image, the current selection (ticked), a
+        // separator and the saved selection.
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, CFilterDialog::kMaskItem));
         CSMenu& menu = shown.m_menuMask;
-        if (!PumpUntil([&] { return menu.m_bVisible && menu.GetItemCount() == 2; }, kLimitMs)) {
+        if (!PumpUntil([&] { return menu.m_bVisible && menu.GetItemCount() == 4; }, kLimitMs)) {
             ADD_FAILURE() << "the mask menu never opened";
             return shown.EndDialog(CDialogSprite::kIDCancel);
         }
@@ -409,10 +417,29 @@ TEST_F(FilterDialogWindow, TheSelectionLimitsTheResultAndTheMaskMenuChangesIt)
             << "the whole image was not inverted";
         EXPECT_EQ(shown.Session().GetMask(), nullptr);
 
+        // The saved selection, expanded to the canvas, limits the next one.
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, CFilterDialog::kMaskItem));
+        if (!PumpUntil([&] { return menu.m_bVisible && menu.GetItemCount() == 4; }, kLimitMs)) {
+            ADD_FAILURE() << "the mask menu did not open again";
+            return shown.EndDialog(CDialogSprite::kIDCancel);
+        }
+        const int savedItem = menu.FindItem(nullptr, CFilterDialog::kFirstSavedMask);
+        if (savedItem < 0) {
+            ADD_FAILURE() << "the saved selection is not listed";
+            return shown.EndDialog(CDialogSprite::kIDCancel);
+        }
+        EXPECT_EQ(menu.GetItem(savedItem)->text, L"right");
+        EXPECT_TRUE(menu.GetItem(menu.FindItem(nullptr, CFilterDialog::kMaskWhole))->checked);
+        menu.ClickMenuItem(savedItem);
+        EXPECT_TRUE(PumpUntil([&] { return shown.previews == 3 && !g_AThread->m_bRunning && EveryPixel(*Layer(), rightThird); },
+                              kLimitMs))
+            << "the saved selection did not limit the result";
+        EXPECT_EQ(shown.GetSavedMaskIndex(), 0);
+
         // Back to the selection: the step then joins no scheme.
         EXPECT_TRUE(shown.ChooseMask(CFilterDialog::kMaskSelection));
         shown.Preview();
-        EXPECT_TRUE(PumpUntil([&] { return shown.previews == 3 && !g_AThread->m_bRunning && EveryPixel(*Layer(), limited); },
+        EXPECT_TRUE(PumpUntil([&] { return shown.previews == 4 && !g_AThread->m_bRunning && EveryPixel(*Layer(), limited); },
                               kLimitMs));
         Shot("5-selection");
         PressKey(shown.GetDlgItem(CDialogSprite::kIDOK), WXK_RETURN);
@@ -450,7 +477,7 @@ TEST_F(FilterDialogWindow, TheBottomLayerUnderAVisibleLayerPreviewsOnTheDocument
             << "the edit view never showed the result";
         Shot("6-on-the-document");
         // Back to the views: the dialog takes its width again.
-        ClickItem(shown.m_panel, CFilterDialog::kViewAfterItem);
+        EXPECT_TRUE(ClickPanelItem(shown.m_panel, CFilterDialog::kViewAfterItem));
         EXPECT_TRUE(PumpUntil([&] { return shown.GetViewMode() == CFilterDialog::kModeAfter; }, kLimitMs));
         EXPECT_EQ(shown.m_rect.width, shown.m_sizeLayout.x + shown.m_rcView.width + 40);
         PressKey(&shown, WXK_ESCAPE);

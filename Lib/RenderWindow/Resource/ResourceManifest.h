@@ -94,6 +94,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // The filter dialogs' view-mode strip: before, after, top and bottom,
     // side by side, on the document, blend mode, mask set, no mask.
     {"viewmode.png", ResourceFolder::Skin, 16, 8, 16},
+    // The stereo dialog's buttons: swap, side by side, red-blue.
+    {"3dmerge.png", ResourceFolder::Skin, 24, 3, 24},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -136,6 +138,9 @@ inline constexpr const char* kResourceKeys[] = {
     // The filter dialogs.
     "viewBefore", "viewAfter", "viewCompH", "viewCompV", "viewPreview", "viewBlendMode", "viewMask",
     "menuMaskSelAll", "menuMaskSelCur", "errorApply", "btnApply",
+    // The HDR and stereo dialogs.
+    "dlgHDR", "hdrShadow", "hdrMid", "hdrHigh", "hdrEnhance", "hdrRadius", "dlg3D", "dlg3DSwap", "dlg3DLeftRight",
+    "dlg3DRedBlue", "dlg3DAlign", "mpofile",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -207,6 +212,19 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_SAVE", 1004, "wxListBox"},
     {"IDD_DLG_SAVE", 1005, "wxStaticText"},
     {"IDD_DLG_SAVE", 1057, "wxStaticText"},
+    // The HDR merge (in the filter frame's control column).
+    {"IDD_DLG_HDR", 1141, "wxSlider"},
+    {"IDD_DLG_HDR", 1203, "wxSlider"},
+    {"IDD_DLG_HDR", 1204, "wxSlider"},
+    {"IDD_DLG_HDR", 1205, "wxSlider"},
+    {"IDD_DLG_HDR", 1130, "wxSlider"},
+    {"IDD_DLG_HDR", 5100, "wxButton"},
+    {"IDD_DLG_HDR", 5101, "wxButton"},
+    // The stereo picture.
+    {"IDD_DLG_3DMAKER", 1099, "wxStaticText"},
+    {"IDD_DLG_3DMAKER", 1121, "wxStaticText"},
+    {"IDD_DLG_3DMAKER", 5100, "wxButton"},
+    {"IDD_DLG_3DMAKER", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

@@ -29,7 +29,9 @@ constexpr uint8_t kGuideGrey = 80;
 // A disabled button is drawn faded.
 constexpr int kDisabledAlpha = 96;
 
-enum ItemCondition { kAlways, kWithDocument, kWithMasks };
+// kOnEditPage: the document is the current edit page's, so the page can
+// show the layer in place.
+enum ItemCondition { kAlways, kOnEditPage, kWithDocument, kWithMasks };
 
 struct VIEW_ITEM {
     unsigned id;
@@ -48,7 +50,7 @@ constexpr VIEW_ITEM kViewItems[] = {
     {CFilterDialog::kViewAfterItem, 20, kCheckKind, "viewAfter", 1, kAlways},
     {CFilterDialog::kViewSideItem, 40, kCheckKind, "viewCompH", 3, kAlways},
     {CFilterDialog::kViewStackItem, 60, kCheckKind, "viewCompV", 2, kAlways},
-    {CFilterDialog::kViewDocumentItem, 80, kCheckKind, "viewPreview", 4, kWithDocument},
+    {CFilterDialog::kViewDocumentItem, 80, kCheckKind, "viewPreview", 4, kOnEditPage},
     {CFilterDialog::kBlendItem, 120, kPushKind, "viewBlendMode", 5, kWithDocument},
     {CFilterDialog::kMaskItem, 140, kPushKind, "viewMask", CFilterDialog::kIconMaskSet, kWithMasks},
 };
@@ -121,9 +123,10 @@ bool CFilterDialog::OnInitDialog()
         return false;
     SetViewMode(kModeAfter);
     EnableApply(false);
-    // Under a visible layer the bottom layer's result only shows in place.
+    // Under a visible layer the bottom layer's result only shows in place,
+    // on the edit page that holds it.
     IEditedDocument* doc = m_session.GetDoc();
-    if (COVDoc* ov = doc ? doc->GetOVDoc() : nullptr) {
+    if (COVDoc* ov = doc && doc == CAlgorithmDialog::GetDocument() ? doc->GetOVDoc() : nullptr) {
         wxMutexLocker lock(ov->m_Lock);
         if (ov->m_nCurLayer == 0 && ov->m_rgpLayers.size() > 1 && ov->m_rgpLayers[1]->m_bVisible)
             SetViewMode(kModeDocument);
@@ -164,8 +167,10 @@ bool CFilterDialog::CreatePanel()
         return false;
     IEditedDocument* doc = m_session.GetDoc();
     const bool masks = SelectionWithPixels(doc) || SavedMaskCount(doc) > 0;
+    const bool onPage = doc && doc == CAlgorithmDialog::GetDocument();
     for (const VIEW_ITEM& item : kViewItems) {
-        if ((item.condition == kWithDocument && !doc) || (item.condition == kWithMasks && !masks))
+        if ((item.condition == kWithDocument && !doc) || (item.condition == kOnEditPage && !onPage)
+            || (item.condition == kWithMasks && !masks))
             continue;
         if (!m_panel.AddItem(item.id, wxRect(0, item.y, kItemSide, kItemSide), item.kind, nullptr,
                              g_App.m_StringTab.Str(item.tip), m_icons.m_images[item.icon]))

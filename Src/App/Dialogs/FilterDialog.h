@@ -24,7 +24,8 @@ class COVDoc;
 // A subclass: calls CFilterDialog::OnInitDialog first and ends its own with
 // Preview(); in OnPreview runs its algorithm on g_AThread with GetSource(),
 // GetDestination() and step 0; previews again on its own control messages;
-// in OnOK calls CFilterDialog::OnOK and then Backup with its record.
+// in OnOK calls CFilterDialog::OnOK and, when that closed the dialog, Backup
+// with its record.
 class CFilterDialog : public CAlgorithmDialog {
 public:
     enum : unsigned {

@@ -1,6 +1,5 @@
 #include "SaveDlg.h"
 
-#include <wx/filedlg.h>
 
 #include <algorithm>
 
@@ -18,6 +17,8 @@
 #include "QuorinApplication.h"
 #include "RenderWindow.h"
 #include "SMessageDlg.h"
+#include "SaveFileChooser.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -30,26 +31,6 @@ constexpr wchar_t kKeyJpeg[] = L"SaveJPG";
 constexpr wchar_t kKeyOthers[] = L"SaveOthers";
 constexpr wchar_t kKeyPng[] = L"SavePNG";
 constexpr wchar_t kKeyLayer[] = L"SaveLayer";
-
-bool ToolkitFileChooser(const wxString& folder, const wxString& name, const wxString& wildcard, wxString* path)
-{
-    wxFileDialog chooser(nullptr, wxString(), folder, name, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (chooser.ShowModal() != wxID_OK)
-        return false;
-    *path = chooser.GetPath();
-    return true;
-}
-
-template <class Work>
-auto UnderWaitCursor(const Work& work)
-{
-    if (g_pMainWindow)
-        g_pMainWindow->BeginWaitCursor(wxRect());
-    const auto result = work();
-    if (g_pMainWindow)
-        g_pMainWindow->EndWaitCursor();
-    return result;
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "JpegPresets.h"
 #include "MetroPanel.h"
 #include "QuorinImageList.h"
+#include "SaveFileChooser.h"
 
 class CFlatSimpleList;
 class CMetaData;
@@ -36,8 +37,7 @@ public:
 
     // Asks for the file to write: proposed folder and name, the toolkit's
     // wildcard; the chosen path, false when the user cancelled.
-    using FileChooser =
-        std::function<bool(const wxString& folder, const wxString& name, const wxString& wildcard, wxString* path)>;
+    using FileChooser = SaveFileChooser;
     // The program's message box (text, icon, button set); the answer.
     using MessageBox = std::function<int(const wxString& text, int icon, int buttons)>;
 

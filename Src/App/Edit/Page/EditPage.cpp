@@ -5,6 +5,7 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 
+#include "DialogDocument.h"
 #include "EditCommandTable.h"
 #include "EditCommandTargets.h"
 #include "EditWorkspace.h"
@@ -284,20 +285,9 @@ bool CSEditPage::OnSave()
     return true;
 }
 
-CQuorinImage16* CSEditPage::GetCurLayerImage()
-{
-    wxMutexLocker lock(m_doc.m_Lock);
-    const wxSharedPtr<COVLayer> layer = m_doc.GetCurLayer();
-    return layer && layer->m_Bmp.GetBuffer() ? &layer->m_Bmp : nullptr;
-}
+CQuorinImage16* CSEditPage::GetCurLayerImage() { return CDialogDocument::CurLayerImage(m_doc); }
 
 bool CSEditPage::GetLayerPosition(const CQuorinImage16* image, wxPoint* position)
 {
-    wxMutexLocker lock(m_doc.m_Lock);
-    const int index = m_doc.GetLayerIndexByImage(image);
-    if (index < 0)
-        return false;
-    if (position)
-        *position = wxPoint(m_doc.m_rgpLayers[size_t(index)]->m_x, m_doc.m_rgpLayers[size_t(index)]->m_y);
-    return true;
+    return CDialogDocument::LayerPosition(m_doc, image, position);
 }
