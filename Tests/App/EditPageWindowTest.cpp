@@ -30,6 +30,7 @@
 #include "SMessageDlg.h"
 #include "ScreenTestSupport.h"
 #include "Tool.h"
+#include "ToolManagement.h"
 #include "WaitFor.h"
 
 extern char** environ;
@@ -374,4 +375,129 @@ TEST(EditPageWindow, AfterAKillTheNextStartOffersAndRestoresTheLastStep)
     ASSERT_TRUE(CCrashRecord(g_Data.GetTempFiles().GetFolder()).Read(pages));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].strHistory, page->m_history.GetFilePath()) << "the record names the new page's history";
+}
+
+TEST(EditPageWindow, ALassoAndACloneStrokeOfTheRealPointer)
+{
+    TempFolder folder;
+    EditShell shell(folder);
+    const wxString photo = folder.Path() + "photo.jpg";
+    ASSERT_TRUE(WritePhoto(photo));
+    ASSERT_TRUE(shell.Start());
+    ASSERT_TRUE(g_Tools.Create());
+    ASSERT_TRUE(shell.workspace.DevelopFile(photo));
+    CSEditPage* page = shell.Page();
+    ASSERT_NE(page, nullptr);
+    CSEditView& view = page->m_view;
+    view.m_pSpaceHeld = NoSpace;
+    ASSERT_TRUE(page->SelectTool(&g_Tools.m_FreeSel));
+    EXPECT_EQ(g_Tools.m_FreeSel.GetToolType(), CPreviewObject::kSelectionToolType);
+
+    // A lasso around the document's middle: a diamond through (800, 200),
+    // (1200, 500), (800, 800) and (400, 500), traced in small steps.
+    const wxPoint corners[] = {{800, 200}, {1200, 500}, {800, 800}, {400, 500}, {800, 200}};
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(shell.ScreenOf(shell.OnScreen(corners[0])));
+    PumpUntil([] { return false; }, 100);
+    pointer.MouseDown();
+    ASSERT_TRUE(PumpUntil([&] { return g_Tools.m_FreeSel.IsSelecting(); }, kLimitMs)) << "the press never started a lasso";
+    EXPECT_TRUE(view.m_bWheelLock) << "the wheel does not zoom while tracing";
+    for (size_t i = 0; i + 1 < std::size(corners); ++i)
+        for (int k = 1; k <= 8; ++k) {
+            const wxPoint a = corners[i], b = corners[i + 1];
+            const wxPoint at(a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8);
+            pointer.MouseMove(shell.ScreenOf(shell.OnScreen(at)));
+            PumpUntil([] { return false; }, 10);
+        }
+    ASSERT_TRUE(PumpUntil([&] { return g_Tools.m_FreeSel.GetPoints().size() >= 16; }, kLimitMs))
+        << "the moves never reached the lasso";
+    wxImage shot = Screenshot(shell.frame);
+    EXPECT_TRUE(shot.SaveFile("EditPageWindowTest-lasso-1-tracing.png", wxBITMAP_TYPE_PNG));
+    pointer.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return !g_Tools.m_FreeSel.IsSelecting(); }, kLimitMs)) << "the release never closed it";
+    EXPECT_FALSE(view.m_bWheelLock);
+
+    const CChannel8& selection = page->m_doc.m_Channel;
+    ASSERT_NE(selection.GetBuffer(), nullptr) << "no selection was made";
+    ASSERT_EQ(selection.m_nWidth, unsigned(kPhotoWidth));
+    // The screen maps the picture at best fit, so the traced corners land
+    // within a few document pixels of the asked ones: test well inside and
+    // well outside.
+    struct Probe {
+        wxPoint at;
+        int value;
+    };
+    const Probe probes[] = {{{800, 500}, 255}, {{800, 260}, 255}, {{1120, 500}, 255}, {{500, 300}, 0},
+                            {{1100, 700}, 0},  {{100, 100}, 0},   {{800, 900}, 0}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(selection.GetRow(unsigned(p.at.y))[p.at.x], p.value) << p.at.x << "," << p.at.y;
+    EXPECT_EQ(page->m_history.GetStepCount(), 1) << "a selection records no step";
+    // The marching ants show where the edge runs: on the screen some pixel
+    // next to the diamond's left corner is no longer the photo's red.
+    const auto outlined = [&] {
+        const wxPoint tip = shell.OnScreen({400, 500});
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (!Close(shot, tip + wxPoint(dx, dy), kRed, 60))
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            shot = Screenshot(shell.frame);
+            return shot.IsOk() && outlined();
+        },
+        kLimitMs))
+        << "the selection outline never reached the screen";
+    EXPECT_TRUE(shot.SaveFile("EditPageWindowTest-lasso-2-selected.png", wxBITMAP_TYPE_PNG));
+
+    // The clone stamp, a hard brush of 60 pixels: a click on the green
+    // block picks the source, then a drag down the blue half copies the
+    // block there, 1000 pixels right and 500 down of its source.
+    ASSERT_TRUE(g_Data.WriteProfileInt("PaintSettings", "PaintSize_CameraTool", 60));
+    ASSERT_TRUE(g_Data.WriteProfileInt("PaintSettings", "PaintSoft_CameraTool", 0));
+    ASSERT_TRUE(g_Data.WriteProfileInt("PaintSettings", "PaintOpacity_CameraTool", 100));
+    ASSERT_TRUE(page->SelectTool(&g_Tools.m_Camera));
+    ASSERT_EQ(g_Tools.m_Camera.m_brush.m_nSize, 60);
+    pointer.MouseMove(shell.ScreenOf(shell.OnScreen({200, 100})));
+    PumpUntil([] { return false; }, 100);
+    pointer.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return g_Tools.m_Camera.GetSource().x >= 0; }, kLimitMs)) << "no source was picked";
+    EXPECT_EQ(page->m_history.GetStepCount(), 1) << "picking the source paints nothing";
+    const wxPoint source = g_Tools.m_Camera.GetSource();
+    pointer.MouseMove(shell.ScreenOf(shell.OnScreen({1200, 600})));
+    PumpUntil([] { return false; }, 100);
+    pointer.MouseDown();
+    ASSERT_TRUE(PumpUntil([&] { return g_Tools.m_Camera.IsPainting(); }, kLimitMs)) << "the press never began a stroke";
+    const wxPoint offset = g_Tools.m_Camera.GetOffset();
+    for (int y = 610; y <= 700; y += 10) {
+        pointer.MouseMove(shell.ScreenOf(shell.OnScreen({1200, y})));
+        PumpUntil([] { return false; }, 10);
+    }
+    pointer.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return !g_Tools.m_Camera.IsPainting(); }, kLimitMs)) << "the release never ended it";
+    ASSERT_EQ(page->m_history.GetStepCount(), 2) << "one step for the stroke";
+    EXPECT_EQ(page->m_history.GetStep(1).nStepID, 17) << "the clone stamp's id";
+    // The stroke's middle holds the source's pixels exactly; beside the
+    // stroke the blue half is untouched.
+    {
+        wxMutexLocker lock(page->m_doc.m_Lock);
+        const CQuorinImage16& bmp = page->m_doc.m_rgpLayers[0]->m_Bmp;
+        const wxPoint target(1200, 650);
+        const CPixel16 copied = bmp.GetRow(unsigned(target.y))[target.x];
+        const CPixel16 from = bmp.GetRow(unsigned(target.y + offset.y))[target.x + offset.x];
+        EXPECT_EQ(std::vector<int>({copied.b, copied.g, copied.r}), std::vector<int>({from.b, from.g, from.r}));
+        EXPECT_LT(target.y + offset.y, 250) << "the source lies in the green block; source " << source.x << ","
+                                            << source.y;
+    }
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            shot = Screenshot(shell.frame);
+            return Close(shot, shell.OnScreen({1200, 650}), kGreen, 40) && Close(shot, shell.OnScreen({1400, 650}), kBlue, 40);
+        },
+        kLimitMs))
+        << "the cloned block never reached the screen";
+    EXPECT_TRUE(shot.SaveFile("EditPageWindowTest-clone.png", wxBITMAP_TYPE_PNG));
+    page->SelectTool(nullptr);
+    g_Tools.Free();
 }

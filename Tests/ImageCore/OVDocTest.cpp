@@ -491,3 +491,39 @@ TEST(OVDocUVTest, UVSmooth)
 }
 
 } // namespace
+
+TEST(OVDocTest, KeepSelectionAsCropsAndReplacesByNameIgnoringCase)
+{
+    COVDoc doc;
+    MakeDoc(doc, 200, 300);
+    auto select = [&](const wxRect& r) {
+        ASSERT_TRUE(doc.m_Channel.Create(200, 300));
+        std::memset(doc.m_Channel.GetBuffer(), 0, doc.m_Channel.m_nbyteSize);
+        for (int y = r.y; y < r.y + r.height; ++y)
+            std::memset(doc.m_Channel.GetRow(unsigned(y)) + r.x, 200, size_t(r.width));
+    };
+    ASSERT_NO_FATAL_FAILURE(select({100, 200, 10, 5}));
+    ASSERT_TRUE(doc.KeepSelectionAs(L"Other"));
+    ASSERT_TRUE(doc.KeepSelectionAs(L"Last"));
+    ASSERT_EQ(doc.m_rgpSelMasks.size(), 2u);
+    const SEL_MASK& last = *doc.m_rgpSelMasks[1];
+    EXPECT_EQ(wxRect(last.x, last.y, int(last.mask.m_nWidth), int(last.mask.m_nHeight)), wxRect(100, 200, 10, 5));
+    EXPECT_EQ(wxSize(last.nCanvasWidth, last.nCanvasHeight), wxSize(200, 300));
+    EXPECT_EQ(std::count(last.mask.GetBuffer(), last.mask.GetBuffer() + last.mask.m_nbyteSize, 200), 50);
+
+    // The same name in other letters is replaced where it stands.
+    ASSERT_NO_FATAL_FAILURE(select({0, 0, 3, 4}));
+    ASSERT_TRUE(doc.KeepSelectionAs(L"LAST"));
+    ASSERT_EQ(doc.m_rgpSelMasks.size(), 2u);
+    EXPECT_EQ(doc.m_rgpSelMasks[1]->mask.m_nWidth, 3u);
+    EXPECT_EQ(std::wstring(doc.m_rgpSelMasks[1]->szName), L"LAST");
+
+    // An empty selection leaves no mask of that name; without a selection
+    // neither.
+    std::memset(doc.m_Channel.GetBuffer(), 0, doc.m_Channel.m_nbyteSize);
+    EXPECT_FALSE(doc.KeepSelectionAs(L"last"));
+    ASSERT_EQ(doc.m_rgpSelMasks.size(), 1u);
+    doc.m_Channel.Free();
+    EXPECT_FALSE(doc.KeepSelectionAs(L"other"));
+    EXPECT_TRUE(doc.m_rgpSelMasks.empty());
+}

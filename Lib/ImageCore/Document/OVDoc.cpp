@@ -475,3 +475,51 @@ bool COVDoc::ResizeByLayer(int width, int height, const LayerResizer& resize, co
     m_bModified = true;
     return true;
 }
+
+bool COVDoc::KeepSelectionAs(const wchar_t* name)
+{
+    wxMutexLocker lock(m_Lock);
+    auto same = std::find_if(m_rgpSelMasks.begin(), m_rgpSelMasks.end(), [&](const wxSharedPtr<SEL_MASK>& m) {
+        return WideCompareNoCase(m->szName, name) == 0;
+    });
+    wxSharedPtr<SEL_MASK> mask(same != m_rgpSelMasks.end() ? *same : wxSharedPtr<SEL_MASK>(new (std::nothrow) SEL_MASK));
+    if (!mask)
+        return false;
+    const auto drop = [&] {
+        if (same != m_rgpSelMasks.end())
+            m_rgpSelMasks.erase(same);
+        return false;
+    };
+    const uint8_t* samples = m_Channel.GetBuffer();
+    if (!samples)
+        return drop();
+    const int w = int(m_Channel.m_nWidth);
+    const int h = int(m_Channel.m_nHeight);
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = m_Channel.GetRow(unsigned(y));
+        for (int x = 0; x < w; ++x) {
+            if (!row[x])
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    CChannel8 cropped;
+    if (right < 0 || !cropped.Create(unsigned(right - left + 1), unsigned(bottom - top + 1)))
+        return drop();
+    for (int y = top; y <= bottom; ++y)
+        std::memcpy(cropped.GetRow(unsigned(y - top)), m_Channel.GetRow(unsigned(y)) + left, cropped.m_nWidth);
+    sscpy(mask->szName, SEL_MASK::kNameLength, name);
+    mask->mask.Swap(cropped);
+    mask->thumbnail.Free();
+    mask->x = left;
+    mask->y = top;
+    mask->nCanvasWidth = m_sizeCavas.x;
+    mask->nCanvasHeight = m_sizeCavas.y;
+    if (same == m_rgpSelMasks.end())
+        m_rgpSelMasks.push_back(mask);
+    return true;
+}

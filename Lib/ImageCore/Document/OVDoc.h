@@ -96,6 +96,14 @@ public:
     // The index of the layer whose bitmap is that very image; -1 if none.
     int GetLayerIndexByImage(const CQuorinImage16* image) const;
 
+    // Keeps the selection channel as the saved selection of that name
+    // (matched ignoring case and replaced in place, else appended), cropped
+    // to the box of its non-zero samples, with the canvas size; the
+    // thumbnail is left for the mask list to make. Without a selection, or
+    // with an all-zero one, no saved selection of that name remains and the
+    // result is false; false too without memory.
+    bool KeepSelectionAs(const wchar_t* name);
+
     // Resizes the document to width x height, layer by layer: the
     // background to exactly that size, every other layer and every saved
     // selection by the same factors (sizes and positions rounded), each

@@ -135,6 +135,10 @@ inline constexpr const char* kResourceKeys[] = {
     "dlgSave", "quickSaveTitle", "quickSaveTip", "SaveProject", "ProjTip", "SaveBackTip", "SaveJpeg", "JpegTip",
     "SaveOther", "Save PNG", "PNGTip", "Askoverwriteorg", "ErrorSave", "saveotherformatfilter",
     "jpgfilter",
+    // The selection tools.
+    "Lastarea", "toolPolygon", "toolRectSel", "toolRoundSel", "toolFreeSel",
+    // The brush tools.
+    "toolFreePaint", "toolCamera", "toolSetcolor", "paintinvisible", "hisFreePaint", "hisCamera",
     // The filter dialogs.
     "viewBefore", "viewAfter", "viewCompH", "viewCompV", "viewPreview", "viewBlendMode", "viewMask",
     "menuMaskSelAll", "menuMaskSelCur", "errorApply", "btnApply",

@@ -9,6 +9,7 @@
 #include "BrushDlg.h"
 #include "FastResample.h"
 #include "GaussBlur.h"
+#include "GlobalData.h"
 #include "QuorinApplication.h"
 
 namespace {
@@ -117,4 +118,45 @@ bool CPaintBrush::SetBrush(int maxSize, wxPoint pos, bool sizeOnly)
     m_nOpacity = dialog.m_brush.m_nOpacity;
     UpdateBrush();
     return true;
+}
+
+namespace {
+constexpr const char* kPaintSection = "PaintSettings";
+wxString SettingsKey(const char* prefix, const wchar_t* name) { return wxString(prefix) + wxString(name); }
+} // namespace
+
+void CPaintBrush::ReadSettings(const wchar_t* name, int maxSize)
+{
+    const int size = g_Data.GetProfileInt(kPaintSection, SettingsKey("PaintSize_", name), 8);
+    m_nSize = std::clamp(size, 1, std::max(1, maxSize));
+    m_nOpacity = std::clamp(g_Data.GetProfileInt(kPaintSection, SettingsKey("PaintOpacity_", name), 100), 0, 100);
+    m_nSoftness = std::clamp(g_Data.GetProfileInt(kPaintSection, SettingsKey("PaintSoft_", name), 50), 0, 100);
+}
+
+void CPaintBrush::WriteSettings(const wchar_t* name) const
+{
+    g_Data.WriteProfileInt(kPaintSection, SettingsKey("PaintSize_", name), m_nSize);
+    g_Data.WriteProfileInt(kPaintSection, SettingsKey("PaintOpacity_", name), m_nOpacity);
+    g_Data.WriteProfileInt(kPaintSection, SettingsKey("PaintSoft_", name), m_nSoftness);
+}
+
+void CPaintBrush::StepSize(int step, int maxSize)
+{
+    if (step > 0)
+        m_nSize = std::max(1, std::min(std::min(kBrushCap, maxSize), (4 * m_nSize + 2) / 3));
+    else if (step < 0)
+        m_nSize = std::max(1, 2 * m_nSize / 3);
+}
+
+int CPaintBrush::KeyStep(unsigned code)
+{
+    struct KEY_STEP {
+        unsigned key;
+        int step;
+    };
+    static constexpr KEY_STEP kKeys[] = {{'+', 1}, {'=', 1}, {'A', 1}, {'a', 1}, {'-', -1}, {'Z', -1}, {'z', -1}};
+    for (const KEY_STEP& k : kKeys)
+        if (k.key == code)
+            return k.step;
+    return 0;
 }

@@ -29,6 +29,20 @@ public:
     // when cancelled or when the dialog cannot open, the brush unchanged.
     bool SetBrush(int maxSize, wxPoint pos, bool sizeOnly);
 
+    // Size, opacity and softness from the "PaintSettings" profile keys of
+    // the settings name; the size is kept between 1 and maxSize, the others
+    // between 0 and 100, whatever the profile holds.
+    void ReadSettings(const wchar_t* name, int maxSize);
+    void WriteSettings(const wchar_t* name) const;
+    // One keyboard step: a third larger (never past min(maxSize, 512)) or
+    // two thirds, at least 1. The mask is left to the caller.
+    void StepSize(int step, int maxSize);
+    // The size step of a typed key: "+", "=", "A", "a" grow (1), "-", "Z",
+    // "z" shrink (-1), any other key 0.
+    static int KeyStep(unsigned code);
+
+    static constexpr int kBrushCap = 512;
+
     int m_nSize = 1;
     int m_nSoftness = 50;
     int m_nOpacity = 100;

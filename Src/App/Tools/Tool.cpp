@@ -11,6 +11,10 @@
 #include "QuorinImage16.h"
 #include "QuorinMemory.h"
 
+CTool::CTool() = default;
+
+CTool::~CTool() = default;
+
 bool CTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* name)
 {
     if (!icon || !icon->GetBuffer())
@@ -23,8 +27,11 @@ bool CTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* name)
 
 void CTool::FreePanel()
 {
+    // Deleted while its window still exists: a panel forgets itself in its
+    // window when it goes.
     if (m_pPanel)
         m_pPanel->Free(true);
+    m_pPanel.reset();
 }
 
 bool CTool::MapMaskToLayer(const wxSharedPtr<COVLayer>& layer, CChannel8* out, const CChannel8* docMask)

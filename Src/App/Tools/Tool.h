@@ -20,6 +20,12 @@ class CTool : public CPreviewObject {
 public:
     static constexpr int kNameLength = 128;
 
+    CTool();
+    // Out of line, where the panel's class is complete.
+    ~CTool() override;
+    CTool(const CTool&) = delete;
+    CTool& operator=(const CTool&) = delete;
+
     // False when the tool refuses to become current.
     virtual bool OnEnterTool() { return true; }
     // The tool commits or drops its pending work.
@@ -51,7 +57,7 @@ public:
     const wchar_t* GetName() const { return m_szName; }
     CQuorinImage8* GetIcon() const { return m_pIcon; }
     CPanelSprite* GetPanel() const { return m_pPanel.get(); }
-    // Frees the panel with its children.
+    // Frees and deletes the panel with its children.
     void FreePanel();
 
 protected:

@@ -10,6 +10,7 @@ CToolManagement g_Tools;
 
 namespace {
 constexpr size_t kReserved = 32;
+
 } // namespace
 
 CToolManagement::CToolManagement() { m_rgTools.reserve(kReserved); }
@@ -19,10 +20,33 @@ CToolManagement::~CToolManagement() { Free(); }
 bool CToolManagement::Create()
 {
     g_App.WriteLog("Create tools");
+    m_rgTools.clear();
     m_Icons.Free();
     if (!m_Icons.Create(CBasicImageResource::GetSkinPath("toolbar.png").wc_str(), kIconCell))
         return false;
     g_App.WriteLog("Create tools - Image List OK");
+    // The tool table in palette order, which is also the order of creation:
+    // the tool, its id, caption key, icon cell and its name in the log.
+    struct TOOL_ROW {
+        CTool* tool;
+        unsigned id;
+        const char* caption;
+        size_t cell;
+        const char* logName;
+    };
+    const TOOL_ROW table[] = {
+        {&m_PolygonSel, 1, "toolPolygon", 0, "Polygon"},  {&m_FreeSel, 13, "toolFreeSel", 4, "Free select"},
+        {&m_RectSel, 2, "toolRectSel", 1, "Rect sel"},    {&m_RoundSel, 15, "toolRoundSel", 2, "Round"},
+        {&m_FreePaint, 16, "toolFreePaint", 7, "Free Paint"}, {&m_Camera, 17, "toolCamera", 6, "Camera"},
+    };
+    for (const TOOL_ROW& row : table) {
+        CQuorinImage8* icon = row.cell < m_Icons.m_images.size() ? m_Icons.m_images[row.cell] : nullptr;
+        if (!row.tool->Create(row.id, icon, g_App.m_StringTab.Str(row.caption)))
+            return false;
+        g_App.WriteLog(wxString::Format("Create tools - %s OK", row.logName));
+    }
+    for (const TOOL_ROW& row : table)
+        m_rgTools.push_back(row.tool);
     return true;
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 #include <vector>
 
+#include "CameraTool.h"
 #include "EditingTools.h"
+#include "FreePaintTool.h"
+#include "FreeSelTool.h"
+#include "PolygonSelTool.h"
 #include "QuorinImageList.h"
+#include "RectSelTool.h"
+#include "RoundSelTool.h"
 
 class CPreviewObject;
 class CTool;
@@ -30,6 +36,13 @@ public:
 
     const std::vector<CTool*>& GetTools() const { return m_rgTools; }
     const CQuorinImageList& GetIcons() const { return m_Icons; }
+
+    CPolygonSelTool m_PolygonSel;
+    CFreeSelTool m_FreeSel;
+    CRectSelTool m_RectSel;
+    CRoundSelTool m_RoundSel;
+    CFreePaintTool m_FreePaint;
+    CCameraTool m_Camera;
 
 private:
     std::vector<CTool*> m_rgTools;

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "FastResample.h"
-#include "GlobalData.h"
 #include "MaskDoc.h"
 #include "MaskPage.h"
 #include "MaskView.h"
@@ -13,13 +11,6 @@
 #include "QuorinMemory.h"
 #include "RenderWindow.h"
 #include "SmartEdge.h"
-
-namespace {
-constexpr const char* kSection = "PaintSettings";
-constexpr double kZoomEpsilon = 1e-5;
-
-wxString Key(const char* prefix, const wchar_t* name) { return wxString(prefix) + wxString(name); }
-} // namespace
 
 bool CMaskPaintTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* name)
 {
@@ -73,12 +64,8 @@ bool CMaskPaintTool::OnEnterTool()
     m_brush.m_nSize = 6;
     m_brush.m_nSoftness = 40;
     m_brush.m_nOpacity = 100;
-    if (m_szSettings[0]) {
-        const int size = g_Data.GetProfileInt(kSection, Key("PaintSize_", m_szSettings), 8);
-        m_brush.m_nOpacity = std::clamp(g_Data.GetProfileInt(kSection, Key("PaintOpacity_", m_szSettings), 100), 0, 100);
-        m_brush.m_nSoftness = std::clamp(g_Data.GetProfileInt(kSection, Key("PaintSoft_", m_szSettings), 50), 0, 100);
-        m_brush.m_nSize = std::max(1, std::min(GetMaxBrushSize(), size));
-    }
+    if (m_szSettings[0])
+        m_brush.ReadSettings(m_szSettings, GetMaxBrushSize());
     m_brush.UpdateBrush();
     ShowBrushIcon();
     return m_stroke.Create(m_pDoc->m_Image.m_nWidth, m_pDoc->m_Image.m_nHeight);
@@ -89,50 +76,17 @@ void CMaskPaintTool::OnLeaveTool()
     if (m_bCapture)
         ReleaseMouseCapture();
     m_ptPointer = wxPoint(-1, -1);
-    if (m_pView) {
-        wxMutexLocker lock(m_pView->m_mutex);
-        m_preview.Free();
-        m_dPreviewZoom = -1.0;
-    }
-    if (m_szSettings[0]) {
-        g_Data.WriteProfileInt(kSection, Key("PaintSize_", m_szSettings), m_brush.m_nSize);
-        g_Data.WriteProfileInt(kSection, Key("PaintOpacity_", m_szSettings), m_brush.m_nOpacity);
-        g_Data.WriteProfileInt(kSection, Key("PaintSoft_", m_szSettings), m_brush.m_nSoftness);
-    }
+    if (m_pView)
+        m_preview.Free(m_pView->m_mutex);
+    if (m_szSettings[0])
+        m_brush.WriteSettings(m_szSettings);
     m_strokeCopy.Free();
 }
 
 void CMaskPaintTool::UpdateBrushPreview(bool locked)
 {
-    if (!m_pView)
-        return;
-    const CChannel8& mask = m_brush.m_Mask;
-    CQuorinImage8 white;
-    if (!mask.GetBuffer() || !white.Create(mask.m_nWidth, mask.m_nHeight))
-        return;
-    for (unsigned y = 0; y < mask.m_nHeight; ++y) {
-        const uint8_t* m = mask.GetRow(y);
-        CPixel8* row = white.GetRow(y);
-        for (unsigned x = 0; x < mask.m_nWidth; ++x)
-            row[x] = CPixel8{255, 255, 255, m[x]};
-    }
-    const double zoom = m_pView->m_dRatio;
-    CQuorinImage8 preview;
-    if (std::fabs(zoom - 1.0) <= kZoomEpsilon) {
-        preview.Swap(white);
-    } else {
-        const int side = std::max(1, int(zoom * mask.m_nWidth));
-        if (!FastSubSampleResize(&white, &preview, side, side, 2, wxRect()))
-            return;
-    }
-    if (locked) {
-        m_preview.Swap(preview);
-        m_dPreviewZoom = zoom;
-        return;
-    }
-    wxMutexLocker lock(m_pView->m_mutex);
-    m_preview.Swap(preview);
-    m_dPreviewZoom = zoom;
+    if (m_pView)
+        m_preview.Update(m_brush, m_pView->m_dRatio, locked ? nullptr : &m_pView->m_mutex);
 }
 
 bool CMaskPaintTool::OnRender(CQuorinImage8* canvas, unsigned)
@@ -140,20 +94,8 @@ bool CMaskPaintTool::OnRender(CQuorinImage8* canvas, unsigned)
     if (!canvas || !canvas->GetBuffer() || !m_pView)
         return false;
     std::memset(canvas->GetBuffer(), 0, canvas->m_nbyteSize);
-    if (std::fabs(m_pView->m_dRatio - m_dPreviewZoom) > kZoomEpsilon)
-        UpdateBrushPreview(true);
-    if (!m_preview.GetBuffer() || m_ptPointer.x <= 0 || !m_bShowPreview)
-        return true;
-    const int pw = int(m_preview.m_nWidth), ph = int(m_preview.m_nHeight);
-    const int left = m_ptPointer.x - pw / 2, top = m_ptPointer.y - ph / 2;
-    const int shift = m_bPainting ? 32 : 64;
-    const int W = int(canvas->m_nWidth), H = int(canvas->m_nHeight);
-    for (int y = std::max(top, 0); y < std::min(top + ph, H); ++y) {
-        const CPixel8* src = m_preview.GetRow(unsigned(y - top));
-        CPixel8* dst = canvas->GetRow(unsigned(y));
-        for (int x = std::max(left, 0); x < std::min(left + pw, W); ++x)
-            dst[x] = CPixel8{255, 255, 255, uint8_t(src[x - left].a * shift / 256)};
-    }
+    if (m_bShowPreview)
+        m_preview.Render(m_brush, canvas, m_pView->m_dRatio, m_ptPointer, m_bPainting ? 32 : 64);
     return true;
 }
 
@@ -231,21 +173,7 @@ void CMaskPaintTool::OnLossCapture()
 
 bool CMaskPaintTool::OnChar(unsigned short key)
 {
-    switch (key) {
-    case '+':
-    case '=':
-    case 'A':
-    case 'a':
-        ShortCutChangeBrush(+1);
-        break;
-    case '-':
-    case 'Z':
-    case 'z':
-        ShortCutChangeBrush(-1);
-        break;
-    default:
-        break;
-    }
+    ShortCutChangeBrush(CPaintBrush::KeyStep(key));
     return false;
 }
 
@@ -253,9 +181,7 @@ void CMaskPaintTool::ShortCutChangeBrush(int direction)
 {
     if (direction == 0)
         return;
-    const int cap = std::min(kBrushCap, GetMaxBrushSize());
-    const int size = m_brush.m_nSize;
-    m_brush.m_nSize = direction > 0 ? std::min(cap, (4 * size + 2) / 3) : std::max(1, 2 * size / 3);
+    m_brush.StepSize(direction, GetMaxBrushSize());
     m_brush.UpdateBrush();
     ShowBrushIcon();
     UpdateBrushPreview(false);

@@ -1,4 +1,5 @@
 #pragma once
+#include "BrushPreview.h"
 #include "MaskTool.h"
 #include "PaintBrush.h"
 #include "PanelSprite.h"
@@ -18,7 +19,6 @@ class CMaskPaintTool : public CMaskTool {
 public:
     static constexpr int kSettingsChars = 32;
     static constexpr int kCursor = 19;
-    static constexpr int kBrushCap = 512;
     // The option strip: its sprite id is the tool's id plus this.
     static constexpr unsigned kPanelOffset = 30000;
     static constexpr unsigned kBrushItem = 30001;
@@ -97,8 +97,7 @@ private:
     void ShowBrushIcon();
 
     wchar_t m_szSettings[kSettingsChars] = {};
-    CQuorinImage8 m_preview;
-    double m_dPreviewZoom = -1.0;
+    CBrushPreview m_preview;
     wxPoint m_ptPointer{-1, -1};
     bool m_bPainting = false;
     wxRect m_rcUpdate;

@@ -39,6 +39,10 @@ constexpr int kItemHeight = 38;
 constexpr int kAreaRightMargin = 20;
 constexpr int kAreaBottomMargin = 60;
 constexpr int kBarSpan = CSScrollBar::kThickness;
+// Auto-scroll: how near the area's edge the pointer must come, and the pause
+// after a step.
+constexpr int kScrollEdge = 5;
+constexpr unsigned long kScrollPauseMs = 100;
 
 // Command panel items: id, rectangle, icon cell, tip key.
 struct PANEL_ITEM {
@@ -487,6 +491,68 @@ void CSEditView::PopupRatioMenu()
     if (m_pTopWnd)
         m_pTopWnd->PopupMenu(&m_ratioMenu, ClientToTop(wxPoint(m_rcClient.GetRight() + 1, m_rcClient.y)), true, false,
                              this);
+}
+
+void CSEditView::DefaultScrollPause() { wxMilliSleep(kScrollPauseMs); }
+
+void CSEditView::TryMoveViewByOutsidePoint(wxPoint p)
+{
+    if (!HasBitmap())
+        return;
+    wxRect area, visible;
+    wxSize display;
+    double ratio;
+    {
+        wxMutexLocker lock(m_mutex);
+        area = m_rcClient;
+        visible = m_rcVisible;
+        display = m_rcPicture.GetSize();
+        ratio = m_dRatio;
+    }
+    // One axis: the origin's new coordinate, or the old one when the point
+    // is not near either edge or no more picture lies that way.
+    const auto step = [ratio](int point, int areaFrom, int areaTo, int origin, int shown, int source, int displaySide) {
+        if (shown >= source)
+            return origin;
+        const int by = std::max(1, int((displaySide / 6) / ratio));
+        if (point < areaFrom + kScrollEdge && origin > 0)
+            return origin - by;
+        if (point > areaTo - kScrollEdge && origin + shown < source)
+            return origin + by;
+        return origin;
+    };
+    const int x = step(p.x, area.x, area.GetRight(), visible.x, visible.width, m_nSrcWidth, display.x);
+    if (x != visible.x) {
+        CaculateRect(wxPoint(x, visible.y));
+        m_pScrollPause();
+        wxMutexLocker lock(m_mutex);
+        visible.x = m_rcVisible.x;
+    }
+    const int y = step(p.y, area.y, area.GetBottom(), visible.y, visible.height, m_nSrcHeight, display.y);
+    if (y != visible.y) {
+        CaculateRect(wxPoint(visible.x, y));
+        m_pScrollPause();
+    }
+}
+
+bool CSEditView::PtInScrollBar(wxPoint p) const
+{
+    return (m_hScroll.IsVisible(false) && m_hScroll.m_rect.Contains(p))
+           || (m_vScroll.IsVisible(false) && m_vScroll.m_rect.Contains(p));
+}
+
+void CSEditView::ClearSelection()
+{
+    if (!m_pDoc)
+        return;
+    {
+        wxMutexLocker docLock(m_pDoc->m_Lock);
+        if (!m_pDoc->m_Channel.GetBuffer())
+            return;
+        m_pDoc->KeepSelectionAs(Text("Lastarea"));
+        m_pDoc->m_Channel.Free();
+    }
+    m_pDoc->m_bModified = true;
 }
 
 bool CSEditView::PictureFits() const

@@ -120,6 +120,17 @@ public:
     bool (*m_pSpaceHeld)() = DefaultSpaceHeld;
     static bool DefaultSpaceHeld();
 
+    // While a tool drags: when the view point lies within 5 pixels of an
+    // edge of the picture area and more picture lies beyond it, the picture
+    // scrolls that way by a sixth of the display, pausing 100 ms a step so
+    // that the scrolling keeps a pace the user can follow.
+    void TryMoveViewByOutsidePoint(wxPoint p);
+    // The view point lies on a visible scroll bar.
+    bool PtInScrollBar(wxPoint p) const;
+    // The document's selection is kept as the saved selection named by the
+    // text of "Lastarea", then dropped; the view recomposes.
+    void ClearSelection();
+
     // The whole picture is visible.
     bool PictureFits() const;
     // The document point at the centre of the display rectangle.
@@ -127,6 +138,9 @@ public:
 
     // While set the wheel does not zoom (drawing selection tools set it).
     bool m_bWheelLock = false;
+    // The pause after each auto-scroll step; tests replace it.
+    void (*m_pScrollPause)() = DefaultScrollPause;
+    static void DefaultScrollPause();
 
 private:
     void SetRatioText();
