@@ -81,6 +81,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"editview.png", ResourceFolder::Skin, 24, 4, 24},
     {"masktool.png", ResourceFolder::Skin, 24, 12, 24},
     {"ok.png", ResourceFolder::Skin, 24, 1, 24},
+    // The crop tool's lock button: locked, open.
+    {"lock.png", ResourceFolder::Skin, 16, 2, 16},
+    // The transform tool's modes: keep ratio, keep shape, (unused), free.
+    {"freetrans.png", ResourceFolder::Skin, 24, 4, 24},
     // The about box (the version line ends at x 529, its top at y 279).
     {"about.png", ResourceFolder::Skin, 560, 1, 320},
     // The save dialog: tile icons (project, JPEG, PNG, save back, other
@@ -118,6 +122,15 @@ inline constexpr const char* kResourceKeys[] = {
     "dlgSave", "quickSaveTitle", "quickSaveTip", "SaveProject", "ProjTip", "SaveBackTip", "SaveJpeg", "JpegTip",
     "SaveOther", "Save PNG", "PNGTip", "Askoverwriteorg", "ErrorSave", "saveotherformatfilter",
     "jpgfilter",
+    // The aspect-ratio lock dialog.
+    "dlgLock", "lockOn", "lockWidth", "lockHeight", "lockPresets", "dlgAdd to preset", "Remove current",
+    "Valuenotzero", "dlgPreset", "Give a name",
+    // The crop tool.
+    "toolCrop", "cropProp", "Cropwarning", "hisCrop",
+    // The move tool.
+    "toolMove", "toolMoveNothing", "hisMove",
+    // The transform tool.
+    "toolTrans", "toolCannotTrans", "histrans", "confirmtrans", "transkeepratio", "transkeepshape", "transfree",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -175,6 +188,13 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_NEWLAYER", 5101, "wxButton"},
     // The picture demonstration.
     {"IDD_DLG_DEMO", 5100, "wxButton"},
+    // The aspect-ratio lock dialog.
+    {"IDD_DLG_LOCK", 1001, "wxTextCtrl"},
+    {"IDD_DLG_LOCK", 1002, "wxTextCtrl"},
+    {"IDD_DLG_LOCK", 1050, "wxCheckBox"},
+    {"IDD_DLG_LOCK", 1052, "wxButton"},
+    {"IDD_DLG_LOCK", 5100, "wxButton"},
+    {"IDD_DLG_LOCK", 5101, "wxButton"},
     // The save dialog.
     {"IDD_DLG_SAVE", 1004, "wxListBox"},
     {"IDD_DLG_SAVE", 1005, "wxStaticText"},

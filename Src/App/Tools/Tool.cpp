@@ -23,8 +23,11 @@ bool CTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* name)
 
 void CTool::FreePanel()
 {
+    // The panel goes now, while the window it was made for still exists: a
+    // sprite forgets itself in its window when it is deleted.
     if (m_pPanel)
         m_pPanel->Free(true);
+    m_pPanel.reset();
 }
 
 bool CTool::MapMaskToLayer(const wxSharedPtr<COVLayer>& layer, CChannel8* out, const CChannel8* docMask)

@@ -51,7 +51,7 @@ public:
     const wchar_t* GetName() const { return m_szName; }
     CQuorinImage8* GetIcon() const { return m_pIcon; }
     CPanelSprite* GetPanel() const { return m_pPanel.get(); }
-    // Frees the panel with its children.
+    // Frees and deletes the panel with its children.
     void FreePanel();
 
 protected:

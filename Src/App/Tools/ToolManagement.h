@@ -1,8 +1,11 @@
 #pragma once
 #include <vector>
 
+#include "CropTool.h"
 #include "EditingTools.h"
+#include "MoveTool.h"
 #include "QuorinImageList.h"
+#include "TransTool.h"
 
 class CPreviewObject;
 class CTool;
@@ -30,6 +33,11 @@ public:
 
     const std::vector<CTool*>& GetTools() const { return m_rgTools; }
     const CQuorinImageList& GetIcons() const { return m_Icons; }
+
+    // The tools, in list order.
+    CCropTool m_cropTool;
+    CMoveTool m_moveTool;
+    CTransTool m_transTool;
 
 private:
     std::vector<CTool*> m_rgTools;
