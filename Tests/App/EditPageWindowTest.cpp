@@ -22,6 +22,7 @@
 #include "AppWindowSupport.h"
 #include "EditPage.h"
 #include "EditPageWorkspace.h"
+#include "EditShellWindow.h"
 #include "GlobalData.h"
 #include "OrvaneDlg.h"
 #include "RenderFrame.h"
@@ -30,7 +31,6 @@
 #include "ScreenTestSupport.h"
 #include "Tool.h"
 #include "WaitFor.h"
-#include "EditShellWindow.h"
 
 extern char** environ;
 

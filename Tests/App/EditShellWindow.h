@@ -1,12 +1,12 @@
 #pragma once
-// The main window with the real edit pages on screen (under Xvfb), for the
-// application's window tests.
+// The program's main window in the normal mode with the real edit pages, for
+// window tests of the edit page and of the dialogs that work on its
+// document.
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <wx/evtloop.h>
 #include <wx/filename.h>
 
 #include "AlgorithmThread.h"
@@ -18,17 +18,15 @@
 #include "RenderFrame.h"
 #include "SMessageDlg.h"
 #include "ScreenTestSupport.h"
-#include "TempFolder.h"
+
+inline constexpr int kEditShellLimitMs = 30000;
 
 // The main window in the normal mode with the real edit pages, in a
 // settings, temporary and resource folder of its own.
 class EditShell {
 public:
-    static constexpr int kLimitMs = 30000;
-
-    // In the folders of `folder`, which outlives the shell.
-    // With tools set, the window creates them at start-up as the
-    // program does.
+    // In the folders of `folder`, which outlives the shell. With tools set,
+    // the window creates them at start-up as the program does.
     explicit EditShell(const TempFolder& folder, IEditingTools* tools = nullptr) : m_folder(folder)
     {
         if (!CopyResourcesWithLog(m_folder.Dir() / "res", "shell.log"))
@@ -62,7 +60,7 @@ public:
         workspace.SetWindow(nullptr);
         if (!gone)
             frame->Destroy();
-        PumpUntil([this] { return gone; }, kLimitMs);
+        PumpUntil([this] { return gone; }, kEditShellLimitMs);
         g_Data.Free();
     }
     bool Start()
@@ -72,7 +70,7 @@ public:
         frame->OnInitDialog();
         frame->Show();
         // The second stage makes the algorithm thread and the menu icons.
-        return PumpUntil([] { return g_AThread != nullptr && !g_MenuImage.m_images.empty(); }, kLimitMs);
+        return PumpUntil([] { return g_AThread != nullptr && !g_MenuImage.m_images.empty(); }, kEditShellLimitMs);
     }
     CSEditPage* Page() const { return workspace.GetCurEditingPage(); }
     // The window pixel of a document point.
@@ -94,4 +92,3 @@ public:
     bool gone = false;
     std::vector<std::wstring> questions;
 };
-

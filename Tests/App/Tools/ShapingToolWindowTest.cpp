@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kLimitMs = EditShell::kLimitMs;
+constexpr int kLimitMs = kEditShellLimitMs;
 
 // 800 x 500: blue on the left half, orange on the right, a white band
 // across rows 200 to 299.
