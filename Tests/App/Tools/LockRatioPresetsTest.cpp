@@ -3,14 +3,12 @@
 // dialog and saving that never leaves a half-written file.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "LockRatioPresets.h"
 #include "TempFolder.h"
 
@@ -191,15 +189,8 @@ TEST(LockRatioPresets, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind)
     CLockRatioPresets big;
     for (int i = 0; i < 300; ++i)
         big.Store(wxString::Format("p%d", i), i + 1, 1);
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = old;
-    limited.rlim_cur = 16384;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool saved = big.Save(path);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    ASSERT_TRUE(WithFileSizeLimit(16384, [&] { saved = big.Save(path); }));
 
     EXPECT_FALSE(saved) << "a short write is reported";
     EXPECT_EQ(FileBytes(path), before);

@@ -9,6 +9,7 @@
 
 #include <wx/event.h>
 
+#include "AppTestSupport.h"
 #include "EditPage.h"
 #include "GlobalData.h"
 #include "OVDoc.h"
@@ -28,17 +29,8 @@ inline bool MakeGradient(CQuorinImage16& image, unsigned w, unsigned h)
 
 class ShapingToolFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new TempFolder;
-        ASSERT_TRUE(g_Data.GetTempFiles().Open(s_folder->Path()));
-    }
-    static void TearDownTestSuite()
-    {
-        g_Data.GetTempFiles().RemoveAll();
-        delete s_folder;
-        s_folder = nullptr;
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(SuiteTempFiles::Open()); }
+    static void TearDownTestSuite() { SuiteTempFiles::Close(); }
 
     // The page's document becomes a w x h gradient background (plus the
     // given number of extra layers), its history records the opening.
@@ -71,7 +63,4 @@ protected:
     }
 
     std::unique_ptr<CSEditPage> page;
-    static TempFolder* s_folder;
 };
-
-inline TempFolder* ShapingToolFixture::s_folder = nullptr;
