@@ -79,12 +79,16 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // out, real size, best fit), the mask tool page's items and the finish
     // button's tick.
     {"editview.png", ResourceFolder::Skin, 24, 4, 24},
-    {"masktool.png", ResourceFolder::Skin, 24, 12, 24},
+    {"masktool.png", ResourceFolder::Skin, 24, 13, 24},
+    // The extraction wizard's tiles: stroke, inside/outside, chroma key.
+    {"matwizard.png", ResourceFolder::Skin, 100, 3, 80},
     {"ok.png", ResourceFolder::Skin, 24, 1, 24},
     // The crop tool's lock button: locked, open.
     {"lock.png", ResourceFolder::Skin, 16, 2, 16},
     // The transform tool's modes: keep ratio, keep shape, (unused), free.
     {"freetrans.png", ResourceFolder::Skin, 24, 4, 24},
+    // The eyedropper of the re-matte brush and the chroma-key panel.
+    {"picker.png", ResourceFolder::Skin, 24, 1, 24},
     // The about box (the version line ends at x 529, its top at y 279).
     {"about.png", ResourceFolder::Skin, 560, 1, 320},
     // The save dialog: tile icons (project, JPEG, PNG, save back, other
@@ -118,6 +122,14 @@ inline constexpr const char* kResourceKeys[] = {
     "pagemaskgeneraltool", "maskreturn", "Cancel", "cancelmatwar", "start", "zoomin_panel", "zoomout_panel",
     "maskviewOrginal", "maskviewNormal", "maskviewBW", "maskviewMask", "maskviewColor", "hisundo", "hisredo",
     "hisMaskPaint", "setbrushshort", "setbrush",
+    // The refinement brushes.
+    "maskPaintTool", "maskMattingTool", "maskDesatTool", "maskFeatherTool", "maskDesatHue", "maskto",
+    "maskDesatTo", "recovorgcolor", "smartedge", "rematte", "rematpaint", "maskmattefore", "rematsetfore",
+    "maskmattebk", "rematsetbk", "maskmattecolortip", "rematreset", "similarcolor",
+    // The task upload and the extraction wizard.
+    "submittask", "dlgTask", "taskName", "taskEmail", "taskMessage", "taskUnencrypted", "taskSubmit",
+    "dlgInvalidSubmit", "taskSent", "taskNoConnection", "taskRejected", "taskFailed", "taskBusy",
+    "dlgMatWizard", "dlgMWStroke", "dlgMWStrokeTip", "dlgMWInOut", "dlgMWInOutTip", "dlgChroma", "dlgChromaTip",
     // Brush and new-layer dialogs.
     "dlgBrush", "brushSize", "brushSoftness", "brushOpacity", "dlgNewLayer", "newLayerName", "newLayerFill",
     "newLayerPick", "dlgDemo",
@@ -201,6 +213,16 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_LOCK", 1052, "wxButton"},
     {"IDD_DLG_LOCK", 5100, "wxButton"},
     {"IDD_DLG_LOCK", 5101, "wxButton"},
+    // The task upload.
+    {"IDD_DLG_TASK", 1234, "wxTextCtrl"},
+    {"IDD_DLG_TASK", 1231, "wxTextCtrl"},
+    {"IDD_DLG_TASK", 1232, "wxTextCtrl"},
+    {"IDD_DLG_TASK", 1233, "wxStaticText"},
+    {"IDD_DLG_TASK", 5100, "wxButton"},
+    {"IDD_DLG_TASK", 5101, "wxButton"},
+    // The extraction wizard.
+    {"IDD_DLG_MATWIZARD", 1215, "wxStaticText"},
+    {"IDD_DLG_MATWIZARD", 5101, "wxButton"},
     // The save dialog.
     {"IDD_DLG_SAVE", 1004, "wxListBox"},
     {"IDD_DLG_SAVE", 1005, "wxStaticText"},
