@@ -1,9 +1,11 @@
 // Writes the factory copies of the preset files, "jpgsave_mac.set" (JPEG
-// save presets) and "papersize_mac.set" (paper presets), into the folder
-// given (the folder of the program's executable).
+// save presets), "papersize_mac.set" (paper presets) and "lockratio_mac.set"
+// (aspect-ratio presets), into the folder given (the folder of the
+// program's executable).
 #include <cstdio>
 
 #include "JpegPresets.h"
+#include "LockRatioPresets.h"
 #include "PaperPresets.h"
 
 int main(int argc, char** argv)
@@ -17,7 +19,10 @@ int main(int argc, char** argv)
     jpeg.Items() = CJpegPresets::FactoryPresets();
     CPaperPresets paper;
     paper.Items() = CPaperPresets::FactoryPresets();
-    if (!jpeg.Save(folder + CJpegPresets::kFileName) || !paper.Save(folder + CPaperPresets::kFileName)) {
+    CLockRatioPresets ratios;
+    ratios.Items() = CLockRatioPresets::FactoryPresets();
+    if (!jpeg.Save(folder + CJpegPresets::kFileName) || !paper.Save(folder + CPaperPresets::kFileName) ||
+        !ratios.Save(folder + CLockRatioPresets::kFileName)) {
         std::fprintf(stderr, "cannot write the presets into %s\n", argv[1]);
         return 1;
     }

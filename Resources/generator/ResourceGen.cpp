@@ -673,6 +673,36 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The shaping tools' pictures: the crop tool's lock (cell 0 locked, cell 1
+// open).
+bool DrawShapingTools(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const std::string n = img.name;
+    if (n == "lock.png") {
+        for (int cell = 0; cell < 2; ++cell) {
+            const int ox = cell * 16;
+            const float lift = cell == 0 ? 0.0f : 3.0f;
+            c.Fill(Arc(8, 7 - lift, 3.5f, 180, 360, 1.6f), kText, ox);
+            c.Fill(Segment(4.5f, 7 - lift, 4.5f, 8, 1.6f), kText, ox);
+            if (cell == 0)
+                c.Fill(Segment(11.5f, 7, 11.5f, 8, 1.6f), kText, ox);
+            c.Fill(RoundRect(3, 8, 10, 7, 1.5f), cell == 0 ? kAccent : kText, ox);
+        }
+    } else if (n == "freetrans.png") {
+        // Keep ratio: a square and its diagonal; keep shape: a turned
+        // rectangle; free: an uneven quadrilateral.
+        c.Fill(Outline(RoundRect(5, 5, 14, 14, 0), 1.5f), kText, 0);
+        c.Fill(Segment(5, 19, 19, 5, 1.5f), kAccent, 0);
+        c.Fill(Outline(Polygon({{4, 12}, {12, 4}, {20, 12}, {12, 20}}), 1.5f), kText, 24);
+        c.Fill(Outline(Polygon({{6, 6}, {18, 6}, {18, 18}, {6, 18}}), 1.0f), kDim, 48);
+        c.Fill(Outline(Polygon({{4, 6}, {19, 3}, {21, 20}, {7, 17}}), 1.5f), kText, 72);
+        c.Fill(Circle(4, 6, 2), kAccent, 72);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The stereo dialog's buttons, and the filter dialogs' view-mode strip: 0 before, 1 after, 2 top and bottom,
 // 3 side by side, 4 on the document, 5 blend mode, 6 mask set, 7 no mask.
 bool DrawFilterFrame(const RESOURCE_IMAGE& img, Canvas& c)
@@ -729,7 +759,8 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
-    if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c)) {
+    if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
+        DrawShapingTools(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <wx/filefn.h>
@@ -49,3 +50,23 @@ inline bool SetFileTime(const wxString& path, long seconds)
     utimbuf times{seconds, seconds};
     return utime(path.fn_str(), &times) == 0;
 }
+
+// A private folder for the settings object's temporary files (history and
+// page files) for a whole test suite: Open in SetUpTestSuite, Close in
+// TearDownTestSuite.
+class SuiteTempFiles {
+public:
+    static bool Open()
+    {
+        s_folder = std::make_unique<TempFolder>();
+        return g_Data.GetTempFiles().Open(s_folder->Path());
+    }
+    static void Close()
+    {
+        g_Data.GetTempFiles().RemoveAll();
+        s_folder.reset();
+    }
+
+private:
+    static inline std::unique_ptr<TempFolder> s_folder;
+};

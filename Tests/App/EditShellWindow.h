@@ -25,8 +25,9 @@ inline constexpr int kEditShellLimitMs = 30000;
 // settings, temporary and resource folder of its own.
 class EditShell {
 public:
-    // In the folders of `folder`, which outlives the shell.
-    explicit EditShell(const TempFolder& folder) : m_folder(folder)
+    // In the folders of `folder`, which outlives the shell. With tools set,
+    // the window creates them at start-up as the program does.
+    explicit EditShell(const TempFolder& folder, IEditingTools* tools = nullptr) : m_folder(folder)
     {
         if (!CopyResourcesWithLog(m_folder.Dir() / "res", "shell.log"))
             throw std::runtime_error("cannot copy the resource pack");
@@ -37,6 +38,7 @@ public:
         g_App.SetResourceRoot(m_folder.Path() + "res/");
         SHELL_SERVICES services;
         services.pWorkspace = &workspace;
+        services.pTools = tools;
         auto window = std::make_unique<COrvaneDlg>(0, "", "", services);
         dlg = window.get();
         dlg->SetMessageBox([](const wxString&, int, int, bool) { return int(MSGBOX_ID_YES); });

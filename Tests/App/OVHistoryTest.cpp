@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AppTestSupport.h"
 #include "EditWorkspace.h"
 #include "FileBytes.h"
 #include "GlobalData.h"
@@ -86,17 +87,8 @@ public:
 
 class OVHistoryTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new TempFolder;
-        ASSERT_TRUE(g_Data.GetTempFiles().Open(s_folder->Path()));
-    }
-    static void TearDownTestSuite()
-    {
-        g_Data.GetTempFiles().RemoveAll();
-        delete s_folder;
-        s_folder = nullptr;
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(SuiteTempFiles::Open()); }
+    static void TearDownTestSuite() { SuiteTempFiles::Close(); }
 
     // A document of `layers` layers of w x h, layer i all kGrey[i].
     ::testing::AssertionResult MakeDoc(COVDoc& doc, int layers, int w = 40, int h = 30)
@@ -123,10 +115,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    static TempFolder* s_folder;
 };
 
-TempFolder* OVHistoryTest::s_folder = nullptr;
 
 TEST_F(OVHistoryTest, FirstStepOfAnyTypeIsTheWholeDocumentAtTheStart)
 {

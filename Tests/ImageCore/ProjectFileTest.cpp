@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <random>
 
+#include "FileSizeLimit.h"
 #include "MetaData.h"
 #include "OVDoc.h"
 #include "ProjectFile.h"
@@ -281,16 +279,9 @@ TEST(ProjectFileTest, FailedSaveLeavesTheOldProjectWhole)
     COVDoc big;
     ASSERT_TRUE(MakeDoc(big, 400)); // noise does not compress: far beyond the limit below
     // Files of this process may not grow past 16 KB: the write fails part-way.
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = old;
-    limited.rlim_cur = 16384;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     wxString error;
-    const CProjectFile::SAVE_RESULT result = CProjectFile::Save(path, &big, nullptr, &error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    CProjectFile::SAVE_RESULT result = CProjectFile::kSaved;
+    ASSERT_TRUE(WithFileSizeLimit(16384, [&] { result = CProjectFile::Save(path, &big, nullptr, &error); }));
 
     EXPECT_EQ(result, CProjectFile::kWriteFailed);
     EXPECT_FALSE(error.empty());

@@ -83,6 +83,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // The extraction wizard's tiles: stroke, inside/outside, chroma key.
     {"matwizard.png", ResourceFolder::Skin, 100, 3, 80},
     {"ok.png", ResourceFolder::Skin, 24, 1, 24},
+    // The crop tool's lock button: locked, open.
+    {"lock.png", ResourceFolder::Skin, 16, 2, 16},
+    // The transform tool's modes: keep ratio, keep shape, (unused), free.
+    {"freetrans.png", ResourceFolder::Skin, 24, 4, 24},
     // The eyedropper of the re-matte brush and the chroma-key panel.
     {"picker.png", ResourceFolder::Skin, 24, 1, 24},
     // The about box (the version line ends at x 529, its top at y 279).
@@ -139,6 +143,15 @@ inline constexpr const char* kResourceKeys[] = {
     "Lastarea", "toolPolygon", "toolRectSel", "toolRoundSel", "toolFreeSel",
     // The brush tools.
     "toolFreePaint", "toolCamera", "toolSetcolor", "paintinvisible", "hisFreePaint", "hisCamera",
+    // The aspect-ratio lock dialog.
+    "dlgLock", "lockOn", "lockWidth", "lockHeight", "lockPresets", "dlgAdd to preset", "Remove current",
+    "Valuenotzero", "dlgPreset", "Give a name",
+    // The crop tool.
+    "toolCrop", "cropProp", "Cropwarning", "hisCrop",
+    // The move tool.
+    "toolMove", "toolMoveNothing", "hisMove",
+    // The transform tool.
+    "toolTrans", "toolCannotTrans", "histrans", "confirmtrans", "transkeepratio", "transkeepshape", "transfree",
     // The filter dialogs.
     "viewBefore", "viewAfter", "viewCompH", "viewCompV", "viewPreview", "viewBlendMode", "viewMask",
     "menuMaskSelAll", "menuMaskSelCur", "errorApply", "btnApply",
@@ -202,6 +215,13 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_NEWLAYER", 5101, "wxButton"},
     // The picture demonstration.
     {"IDD_DLG_DEMO", 5100, "wxButton"},
+    // The aspect-ratio lock dialog.
+    {"IDD_DLG_LOCK", 1001, "wxTextCtrl"},
+    {"IDD_DLG_LOCK", 1002, "wxTextCtrl"},
+    {"IDD_DLG_LOCK", 1050, "wxCheckBox"},
+    {"IDD_DLG_LOCK", 1052, "wxButton"},
+    {"IDD_DLG_LOCK", 5100, "wxButton"},
+    {"IDD_DLG_LOCK", 5101, "wxButton"},
     // The task upload.
     {"IDD_DLG_TASK", 1234, "wxTextCtrl"},
     {"IDD_DLG_TASK", 1231, "wxTextCtrl"},

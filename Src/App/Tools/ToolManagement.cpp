@@ -5,6 +5,7 @@
 #include "BasicImageResource.h"
 #include "QuorinApplication.h"
 #include "Tool.h"
+#include "ToolText.h"
 
 CToolManagement g_Tools;
 
@@ -38,10 +39,12 @@ bool CToolManagement::Create()
         {&m_PolygonSel, 1, "toolPolygon", 0, "Polygon"},  {&m_FreeSel, 13, "toolFreeSel", 4, "Free select"},
         {&m_RectSel, 2, "toolRectSel", 1, "Rect sel"},    {&m_RoundSel, 15, "toolRoundSel", 2, "Round"},
         {&m_FreePaint, 16, "toolFreePaint", 7, "Free Paint"}, {&m_Camera, 17, "toolCamera", 6, "Camera"},
+        {&m_cropTool, 5, "toolCrop", 12, "Crop"},         {&m_moveTool, 10, "toolMove", 14, "Move"},
+        {&m_transTool, 11, "toolTrans", 15, "Transform"},
     };
     for (const TOOL_ROW& row : table) {
         CQuorinImage8* icon = row.cell < m_Icons.m_images.size() ? m_Icons.m_images[row.cell] : nullptr;
-        if (!row.tool->Create(row.id, icon, g_App.m_StringTab.Str(row.caption)))
+        if (!row.tool->Create(row.id, icon, ToolText(row.caption)))
             return false;
         g_App.WriteLog(wxString::Format("Create tools - %s OK", row.logName));
     }

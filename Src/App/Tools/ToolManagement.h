@@ -2,13 +2,16 @@
 #include <vector>
 
 #include "CameraTool.h"
+#include "CropTool.h"
 #include "EditingTools.h"
 #include "FreePaintTool.h"
 #include "FreeSelTool.h"
+#include "MoveTool.h"
 #include "PolygonSelTool.h"
 #include "QuorinImageList.h"
 #include "RectSelTool.h"
 #include "RoundSelTool.h"
+#include "TransTool.h"
 
 class CPreviewObject;
 class CTool;
@@ -43,6 +46,10 @@ public:
     CRoundSelTool m_RoundSel;
     CFreePaintTool m_FreePaint;
     CCameraTool m_Camera;
+    // The tools, in list order.
+    CCropTool m_cropTool;
+    CMoveTool m_moveTool;
+    CTransTool m_transTool;
 
 private:
     std::vector<CTool*> m_rgTools;

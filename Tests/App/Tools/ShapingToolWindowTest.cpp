@@ -1,0 +1,143 @@
+// The crop and transform tools on screen: a crop box drawn with the X
+// server's pointer and applied with a double click, then a layer dragged
+// larger by its corner and applied; screenshots of each stage.
+#include <gtest/gtest.h>
+
+#include <wx/imagpng.h>
+#include <wx/uiaction.h>
+
+#include "EditShellWindow.h"
+#include "OVLayer.h"
+#include "ToolManagement.h"
+
+namespace {
+
+constexpr int kLimitMs = kEditShellLimitMs;
+
+// 800 x 500: blue on the left half, orange on the right, a white band
+// across rows 200 to 299.
+bool WritePhoto(const wxString& path)
+{
+    wxImage image(800, 500);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 800; ++x) {
+            if (y >= 200 && y < 300)
+                image.SetRGB(x, y, 240, 240, 240);
+            else if (x < 400)
+                image.SetRGB(x, y, 40, 60, 200);
+            else
+                image.SetRGB(x, y, 230, 140, 30);
+        }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    return image.SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
+// Moves the pointer in steps to a document point, letting the window see
+// every step.
+void MoveTo(wxUIActionSimulator& pointer, const EditShell& shell, wxPoint from, wxPoint to)
+{
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+        const wxPoint p = from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps);
+        pointer.MouseMove(shell.ScreenOf(shell.OnScreen(p)));
+        PumpUntil([] { return false; }, 30);
+    }
+}
+
+void Drag(wxUIActionSimulator& pointer, const EditShell& shell, wxPoint from, wxPoint to)
+{
+    pointer.MouseMove(shell.ScreenOf(shell.OnScreen(from)));
+    PumpUntil([] { return false; }, 100);
+    pointer.MouseDown();
+    PumpUntil([] { return false; }, 50);
+    MoveTo(pointer, shell, from, to);
+    pointer.MouseUp();
+    PumpUntil([] { return false; }, 100);
+}
+
+// Frees the tools' panels while the window they were made for still exists
+// (the window is destroyed here without the program's closing path).
+struct FreeToolsFirst {
+    ~FreeToolsFirst() { g_Tools.Free(); }
+};
+
+wxImage Shot(const EditShell& shell, const char* name)
+{
+    PumpUntil([] { return false; }, 400);
+    wxImage shot = Screenshot(shell.frame);
+    EXPECT_TRUE(shot.SaveFile(name, wxBITMAP_TYPE_PNG));
+    return shot;
+}
+
+} // namespace
+
+TEST(ShapingToolWindow, ACropAndATransformMadeWithThePointer)
+{
+    TempFolder folder;
+    EditShell shell(folder, &g_Tools);
+    FreeToolsFirst freeTools;
+    const wxString photo = shell.m_folder.Path() + "photo.png";
+    ASSERT_TRUE(WritePhoto(photo));
+    ASSERT_TRUE(shell.Start());
+    ASSERT_TRUE(shell.workspace.DevelopFile(photo));
+    CSEditPage* page = shell.Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->m_doc.m_sizeCavas, wxSize(800, 500));
+
+    // The crop: a box from (100, 150) to (600, 400), dragged with the
+    // pointer; a double click inside applies it.
+    CCropTool& crop = g_Tools.m_cropTool;
+    ASSERT_TRUE(page->SelectTool(&crop));
+    wxUIActionSimulator pointer;
+    Drag(pointer, shell, {100, 150}, {600, 400});
+    ASSERT_TRUE(PumpUntil([&] { return crop.GetBox().exists; }, kLimitMs)) << "no crop box";
+    const wxPoint c0 = crop.GetBox().pt[0], c3 = crop.GetBox().pt[3];
+    EXPECT_LE(std::abs(c0.x - 100) + std::abs(c0.y - 150), 4) << c0.x << "," << c0.y;
+    EXPECT_LE(std::abs(c3.x - 600) + std::abs(c3.y - 400), 4) << c3.x << "," << c3.y;
+    Shot(shell, "ShapingToolWindowTest-1-cropbox.png");
+
+    const int steps = page->m_history.GetStepCount();
+    pointer.MouseMove(shell.ScreenOf(shell.OnScreen({300, 250})));
+    PumpUntil([] { return false; }, 100);
+    pointer.MouseDblClick();
+    ASSERT_TRUE(PumpUntil([&] { return page->m_doc.m_sizeCavas.x < 800; }, kLimitMs)) << "the crop was not applied";
+    EXPECT_EQ(page->m_doc.m_sizeCavas, wxSize(c3.x - c0.x + 1, c3.y - c0.y + 1));
+    EXPECT_EQ(page->m_history.GetStepCount(), steps + 1);
+    EXPECT_EQ(page->m_view.GetObject(), nullptr) << "applying ends the tool";
+    Shot(shell, "ShapingToolWindowTest-2-cropped.png");
+
+    // The transform: a green 100 x 60 layer, its bottom-right corner dragged
+    // out by 100 x 60 in keep-ratio mode.
+    CQuorinImage16 green;
+    ASSERT_TRUE(green.Create(100, 60));
+    std::fill_n(green.GetBuffer(), green.m_nTotalPixel, CPixel16{0x2000, 0xD000, 0x2000, 0xFFFF});
+    {
+        wxMutexLocker lock(page->m_doc.m_Lock);
+        ASSERT_TRUE(page->m_doc.AddImageLayer(&green, L"green", -1));
+    }
+    page->SetModified();
+    const wxSharedPtr<COVLayer> layer = page->m_doc.GetCurLayer();
+    const wxPoint at(layer->m_x, layer->m_y);
+    CTransTool& trans = g_Tools.m_transTool;
+    ASSERT_TRUE(page->SelectTool(&trans));
+    Drag(pointer, shell, at + wxPoint(100, 60), at + wxPoint(200, 120));
+    ASSERT_TRUE(PumpUntil([&] { return layer->m_Bmp.m_nWidth > 150; }, kLimitMs)) << "the layer did not follow";
+    Shot(shell, "ShapingToolWindowTest-3-transform.png");
+
+    const int before = page->m_history.GetStepCount();
+    pointer.MouseMove(shell.ScreenOf(shell.OnScreen(at + wxPoint(50, 30))));
+    PumpUntil([] { return false; }, 100);
+    pointer.MouseDblClick();
+    ASSERT_TRUE(PumpUntil([&] { return page->m_history.GetStepCount() == before + 1; }, kLimitMs))
+        << "the transform was not applied";
+    EXPECT_NEAR(int(layer->m_Bmp.m_nWidth), 201, 4);
+    EXPECT_NEAR(int(layer->m_Bmp.m_nHeight), 121, 4);
+    const wxImage last = Shot(shell, "ShapingToolWindowTest-4-transformed.png");
+    // The grown layer shows green where the old one ended.
+    const wxPoint inside = shell.OnScreen(at + wxPoint(150, 90));
+    ASSERT_TRUE(wxRect(last.GetSize()).Contains(inside));
+    EXPECT_GT(last.GetGreen(inside.x, inside.y), 150);
+    EXPECT_LT(last.GetRed(inside.x, inside.y), 100);
+    EXPECT_EQ(page->m_view.GetObject(), nullptr);
+}
