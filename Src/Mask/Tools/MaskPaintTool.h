@@ -72,6 +72,9 @@ public:
     CPanelSprite m_panel;
 
 protected:
+    // The brush item shows the brush's icon.
+    void ShowBrushIcon();
+
     // Document-sized footprint of the current stroke.
     CStrokeMask m_stroke;
     // The working image as the stroke found it.
@@ -82,8 +85,6 @@ private:
     bool OnPicture(wxPoint viewPoint) const;
     // Gives the pointer back to the page and hides the brush.
     void LetGo();
-    // The brush item shows the brush's icon.
-    void ShowBrushIcon();
 
     wchar_t m_szSettings[kSettingsChars] = {};
     CQuorinImage8 m_preview;
