@@ -748,11 +748,53 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The filter dialogs' view-mode strip: 0 before, 1 after, 2 top and bottom,
+// 3 side by side, 4 on the document, 5 blend mode, 6 mask set, 7 no mask.
+bool DrawFilterFrame(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "viewmode.png")
+        return false;
+    const Colour before = Hex(0x8c8c8c), after = kAccent;
+    for (int i = 0; i < img.cellCount; ++i) {
+        const float ox = float(i * img.cellWidth);
+        switch (i) {
+        case 0:
+        case 1:
+            c.Fill(RoundRect(2, 3, 12, 10, 1.5f), i == 0 ? before : after, ox);
+            break;
+        case 2:
+            c.Fill(RoundRect(2, 2, 12, 5.5f, 1), before, ox);
+            c.Fill(RoundRect(2, 8.5f, 12, 5.5f, 1), after, ox);
+            break;
+        case 3:
+            c.Fill(RoundRect(2, 3, 5.5f, 10, 1), before, ox);
+            c.Fill(RoundRect(8.5f, 3, 5.5f, 10, 1), after, ox);
+            break;
+        case 4:
+            c.Fill(Outline(RoundRect(1.5f, 2.5f, 13, 11, 1.5f), 1), kText, ox);
+            c.Fill(RoundRect(4, 5, 8, 6, 1), after, ox);
+            break;
+        case 5:
+            c.Fill(Circle(6, 8, 4.5f), before, ox);
+            c.Fill(Circle(10, 8, 4.5f), Hex(0x78c8fa, 0.7f), ox);
+            break;
+        case 6:
+            c.Fill(Outline(RoundRect(2.5f, 2.5f, 11, 11, 1), 1), kText, ox);
+            c.Fill(Circle(8, 8, 3.5f), after, ox);
+            break;
+        default:
+            c.Fill(Outline(RoundRect(2.5f, 2.5f, 11, 11, 1), 1), kDim, ox);
+            break;
+        }
+    }
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
-    if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c)) {
+    if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

@@ -94,6 +94,9 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // formats) and the bracket towards the preset list.
     {"save.png", ResourceFolder::Skin, 48, 5, 48},
     {"include.png", ResourceFolder::Skin, 20, 1, 64},
+    // The filter dialogs' view-mode strip: before, after, top and bottom,
+    // side by side, on the document, blend mode, mask set, no mask.
+    {"viewmode.png", ResourceFolder::Skin, 16, 8, 16},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -135,6 +138,9 @@ inline constexpr const char* kResourceKeys[] = {
     "dlgSave", "quickSaveTitle", "quickSaveTip", "SaveProject", "ProjTip", "SaveBackTip", "SaveJpeg", "JpegTip",
     "SaveOther", "Save PNG", "PNGTip", "Askoverwriteorg", "ErrorSave", "saveotherformatfilter",
     "jpgfilter",
+    // The filter dialogs.
+    "viewBefore", "viewAfter", "viewCompH", "viewCompV", "viewPreview", "viewBlendMode", "viewMask",
+    "menuMaskSelAll", "menuMaskSelCur", "errorApply", "btnApply",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code

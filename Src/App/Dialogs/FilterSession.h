@@ -69,6 +69,8 @@ public:
     bool IsApplied() const { return m_bApplied; }
     const wxString& GetBackupPath() const { return m_strBackup; }
     const CQuorinImage16& GetSource() const { return m_source; }
+    // The algorithm's input, handed to it and to the before view.
+    CQuorinImage16& Source() { return m_source; }
     CQuorinImage16* GetDestination() const { return m_pDest; }
     const CChannel8* GetMask() const { return m_pMask; }
     IEditedDocument* GetDoc() const { return m_pDoc; }

@@ -1,0 +1,92 @@
+#pragma once
+// The program's main window in the normal mode with the real edit pages, for
+// window tests of the edit page and of the dialogs that work on its
+// document.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <wx/filename.h>
+
+#include "AlgorithmThread.h"
+#include "AppWindowSupport.h"
+#include "EditPage.h"
+#include "EditPageWorkspace.h"
+#include "GlobalData.h"
+#include "OrvaneDlg.h"
+#include "RenderFrame.h"
+#include "SMessageDlg.h"
+#include "ScreenTestSupport.h"
+
+inline constexpr int kEditShellLimitMs = 30000;
+
+// The main window in the normal mode with the real edit pages, in a
+// settings, temporary and resource folder of its own.
+class EditShell {
+public:
+    // In the folders of `folder`, which outlives the shell.
+    explicit EditShell(const TempFolder& folder) : m_folder(folder)
+    {
+        if (!CopyResourcesWithLog(m_folder.Dir() / "res", "shell.log"))
+            throw std::runtime_error("cannot copy the resource pack");
+        g_Data.SetFolders(m_folder.Path() + "data/Dorvex", m_folder.Path() + "shared", m_folder.Path() + "tmp");
+        wxFileName::Mkdir(m_folder.Path() + "tmp", 0700, wxPATH_MKDIR_FULL);
+        if (!g_Data.Init())
+            throw std::runtime_error("the settings do not start");
+        g_App.SetResourceRoot(m_folder.Path() + "res/");
+        SHELL_SERVICES services;
+        services.pWorkspace = &workspace;
+        auto window = std::make_unique<COrvaneDlg>(0, "", "", services);
+        dlg = window.get();
+        dlg->SetMessageBox([](const wxString&, int, int, bool) { return int(MSGBOX_ID_YES); });
+        workspace.SetWindow(dlg);
+        workspace.SetAsk([this](const wchar_t* key, int, int) {
+            questions.push_back(key);
+            return int(MSGBOX_ID_YES);
+        });
+        frame = new CRenderFrame(std::move(window), nullptr, "");
+        dlg->AttachFrame(frame);
+        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == frame)
+                gone = true;
+            e.Skip();
+        });
+    }
+    ~EditShell()
+    {
+        workspace.SetWindow(nullptr);
+        if (!gone)
+            frame->Destroy();
+        PumpUntil([this] { return gone; }, kEditShellLimitMs);
+        g_Data.Free();
+    }
+    bool Start()
+    {
+        if (!frame->Create())
+            return false;
+        frame->OnInitDialog();
+        frame->Show();
+        // The second stage makes the algorithm thread and the menu icons.
+        return PumpUntil([] { return g_AThread != nullptr && !g_MenuImage.m_images.empty(); }, kEditShellLimitMs);
+    }
+    CSEditPage* Page() const { return workspace.GetCurEditingPage(); }
+    // The window pixel of a document point.
+    wxPoint OnScreen(wxPoint doc) const
+    {
+        const CSEditView& view = Page()->m_view;
+        const wxPoint top = view.ClientToTop(view.SrcToClient(doc));
+        const double scale = dlg->GetScaleFactor();
+        return wxPoint(int(top.x * scale), int(top.y * scale));
+    }
+    wxPoint ScreenOf(wxPoint window) const { return frame->ClientToScreen(window); }
+
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active{&loop};
+    const TempFolder& m_folder;
+    CEditPageWorkspace workspace;
+    COrvaneDlg* dlg = nullptr;
+    CRenderFrame* frame = nullptr;
+    bool gone = false;
+    std::vector<std::wstring> questions;
+};
