@@ -10,6 +10,8 @@
 #include "MaskTestSupport.h"
 #include "OVDoc.h"
 #include "OVLayer.h"
+#include "QuorinImage8.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -114,4 +116,80 @@ TEST(ExtractionActionsTest, SeparateRefusesAResultOfAnotherSize)
     EXPECT_FALSE(CExtractionActions::OnSplitToLayer(&doc, &small, true, L"Object"));
     EXPECT_EQ(doc.m_rgpLayers.size(), 2u);
     EXPECT_EQ(std::memcmp(doc.m_rgpLayers[1]->m_Bmp.GetBuffer(), layerImage.GetBuffer(), layerImage.m_nbyteSize), 0);
+}
+
+TEST(ExtractionActionsTest, NewBackgroundIsThePictureWithTheObjectOnTop)
+{
+    TempFolder folder;
+    CQuorinImage8 picture;
+    ASSERT_TRUE(picture.Create(60, 50));
+    std::fill_n(picture.GetBuffer(), picture.m_nTotalPixel, CPixel8{10, 200, 30, 255});
+    const wxString path = folder.Path() + "back.png";
+    ASSERT_TRUE(picture.SaveToFile(path, true));
+    for (bool keepMask : {false, true}) {
+        COVDoc doc;
+        CQuorinImage16 layerImage, result;
+        ASSERT_TRUE(MakeDocument(doc, layerImage));
+        ASSERT_TRUE(MakeResult(layerImage, result));
+        ASSERT_EQ(CExtractionActions::OnChangeBack(&doc, &result, keepMask, path.wc_str(), L"Object"), 1);
+        EXPECT_EQ(doc.m_sizeCavas, wxSize(60, 50)) << "the picture gives the size";
+        ASSERT_EQ(doc.m_rgpLayers.size(), 2u);
+        const COVLayer& object = *doc.m_rgpLayers[1];
+        EXPECT_STREQ(object.m_szName, L"Photo") << "named after the layer it came from";
+        // The result, centred on the new canvas.
+        EXPECT_EQ(object.GetRangeRect(), wxRect(10, 10, int(kW), int(kH)));
+        if (keepMask) {
+            ASSERT_EQ(doc.m_Channel.m_nWidth, 60u);
+            EXPECT_EQ(doc.m_Channel.GetRow(20)[25], 255);
+            EXPECT_EQ(doc.m_Channel.GetRow(20)[35], 0x80);
+            EXPECT_EQ(doc.m_Channel.GetRow(2)[2], 0);
+        } else {
+            EXPECT_EQ(doc.m_Channel.GetBuffer(), nullptr);
+        }
+    }
+    COVDoc doc;
+    CQuorinImage16 layerImage, result;
+    ASSERT_TRUE(MakeDocument(doc, layerImage));
+    ASSERT_TRUE(MakeResult(layerImage, result));
+    EXPECT_EQ(CExtractionActions::OnChangeBack(&doc, &result, false, (folder.Path() + "none.png").wc_str(), L"O"), 0);
+    EXPECT_EQ(doc.m_rgpLayers.size(), 2u) << "a picture that does not load changes nothing";
+}
+
+TEST(ExtractionActionsTest, SmartExtendReplacesTheObjectsPlace)
+{
+    // Vertical stripes with a bright square (columns and rows 38..57) where
+    // the object stood, which is also the object's mask.
+    constexpr unsigned kSide = 96;
+    CQuorinImage16 image, before;
+    ASSERT_TRUE(image.Create(kSide, kSide));
+    const auto object = [](unsigned v) { return v >= 38 && v <= 57; };
+    for (unsigned y = 0; y < kSide; ++y)
+        for (unsigned x = 0; x < kSide; ++x) {
+            const uint16_t v = object(x) && object(y) ? 65535 : ((x / 4) % 2 ? 20000 : 30000);
+            image.GetRow(y)[x] = CPixel16{v, v, v, 65535};
+        }
+    ASSERT_TRUE(before.DuplicateFrom(&image));
+    CChannel8 mask;
+    ASSERT_TRUE(MakeFilledChannel(mask, kSide, kSide, 0));
+    for (unsigned y = 38; y <= 57; ++y)
+        for (unsigned x = 38; x <= 57; ++x)
+            mask.GetRow(y)[x] = 255;
+    ASSERT_TRUE(CExtractionActions::SmartExtend(&image, &mask));
+    int bright = 0, changedFar = 0, checked = 0;
+    for (unsigned y = 0; y < kSide; ++y)
+        for (unsigned x = 0; x < kSide; ++x) {
+            const bool near = x >= 26 && x <= 69 && y >= 26 && y <= 69;
+            if (object(x) && object(y))
+                bright += image.GetRow(y)[x].r > 40000;
+            else if (!near)
+                changedFar += std::memcmp(&image.GetRow(y)[x], &before.GetRow(y)[x], sizeof(CPixel16)) != 0;
+            ++checked;
+        }
+    EXPECT_EQ(checked, int(kSide * kSide));
+    EXPECT_EQ(bright, 0) << "nothing of the object stays behind it";
+    EXPECT_EQ(changedFar, 0) << "far from the object nothing changes";
+
+    CChannel8 empty;
+    ASSERT_TRUE(MakeFilledChannel(empty, kSide, kSide, 0));
+    EXPECT_FALSE(CExtractionActions::SmartExtend(&image, &empty));
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <wx/uiaction.h>
 
@@ -64,13 +65,15 @@ public:
     explicit HandOffTargets(CMaskHandOff* handOff) : m_pHandOff(handOff) {}
     void SelectTool(CSEditPage*, unsigned) override {}
     void DirectOperation(CSEditPage*, unsigned) override {}
-    void OpenDialog(CSEditPage*, unsigned) override {}
+    void OpenDialog(CSEditPage*, unsigned id) override { dialogs.push_back(id); }
     void RevealPlugins() override {}
     void Clipboard(CSEditPage*, unsigned) override {}
     void LayersPane(CSEditPage*, unsigned) override {}
     void ViewPanelCommand(CSEditPage*, unsigned) override {}
     void HistoryPane(CSEditPage*, unsigned) override {}
     void Extraction(CSEditPage* page, int type) override { m_pHandOff->ExtractLayer(page, type); }
+
+    std::vector<unsigned> dialogs;
 
 private:
     CMaskHandOff* m_pHandOff;
@@ -230,6 +233,28 @@ TEST_F(ExtractionRoadWindowTest, PhotoToObjectLayerThroughRealEvents)
     // Far inside and far outside the object.
     EXPECT_EQ(object.m_Bmp.GetRow(unsigned(160 - object.m_y))[240 - object.m_x].a, 65535);
     EXPECT_LE(object.GetRangeRect().width, int(2 * (kRadius + 10)));
+
+    // An effect choice from the photo layer: the object on a layer of its
+    // own, its place in the photo filled, the photo current and its effect
+    // dialog asked for; the option is dropped.
+    edit->m_doc.SetCurLayer(0);
+    const int steps = edit->m_history.GetStepCount();
+    EXPECT_EQ(handOff->DoChoice(edit, &page->m_Doc.m_Image, CAfterMattingDlg::kBlurBack, 1), CMaskHandOff::kDone);
+    EXPECT_EQ(edit->m_doc.m_rgpLayers.size(), 3u);
+    EXPECT_EQ(edit->m_doc.m_nCurLayer, 0);
+    EXPECT_EQ(edit->m_history.GetStepCount(), steps + 1);
+    const CPixel16 filled = edit->m_doc.m_rgpLayers[0]->m_Bmp.GetRow(160)[int(kCx + kRadius - 2)];
+    EXPECT_LT(filled.r, 30000) << "the object's edge in the photo gave way to what lies around it";
+    EXPECT_EQ(edit->m_doc.m_Channel.GetBuffer(), nullptr) << "the option is dropped";
+    ASSERT_TRUE(PumpUntil([&] { return !targets->dialogs.empty(); }, kLimitMs)) << "no effect dialog asked for";
+    EXPECT_EQ(targets->dialogs.front(), 13009u);
+    Shot("6-effect-layers");
+
+    // A new background whose picture choice is cancelled asks again.
+    handOff->m_choosePicture = [] { return wxString(); };
+    EXPECT_EQ(handOff->DoChoice(edit, &page->m_Doc.m_Image, CAfterMattingDlg::kChangeBack, 0),
+              CMaskHandOff::kAskAgain);
+    EXPECT_EQ(edit->m_doc.m_rgpLayers.size(), 3u);
 }
 
 TEST_F(ExtractionRoadWindowTest, AfterMattingDialogEndsWithOKOnlyForAChoice)

@@ -130,7 +130,7 @@ inline constexpr const char* kResourceKeys[] = {
     "dlgAfterMat", "matKeepMask", "matSavePng", "matChangeBack", "matChangeBackTip", "PresetBack",
     "PresetBackTip", "popupfore", "popupTip", "matduplicate", "matDupTip", "matDelete", "matDeleteTip", "matSeperate",
     "matSepTip", "matBlurBack", "matFilter", "matTone", "matDegrad", "Film adjustion", "menuColorAdjust", "menuExCurve",
-    "menuColorCurve", "menuColorMix", "matLayer", "aftermatfailed",
+    "menuColorCurve", "menuColorMix", "matLayer", "aftermatfailed", "AllSupportFile",
     // Brush and new-layer dialogs.
     "dlgBrush", "brushSize", "brushSoftness", "brushOpacity", "dlgNewLayer", "newLayerName", "newLayerFill",
     "newLayerPick", "dlgDemo",

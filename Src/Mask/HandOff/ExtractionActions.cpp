@@ -1,7 +1,11 @@
 #include "ExtractionActions.h"
 
+#include <algorithm>
+
 #include "Channel8.h"
+#include "ChannelOP.h"
 #include "HelpPool.h"
+#include "ImageInpainting.h"
 #include "OVDoc.h"
 #include "OVLayer.h"
 #include "QuorinImage16.h"
@@ -84,4 +88,66 @@ wxSharedPtr<COVLayer> CExtractionActions::OnSplitToLayer(COVDoc* doc, const CQuo
     }
     doc->m_bModified = true;
     return previous;
+}
+
+bool CExtractionActions::SmartExtend(CQuorinImage16* image, const CChannel8* mask)
+{
+    if (!image || !mask || !mask->GetBuffer() || mask->m_nWidth != image->m_nWidth ||
+        mask->m_nHeight != image->m_nHeight)
+        return false;
+    const uint8_t* m = mask->GetBuffer();
+    if (std::none_of(m, m + mask->m_nbyteSize, [](uint8_t v) { return v != 0; }))
+        return false;
+    CQuorinImage16 copy;
+    CChannel8 source, grown;
+    if (!copy.DuplicateFrom(image) || !source.DuplicateFrom(mask))
+        return false;
+    CChannelOP op;
+    if (!op.Expand(&source, &grown, 2) || !grown.GetBuffer())
+        return false;
+    CImageInpainting fill;
+    INPAINT_PARAM param;
+    param.pArea = &grown;
+    param.nBlockSize = 32;
+    param.nExtendMode = 1;
+    param.nReserved = 1;
+    param.nFeatherArea = 0;
+    fill.m_pSrcImage = &copy;
+    fill.m_pDstImage = image;
+    fill.m_pParam = &param;
+    return fill.DoAlgorithm();
+}
+
+int CExtractionActions::OnChangeBack(COVDoc* doc, const CQuorinImage16* result, bool keepMask, const wchar_t* path,
+                                     const wchar_t* name)
+{
+    if (!doc || !result || !path)
+        return 0;
+    COVDoc back;
+    if (!back.LoadFromFlatFile(path))
+        return 0;
+    {
+        wxMutexLocker lock(doc->m_Lock);
+        const wxSharedPtr<COVLayer> current = doc->GetCurLayer();
+        if (current && current->m_szName[0])
+            name = current->m_szName;
+    }
+    if (!back.AddImageLayer(result, name, -1))
+        return 0;
+    if (keepMask) {
+        const wxSize canvas = back.m_sizeCavas;
+        const wxSharedPtr<COVLayer> object = back.GetCurLayer();
+        if (!object || !back.m_Channel.Create(unsigned(canvas.x), unsigned(canvas.y)))
+            return 0;
+        const wxRect place = object->GetRangeRect();
+        for (int y = 0; y < canvas.y; ++y) {
+            uint8_t* row = back.m_Channel.GetRow(unsigned(y));
+            for (int x = 0; x < canvas.x; ++x)
+                row[x] = place.Contains(x, y)
+                             ? uint8_t(object->m_Bmp.GetRow(unsigned(y - place.y))[x - place.x].a >> 8)
+                             : 0;
+        }
+    }
+    wxMutexLocker lock(doc->m_Lock);
+    return doc->DuplicateFrom(&back) ? 1 : 0;
 }

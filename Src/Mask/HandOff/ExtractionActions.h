@@ -26,4 +26,14 @@ public:
     // document as it was).
     static wxSharedPtr<COVLayer> OnSplitToLayer(COVDoc* doc, const CQuorinImage16* result, bool cut,
                                                 const wchar_t* name);
+    // The picture at `path` becomes the document, with the result on top as
+    // a layer (named after the document's current layer, else `name`); with
+    // keepMask the selection is the object. 1 done, 0 failed (the document
+    // as it was).
+    static int OnChangeBack(COVDoc* doc, const CQuorinImage16* result, bool keepMask, const wchar_t* path,
+                            const wchar_t* name);
+    // Fills the object's place (the mask grown by two pixels) in the image
+    // from what lies around it; false for an empty mask or when the fill
+    // fails.
+    static bool SmartExtend(CQuorinImage16* image, const CChannel8* mask);
 };

@@ -1,5 +1,8 @@
 #include "MaskHandOff.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "AfterMattingDlg.h"
 #include "Channel8.h"
 #include "EditPage.h"
@@ -10,12 +13,37 @@
 #include "SMessageDlg.h"
 #include "STabFrame.h"
 
+#include <wx/filedlg.h>
+
+namespace {
+// The effect choices: the object is copied to a layer, its place in the layer
+// it came from filled, and the edit page opens the effect's dialog on that
+// layer (the second value tells it the command comes from an extraction).
+struct EFFECT_CHOICE {
+    int choice;
+    unsigned command;
+};
+constexpr EFFECT_CHOICE kEffects[] = {
+    {CAfterMattingDlg::kBlurBack, 13009}, {CAfterMattingDlg::kDegrade, 13031},
+    {CAfterMattingDlg::kFilter, 13013},   {CAfterMattingDlg::kFilm, 11007},
+    {CAfterMattingDlg::kCurve, 11005},    {CAfterMattingDlg::kColorAdjust, 12008},
+    {CAfterMattingDlg::kColorCurve, 12004}, {CAfterMattingDlg::kColorMix, 12006},
+    {CAfterMattingDlg::kTone, 12007},
+};
+constexpr long long kFromExtraction = 128;
+} // namespace
+
 CMaskHandOff::CMaskHandOff(CSTabFrame* tabs)
     : m_runDialog([](CAfterMattingDlg& dlg) {
           return dlg.Create("IDD_DLG_AFTERMAT", wxRect()) ? dlg.DoModal() : 0;
       }),
       m_say([](const char* key) {
           QuorinMessageBox(g_App.m_StringTab.Str(key), MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
+      }),
+      m_choosePicture([] {
+          wxFileDialog chooser(nullptr, wxString(), wxString(), wxString(),
+                               wxString(g_App.m_StringTab.Str("AllSupportFile")), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+          return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
       }),
       m_pTabs(tabs)
 {
@@ -65,37 +93,58 @@ bool CMaskHandOff::OnMaskingOverFromDoc(CMaskPage* page)
         return false;
     if (!page->HaveModified())
         return true;
+    // The source copy stays until the page closes, so that a page left open
+    // by a failed step can still extract.
     m_pTabs->SetCurPage(edit, true);
-    page->m_Doc.m_SrcImage.Free();
     CQuorinImage16* result = &page->m_Doc.m_Image;
     wxASSERT_MSG(edit->m_doc.m_rgpLayers.size(), "Dlg.m_pDoc->m_rgpLayers.size()");
-    CAfterMattingDlg dlg;
-    dlg.m_pDoc = &edit->m_doc;
-    dlg.m_pResult = result;
-    // New backgrounds and the effects for what lies behind the object come
-    // with their dialogs; until then their tiles are not offered.
-    dlg.m_unavailable = {CAfterMattingDlg::kChangeBack, CAfterMattingDlg::kGraphicBack, CAfterMattingDlg::kMoreTile};
-    const int end = m_runDialog(dlg);
-    if (end == 0) {
-        // The dialog could not be shown: the object is kept on a layer of
-        // its own rather than lost.
-        if (CExtractionActions::OnSplitToLayer(&edit->m_doc, result, false, g_App.m_StringTab.Str("matLayer")))
-            Backup(edit, "matduplicate");
-        m_say("aftermatfailed");
+    for (;;) {
+        CAfterMattingDlg dlg;
+        dlg.m_pDoc = &edit->m_doc;
+        dlg.m_pResult = result;
+        // Generated backgrounds come with their dialog; until then the tile
+        // is not offered.
+        dlg.m_unavailable = {CAfterMattingDlg::kGraphicBack};
+        const int end = m_runDialog(dlg);
+        if (end == 0) {
+            // The dialog could not be shown: the object is kept on a layer of
+            // its own rather than lost.
+            if (CExtractionActions::OnSplitToLayer(&edit->m_doc, result, false, g_App.m_StringTab.Str("matLayer")))
+                Backup(edit, "matduplicate");
+            m_say("aftermatfailed");
+            return true;
+        }
+        if (end != CDialogSprite::kIDOK)
+            return true;
+        const int outcome = DoChoice(edit, result, dlg.m_nChoice, dlg.m_nOption);
+        if (outcome == kAskAgain)
+            continue;
+        if (outcome == kFailed) {
+            m_say("unexpect");
+            return false;
+        }
         return true;
     }
-    if (end != CDialogSprite::kIDOK)
-        return true;
-    return DoChoice(edit, result, dlg.m_nChoice, dlg.m_nOption);
 }
 
-bool CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice, unsigned option)
+int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice, unsigned option)
 {
     COVDoc& doc = edit->m_doc;
     CChannel8 mask;
     if (!CExtractionActions::StoreMask(result, &mask))
-        return false;
+        return kDone;
     switch (choice) {
+    case CAfterMattingDlg::kChangeBack: {
+        const wxString path = m_choosePicture ? m_choosePicture() : wxString();
+        if (path.empty())
+            return kAskAgain;
+        if (!CExtractionActions::OnChangeBack(&doc, result, option != 0, path.wc_str(),
+                                              g_App.m_StringTab.Str("matLayer")))
+            return kFailed;
+        doc.m_bModified = true;
+        Backup(edit, "matChangeBack");
+        break;
+    }
     case CAfterMattingDlg::kDeleteOutside:
         if (CExtractionActions::OnDeleteOutSide(&doc, result))
             Backup(edit, "matDelete");
@@ -106,9 +155,29 @@ bool CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice
                                                g_App.m_StringTab.Str("matLayer")))
             Backup(edit, choice == CAfterMattingDlg::kSeparate ? "matSeperate" : "matduplicate");
         break;
-    default:
+    default: {
+        const EFFECT_CHOICE* effect = std::find_if(std::begin(kEffects), std::end(kEffects),
+                                                   [choice](const EFFECT_CHOICE& e) { return e.choice == choice; });
         // Choices the dialog does not offer.
-        return false;
+        if (effect == std::end(kEffects))
+            return kDone;
+        const wxSharedPtr<COVLayer> previous =
+            CExtractionActions::OnSplitToLayer(&doc, result, false, g_App.m_StringTab.Str("matLayer"));
+        if (!previous)
+            break;
+        Backup(edit, "matduplicate");
+        {
+            wxMutexLocker lock(previous->m_Lock);
+            CExtractionActions::SmartExtend(&previous->m_Bmp, &mask);
+        }
+        for (size_t i = 0; i < doc.m_rgpLayers.size(); ++i) {
+            if (doc.m_rgpLayers[i].get() == previous.get())
+                doc.SetCurLayer(int(i));
+        }
+        edit->PostMessage(SMES_MENU_COMMAND, effect->command, kFromExtraction);
+        option = 0;
+        break;
+    }
     }
     if (option && doc.m_sizeCavas.x == int(mask.m_nWidth) && doc.m_sizeCavas.y == int(mask.m_nHeight) &&
         choice != CAfterMattingDlg::kChangeBack) {
@@ -117,5 +186,5 @@ bool CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice
             doc.m_bModified = true;
     }
     edit->m_view.UpdateView();
-    return true;
+    return kDone;
 }

@@ -23,6 +23,10 @@ public:
     using DialogRunner = std::function<int(CAfterMattingDlg& dlg)>;
     // Tells the user the text of a string-table key.
     using Say = std::function<void(const char* key)>;
+    // Asks for the picture of a new background; empty when cancelled.
+    using ChoosePicture = std::function<wxString()>;
+    // Outcomes of a choice.
+    enum : int { kAskAgain = -1, kFailed = 0, kDone = 1 };
 
     explicit CMaskHandOff(CSTabFrame* tabs);
 
@@ -39,11 +43,14 @@ public:
     // lets the extraction page close.
     bool OnMaskingOverFromDoc(CMaskPage* page);
     // Carries out a choice on the edit page's document; the option puts the
-    // object's mask into the document's selection. False when it failed.
-    bool DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice, unsigned option);
+    // object's mask into the document's selection. kAskAgain when the user
+    // cancelled the choice's own question, kFailed when a new background
+    // could not be made.
+    int DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice, unsigned option);
 
     DialogRunner m_runDialog;
     Say m_say;
+    ChoosePicture m_choosePicture;
 
 private:
     // Records a whole-document step captioned with the key's text.
