@@ -683,7 +683,8 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
     } else if (n == "masktool.png") {
         // 0 source, 1 grey checks, 2 black-and-white checks, 3 alpha, 4 colour
         // (its opaque black is replaced by the chosen colour), 5 modify, 6
-        // paint, 7 re-matte, 8 undo, 9 redo, 10 desaturate, 11 feather.
+        // paint, 7 re-matte, 8 undo, 9 redo, 10 desaturate, 11 feather, 12
+        // task upload.
         for (int i = 0; i < img.cellCount; ++i) {
             const float ox = float(i * img.cellWidth);
             switch (i) {
@@ -730,6 +731,12 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
                 c.Fill(Circle(12, 12, 7), Hex(0x808080), ox);
                 c.Fill(Segment(5, 19, 19, 5, 2), kText, ox);
                 break;
+            case 12:
+                // An arrow up out of a tray.
+                c.Fill(Polyline({{4, 15}, {4, 20}, {20, 20}, {20, 15}}, 2), kText, ox);
+                c.Fill(Segment(12, 16, 12, 6, 2), kAccent, ox);
+                c.Fill(Polygon({{12, 3}, {7, 9}, {17, 9}}), kAccent, ox);
+                break;
             default:
                 c.Fill(Circle(12, 12, 8), Hex(0xffffff, 0.25f), ox);
                 c.Fill(Circle(12, 12, 5), Hex(0xffffff, 0.6f), ox);
@@ -742,6 +749,28 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
         DrawInOutTools(img, c);
     } else if (n == "aftermat.png") {
         DrawAfterMatting(img, c);
+    } else if (n == "matwizard.png") {
+        // 0 strokes over a figure, 1 inside and outside marks, 2 a figure
+        // before a green backdrop.
+        for (int i = 0; i < img.cellCount; ++i) {
+            const float ox = float(i * img.cellWidth);
+            if (i == 2)
+                c.Fill(RoundRect(6, 6, 88, 68, 6), Hex(0x2e9e48), ox);
+            c.Fill(Circle(50, 28, 12), Hex(0xd8b890), ox);
+            c.Fill(RoundRect(32, 42, 36, 32, 8), Hex(0x5a7fa8), ox);
+            if (i == 0) {
+                c.Fill(Polyline({{20, 70}, {35, 20}, {50, 10}, {65, 20}, {80, 70}}, 3), kAccent, ox);
+            } else if (i == 1) {
+                c.Fill(Segment(44, 30, 56, 60, 4), Hex(0x30c030), ox);
+                c.Fill(Segment(12, 12, 20, 68, 4), Hex(0xd03030), ox);
+                c.Fill(Segment(88, 12, 80, 68, 4), Hex(0xd03030), ox);
+            }
+        }
+    } else if (n == "picker.png") {
+        // An eyedropper: bulb top right, glass tube to a tip bottom left.
+        c.Fill(Circle(17, 7, 4), kText);
+        c.Fill(Polyline({{14, 10}, {6, 18}}, 3), kText);
+        c.Fill(Polyline({{6, 18}, {4, 20}}, 1.5f), kAccent);
     } else {
         return false;
     }

@@ -341,3 +341,38 @@ TEST_F(MaskPageWindowTest, FinishAndCancelCallTheCallbackAfterTheQuestion)
     EXPECT_EQ(finished[1], nullptr);
     EXPECT_EQ(tabs->GetCurPage(), page);
 }
+
+TEST_F(MaskPageWindowTest, FeatherBrushSoftensTheEdgeThroughARealDrag)
+{
+    ASSERT_NE(page->m_toolPage.m_panel.GetItem(CMaskToolPage::kFeather), nullptr) << "no feather item";
+    ClickItem(CMaskToolPage::kFeather);
+    ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetTool() == &page->m_toolPage.m_feather; }, kLimitMs))
+        << "the feather brush did not become current";
+    EXPECT_TRUE(page->m_toolPage.m_panel.GetItem(CMaskToolPage::kFeather)->checked);
+    const int steps = page->m_History.GetTotalStep();
+    // Down the edge between the opaque left and the clear right half.
+    const int edge = int(kW / 2);
+    Drag(wxPoint(edge, 120), wxPoint(edge, 280), 12);
+    ASSERT_TRUE(PumpUntil([&] { return page->m_History.GetTotalStep() == steps + 1; }, kLimitMs))
+        << "the stroke recorded no undo step";
+    // Both sides of the edge now lie between clear and opaque; far away
+    // nothing changed.
+    const CQuorinImage16& work = page->m_Doc.m_Image;
+    const uint16_t left = work.GetRow(200)[edge - 1].a, right = work.GetRow(200)[edge].a;
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 65535);
+    EXPECT_GT(right, 0);
+    EXPECT_LT(right, 65535);
+    EXPECT_EQ(work.GetRow(200)[edge - 40].a, 65535);
+    EXPECT_EQ(work.GetRow(200)[edge + 40].a, 0);
+    ClickItem(CMaskToolPage::kShowAlpha);
+    ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetShowMode() == 3; }, kLimitMs));
+    PumpUntil([] { return false; }, 300);
+    Screenshot(frame).SaveFile("MaskPageWindowTest-feather.png", wxBITMAP_TYPE_PNG);
+
+    // Undo puts the hard edge back.
+    ClickItem(CMaskToolPage::kUndo);
+    ASSERT_TRUE(PumpUntil([&] { return page->m_History.GetCurrentStep() == steps - 1; }, kLimitMs)) << "no undo";
+    EXPECT_EQ(work.GetRow(200)[edge - 1].a, 65535);
+    EXPECT_EQ(work.GetRow(200)[edge].a, 0);
+}

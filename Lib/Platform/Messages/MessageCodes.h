@@ -41,6 +41,7 @@ enum : uint32_t {
     SMES_MENU_CLOSED = 11001,     // menu close animation ended, to itself: 1 chosen / 0 cancelled, 0
     SMES_FOLDER_CHANGED = 11026,  // the watched folder changed, no sender: 0, 0
     SMES_VOLUMES_CHANGED = 11027, // something under the mount roots changed, no sender: 0, 0
+    SMES_TASK_SENT = 11100,       // task upload ended, no sender: the upload's outcome (TASK_RESULT), 0
     SMES_REFRESH = 20000,         // refresh broadcast, no sender: 0, 0
 };
 

@@ -79,7 +79,9 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // out, real size, best fit), the mask tool page's items and the finish
     // button's tick.
     {"editview.png", ResourceFolder::Skin, 24, 4, 24},
-    {"masktool.png", ResourceFolder::Skin, 24, 12, 24},
+    {"masktool.png", ResourceFolder::Skin, 24, 13, 24},
+    // The extraction wizard's tiles: stroke, inside/outside, chroma key.
+    {"matwizard.png", ResourceFolder::Skin, 100, 3, 80},
     {"ok.png", ResourceFolder::Skin, 24, 1, 24},
     // The inside/outside panel: 0 outline, 1 seed, 2 stroke, 3 stroke eraser,
     // 4 the matting button, 5 show marks, 6 both marks, 7 brush, 8 regions,
@@ -88,6 +90,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // The next steps after an extraction: new background, more, delete
     // outside, separate, to layer, preset background.
     {"aftermat.png", ResourceFolder::Skin, 80, 6, 80},
+    // The eyedropper of the re-matte brush and the chroma-key panel.
+    {"picker.png", ResourceFolder::Skin, 24, 1, 24},
     // The about box (the version line ends at x 529, its top at y 279).
     {"about.png", ResourceFolder::Skin, 560, 1, 320},
     // The save dialog: tile icons (project, JPEG, PNG, save back, other
@@ -131,6 +135,14 @@ inline constexpr const char* kResourceKeys[] = {
     "PresetBackTip", "popupfore", "popupTip", "matduplicate", "matDupTip", "matDelete", "matDeleteTip", "matSeperate",
     "matSepTip", "matBlurBack", "matFilter", "matTone", "matDegrad", "Film adjustion", "menuColorAdjust", "menuExCurve",
     "menuColorCurve", "menuColorMix", "matLayer", "aftermatfailed", "AllSupportFile",
+    // The refinement brushes.
+    "maskPaintTool", "maskMattingTool", "maskDesatTool", "maskFeatherTool", "maskDesatHue", "maskto",
+    "maskDesatTo", "recovorgcolor", "smartedge", "rematte", "rematpaint", "maskmattefore", "rematsetfore",
+    "maskmattebk", "rematsetbk", "maskmattecolortip", "rematreset", "similarcolor",
+    // The task upload and the extraction wizard.
+    "submittask", "dlgTask", "taskName", "taskEmail", "taskMessage", "taskUnencrypted", "taskSubmit",
+    "dlgInvalidSubmit", "taskSent", "taskNoConnection", "taskRejected", "taskFailed", "taskBusy",
+    "dlgMatWizard", "dlgMWStroke", "dlgMWStrokeTip", "dlgMWInOut", "dlgMWInOutTip", "dlgChroma", "dlgChromaTip",
     // Brush and new-layer dialogs.
     "dlgBrush", "brushSize", "brushSoftness", "brushOpacity", "dlgNewLayer", "newLayerName", "newLayerFill",
     "newLayerPick", "dlgDemo",
@@ -202,6 +214,16 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_NEWLAYER", 5101, "wxButton"},
     // The picture demonstration.
     {"IDD_DLG_DEMO", 5100, "wxButton"},
+    // The task upload.
+    {"IDD_DLG_TASK", 1234, "wxTextCtrl"},
+    {"IDD_DLG_TASK", 1231, "wxTextCtrl"},
+    {"IDD_DLG_TASK", 1232, "wxTextCtrl"},
+    {"IDD_DLG_TASK", 1233, "wxStaticText"},
+    {"IDD_DLG_TASK", 5100, "wxButton"},
+    {"IDD_DLG_TASK", 5101, "wxButton"},
+    // The extraction wizard.
+    {"IDD_DLG_MATWIZARD", 1215, "wxStaticText"},
+    {"IDD_DLG_MATWIZARD", 5101, "wxButton"},
     // The save dialog.
     {"IDD_DLG_SAVE", 1004, "wxListBox"},
     {"IDD_DLG_SAVE", 1005, "wxStaticText"},

@@ -6,6 +6,7 @@
 #include "GlobalData.h"
 #include "MaskPage.h"
 #include "QuorinApplication.h"
+#include "SubmitTaskDlg.h"
 
 namespace {
 constexpr int kChildZ = 2;
@@ -33,8 +34,13 @@ constexpr TOOL_ITEM kItems[] = {
     {CMaskToolPage::kShowBlackWhite, 70, 0, kToggle, "maskviewBW", 2},
     {CMaskToolPage::kShowAlpha, 105, 0, kToggle, "maskviewMask", 3},
     {CMaskToolPage::kShowColour, 140, 0, kToggle, "maskviewColor", 4},
+    {CMaskToolPage::kFreePaint, 35, 35, kToggle, "maskPaintTool", 6},
+    {CMaskToolPage::kReMatte, 70, 35, kToggle, "maskMattingTool", 7},
+    {CMaskToolPage::kDesaturate, 105, 35, kToggle, "maskDesatTool", 10},
+    {CMaskToolPage::kFeather, 140, 35, kToggle, "maskFeatherTool", 11},
     {CMaskToolPage::kUndo, 0, 70, kPush, "hisundo", 8},
     {CMaskToolPage::kRedo, 35, 70, kPush, "hisredo", 9},
+    {CMaskToolPage::kSubmitTask, 70, 70, kPush, "submittask", 12},
 };
 
 uint32_t Packed(CPixel8 p) { return uint32_t(p.a) << 24 | uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b; }
@@ -45,7 +51,7 @@ bool CMaskToolPage::OnCreate()
     if (!CSTabPage::OnCreate())
         return false;
     if (!m_icons.Create(CBasicImageResource::GetSkinPath("masktool.png").wc_str(), kIconCell) ||
-        m_icons.m_images.size() < 12)
+        m_icons.m_images.size() < 13)
         return false;
     if (!m_panel.Create(this, nullptr, kPanelID, wxRect(kPanelX, kPanelY, kPanelWidth, kPanelHeight), kChildZ))
         return false;
@@ -60,8 +66,42 @@ bool CMaskToolPage::OnCreate()
             return false;
     }
     m_children.push_back(&m_panel);
+    if (!CreateTools())
+        return false;
     UpdateInterface();
     return true;
+}
+
+bool CMaskToolPage::CreateTools()
+{
+    const struct {
+        CMaskTool* tool;
+        unsigned id;
+        int icon;
+        const char* name;
+    } tools[] = {
+        {&m_freePaint, kFreePaint, 6, "maskPaintTool"},
+        {&m_reMatte, kReMatte, 7, "maskMattingTool"},
+        {&m_desaturate, kDesaturate, 10, "maskDesatTool"},
+        {&m_feather, kFeather, 11, "maskFeatherTool"},
+    };
+    for (const auto& t : tools) {
+        t.tool->BindButton(&m_panel, CMaskTool::kPanelItem);
+        if (!t.tool->Create(t.id, m_icons.m_images[size_t(t.icon)], g_App.m_StringTab.Str(t.name)))
+            return false;
+        if (m_pOwner)
+            m_pOwner->AddTool(t.tool);
+    }
+    return true;
+}
+
+CMaskTool* CMaskToolPage::ToolOfItem(unsigned id)
+{
+    for (CMaskTool* tool : {static_cast<CMaskTool*>(&m_freePaint), static_cast<CMaskTool*>(&m_reMatte),
+                            static_cast<CMaskTool*>(&m_desaturate), static_cast<CMaskTool*>(&m_feather)})
+        if (tool->GetID() == id)
+            return tool;
+    return nullptr;
 }
 
 void CMaskToolPage::UpdateInterface()
@@ -116,6 +156,17 @@ void CMaskToolPage::ChooseBackground()
     g_Data.WriteProfileInt("Mask", "BkColorB", back.b);
 }
 
+void CMaskToolPage::OnSubmitTask()
+{
+    if (!m_pOwner)
+        return;
+    CSubmitTaskDlg dialog;
+    if (!dialog.Create("IDD_DLG_TASK", wxRect()))
+        return;
+    dialog.m_pPicture = &m_pOwner->m_Doc.m_SrcImage;
+    dialog.DoModal();
+}
+
 bool CMaskToolPage::ProcessMessage(SpriteMesPtr mes)
 {
     if (m_pOwner && mes->sender == &m_panel) {
@@ -127,6 +178,11 @@ bool CMaskToolPage::ProcessMessage(SpriteMesPtr mes)
             } else if (id > kShowSource && id <= kShowColour) {
                 m_nSavedMode = m_pOwner->m_view.GetShowMode();
                 ShowMode(int(id - kShowSource));
+            } else if (CMaskTool* tool = ToolOfItem(id)) {
+                // The current tool's item again turns it off (SelectTool).
+                m_pOwner->SelectTool(tool);
+            } else if (id == kSubmitTask) {
+                OnSubmitTask();
             } else if (id == kUndo) {
                 m_pOwner->m_History.Undo();
             } else if (id == kRedo) {

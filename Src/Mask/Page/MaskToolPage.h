@@ -1,4 +1,8 @@
 #pragma once
+#include "MaskDesatTool.h"
+#include "MaskFeatherTool.h"
+#include "MaskFreePaint.h"
+#include "MaskReMatte.h"
 #include "PanelSprite.h"
 #include "QuorinImageList.h"
 #include "STabPage.h"
@@ -6,8 +10,9 @@
 class CMaskPage;
 
 // The lower pane of an extraction page's right column: the five show modes of
-// the mask view (holding the first item shows the source), and undo and redo
-// of the mask history. Double clicking the colour mode's item chooses the
+// the mask view (holding the first item shows the source), the refinement
+// brushes both extraction modes share, undo and redo of the mask history, and
+// the upload of the extraction as a task for the maker's support. Double clicking the colour mode's item chooses the
 // background colour, kept in the profile.
 class CMaskToolPage : public CSTabPage {
 public:
@@ -18,8 +23,13 @@ public:
         kShowBlackWhite = 3002,
         kShowAlpha = 3003,
         kShowColour = 3004,
+        kFreePaint = CMaskFreePaint::kID,
+        kReMatte = CMaskReMatte::kID,
+        kDesaturate = CMaskDesatTool::kID,
+        kFeather = CMaskFeatherTool::kID,
         kUndo = 3101,
         kRedo = 3102,
+        kSubmitTask = 3103,
     };
     static constexpr int kItemSide = 35;
     static constexpr int kIconCell = 24;
@@ -36,10 +46,20 @@ public:
     void UpdateInterface();
 
     CPanelSprite m_panel;
+    CMaskFreePaint m_freePaint;
+    CMaskReMatte m_reMatte;
+    CMaskDesatTool m_desaturate;
+    CMaskFeatherTool m_feather;
     CQuorinImageList m_icons;
 
 private:
     void ShowMode(int mode);
+    // Binds each brush to its item, creates it and hands it to the page.
+    bool CreateTools();
+    // The brush of an item id, null for other items.
+    CMaskTool* ToolOfItem(unsigned id);
+    // The task upload dialog with the page's source picture.
+    void OnSubmitTask();
     // Chooses the background colour of show mode 4 and keeps it.
     void ChooseBackground();
 

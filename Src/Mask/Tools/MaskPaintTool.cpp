@@ -12,6 +12,7 @@
 #include "QuorinApplication.h"
 #include "QuorinMemory.h"
 #include "RenderWindow.h"
+#include "SmartEdge.h"
 
 namespace {
 constexpr const char* kSection = "PaintSettings";
@@ -270,6 +271,7 @@ void CMaskPaintTool::StartPaint()
     m_bPainting = true;
     m_stroke.Clear();
     m_rcUpdate = wxRect();
+    m_rcStepExtra = wxRect();
     if (m_pDoc)
         m_strokeCopy.DuplicateFrom(&m_pDoc->m_Image);
     CMaskPage* page = m_pView ? m_pView->m_pPage : nullptr;
@@ -290,8 +292,33 @@ void CMaskPaintTool::EndPaint()
     m_bPainting = false;
     OnPaintEnd();
     CMaskPage* page = m_pView ? m_pView->m_pPage : nullptr;
-    const wxRect rect = m_stroke.GetRect();
+    const wxRect rect = GetStepRect();
     if (page && !rect.IsEmpty() && m_bRecordHistory)
         page->m_History.Backup(CMaskHistory::kRect, g_App.m_StringTab.Str("hisMaskPaint"), CMaskHistory::kAllChannels,
                                &rect);
+}
+
+void CMaskPaintTool::AddToStep(const wxRect& box)
+{
+    if (box.IsEmpty())
+        return;
+    m_rcStepExtra = m_rcStepExtra.IsEmpty() ? box : m_rcStepExtra.Union(box);
+}
+
+wxRect CMaskPaintTool::GetStepRect() const
+{
+    const wxRect& stroke = m_stroke.GetRect();
+    if (stroke.IsEmpty())
+        return m_rcStepExtra;
+    return m_rcStepExtra.IsEmpty() ? stroke : stroke.Union(m_rcStepExtra);
+}
+
+void CMaskPaintTool::RefineStrokeEdge()
+{
+    if (!m_pDoc)
+        return;
+    CSmartEdge pass;
+    wxRect reach;
+    pass.Run(*m_pDoc, m_stroke.m_Mask, &reach);
+    AddToStep(reach);
 }

@@ -63,6 +63,9 @@ public:
     const CStrokeMask& GetStroke() const { return m_stroke; }
     // The box (document pixels) that the last piece changed.
     const wxRect& GetUpdateRect() const { return m_rcUpdate; }
+    // What the stroke's undo step records: the stroke rectangle and every box
+    // that the end of the stroke changed besides (AddToStep).
+    wxRect GetStepRect() const;
 
     CPaintBrush m_brush;
     bool m_bRecordHistory = true;
@@ -74,6 +77,15 @@ public:
 protected:
     // The brush item shows the brush's icon.
     void ShowBrushIcon();
+    bool InsideDocument(wxPoint docPoint) const;
+    bool OnPicture(wxPoint viewPoint) const;
+    // The view point where the brush preview shows; x -1 hides it.
+    void SetPointer(wxPoint viewPoint) { m_ptPointer = viewPoint; }
+    // The end of the stroke changed pixels of this box too.
+    void AddToStep(const wxRect& box);
+    // The smart edge pass around the stroke, at its end; what it may have
+    // changed joins the stroke's undo step.
+    void RefineStrokeEdge();
 
     // Document-sized footprint of the current stroke.
     CStrokeMask m_stroke;
@@ -81,8 +93,6 @@ protected:
     CQuorinImage16 m_strokeCopy;
 
 private:
-    bool InsideDocument(wxPoint docPoint) const;
-    bool OnPicture(wxPoint viewPoint) const;
     // Gives the pointer back to the page and hides the brush.
     void LetGo();
 
@@ -92,4 +102,5 @@ private:
     wxPoint m_ptPointer{-1, -1};
     bool m_bPainting = false;
     wxRect m_rcUpdate;
+    wxRect m_rcStepExtra;
 };
