@@ -559,6 +559,106 @@ bool DrawShell(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The inside/outside panel's tools (the strip adds their colour marks).
+void DrawInOutTools(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    for (int i = 0; i < img.cellCount; ++i) {
+        const float ox = float(i * img.cellWidth);
+        switch (i) {
+        case 0: // outline
+            c.Fill(Polyline({{4, 18}, {8, 5}, {19, 4}, {20, 15}, {9, 20}, {4, 18}}, 1.6f), kText, ox);
+            for (const auto& p : {std::pair<float, float>{8, 5}, {19, 4}, {20, 15}, {9, 20}})
+                c.Fill(Circle(p.first, p.second, 1.8f), kAccent, ox);
+            break;
+        case 1: // seed
+            c.Fill(Segment(12, 4, 12, 20, 2), kText, ox);
+            c.Fill(Segment(4, 12, 20, 12, 2), kText, ox);
+            c.Fill(Circle(12, 12, 3), kAccent, ox);
+            break;
+        case 2: // stroke
+            c.Fill(Arc(12, 18, 9, 200, 340, 3), kAccent, ox);
+            c.Fill(Circle(4, 15, 2), kText, ox);
+            break;
+        case 3: // stroke eraser
+            c.Fill(RoundRect(5, 9, 14, 8, 2), kText, ox);
+            c.Fill(RoundRect(5, 9, 6, 8, 2), kAccent, ox);
+            break;
+        case 4: // matting
+            c.Fill(Circle(12, 12, 8), Hex(0x404040), ox);
+            c.Fill(Polygon({{12, 4}, {20, 12}, {12, 20}}), kWhite, ox);
+            break;
+        case 5: // show marks
+            c.Fill(Outline(Circle(12, 12, 8), 1.6f), kText, ox);
+            c.Fill(Circle(12, 12, 3.5f), kText, ox);
+            break;
+        case 6: // both kinds of marks
+            c.Fill(Circle(9, 12, 5), Hex(0x00c000), ox);
+            c.Fill(Circle(15, 12, 5), Hex(0x0000ff, 0.8f), ox);
+            break;
+        case 7: // brush
+            c.Fill(Segment(6, 18, 17, 7, 3), kText, ox);
+            c.Fill(Circle(18, 6, 3), kAccent, ox);
+            break;
+        case 8: // regions
+            c.Fill(Polyline({{3, 12}, {10, 10}, {12, 3}}, 1.4f), kText, ox);
+            c.Fill(Polyline({{10, 10}, {14, 21}}, 1.4f), kText, ox);
+            c.Fill(Polyline({{12, 13}, {21, 11}}, 1.4f), kText, ox);
+            c.Fill(Circle(17, 6, 2.5f), kAccent, ox);
+            break;
+        case 9: // lasso
+            c.Fill(Outline(Circle(13, 9, 6), 1.6f), kText, ox);
+            c.Fill(Polyline({{8, 13}, {6, 18}, {9, 21}}, 1.6f), kText, ox);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The tiles of the next steps after an extraction, 80 pixels square.
+void DrawAfterMatting(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    for (int i = 0; i < img.cellCount; ++i) {
+        const float ox = float(i * img.cellWidth);
+        // The object: a figure in the accent colour.
+        const auto figure = [&](float x, float y) {
+            c.Fill(Circle(x, y, 9), kAccent, ox);
+            c.Fill(RoundRect(x - 13, y + 11, 26, 24, 8), kAccent, ox);
+        };
+        switch (i) {
+        case 0: // new background: a landscape behind the figure
+            c.Fill(RoundRect(8, 12, 64, 52, 4), Hex(0x6a8fb0), ox);
+            c.Fill(Polygon({{8, 64}, {30, 36}, {52, 64}}), Hex(0x3d5a40), ox);
+            figure(48, 32);
+            break;
+        case 1: // more
+            for (int k = 0; k < 3; ++k)
+                c.Fill(Circle(24 + float(k) * 16, 40, 5), kText, ox);
+            break;
+        case 2: // delete outside
+            c.Fill(Outline(RoundRect(8, 12, 64, 56, 4), 2), Hex(0x808080), ox);
+            figure(40, 28);
+            break;
+        case 3: // separate: two sheets
+            c.Fill(Outline(RoundRect(6, 18, 46, 50, 3), 2), Hex(0x808080), ox);
+            c.Fill(RoundRect(28, 8, 46, 50, 3), kRaised, ox);
+            figure(51, 22);
+            break;
+        case 4: // to layer: a copied figure
+            c.Fill(Outline(RoundRect(6, 8, 46, 50, 3), 2), Hex(0x808080), ox);
+            c.Fill(Outline(RoundRect(26, 24, 46, 50, 3), 2), kText, ox);
+            figure(49, 38);
+            break;
+        default: // preset background: a gradient behind the figure
+            for (int k = 0; k < 8; ++k)
+                c.Fill(RoundRect(8 + float(k) * 8, 12, 8, 56, 0), Hex(0x303030 + 0x101010 * uint32_t(k)), ox);
+            c.Fill(Circle(44, 54, 14), Hex(0x000000, 0.35f), ox);
+            figure(40, 30);
+            break;
+        }
+    }
+}
+
 // The extraction workspace: the mask view's zoom strip, the mask tool page's
 // items and the finish button's tick.
 bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
@@ -645,6 +745,10 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
         }
     } else if (n == "ok.png") {
         c.Fill(Polyline({{5, 12}, {10, 17}, {19, 7}}, 3), kAccent);
+    } else if (n == "inouttool.png") {
+        DrawInOutTools(img, c);
+    } else if (n == "aftermat.png") {
+        DrawAfterMatting(img, c);
     } else if (n == "matwizard.png") {
         // 0 strokes over a figure, 1 inside and outside marks, 2 a figure
         // before a green backdrop.

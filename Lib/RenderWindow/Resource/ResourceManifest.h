@@ -87,6 +87,13 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"lock.png", ResourceFolder::Skin, 16, 2, 16},
     // The transform tool's modes: keep ratio, keep shape, (unused), free.
     {"freetrans.png", ResourceFolder::Skin, 24, 4, 24},
+    // The inside/outside panel: 0 outline, 1 seed, 2 stroke, 3 stroke eraser,
+    // 4 the matting button, 5 show marks, 6 both marks, 7 brush, 8 regions,
+    // 9 lasso.
+    {"inouttool.png", ResourceFolder::Skin, 24, 10, 24},
+    // The next steps after an extraction: new background, more, delete
+    // outside, separate, to layer, preset background.
+    {"aftermat.png", ResourceFolder::Skin, 80, 6, 80},
     // The eyedropper of the re-matte brush and the chroma-key panel.
     {"picker.png", ResourceFolder::Skin, 24, 1, 24},
     // The about box (the version line ends at x 529, its top at y 279).
@@ -124,6 +131,16 @@ inline constexpr const char* kResourceKeys[] = {
     "pagemaskgeneraltool", "maskreturn", "Cancel", "cancelmatwar", "start", "zoomin_panel", "zoomout_panel",
     "maskviewOrginal", "maskviewNormal", "maskviewBW", "maskviewMask", "maskviewColor", "hisundo", "hisredo",
     "hisMaskPaint", "setbrushshort", "setbrush",
+    // The inside/outside extraction page, its panel and tools.
+    "pageInout", "masksettings", "maskOutside", "maskInside", "maskInPolygon", "maskOutPolygon", "maskInFree",
+    "maskOutFree", "maskInInject", "maskOutInject", "maskInPaint", "maskOutPaint", "maskInSegment", "maskOutSegment",
+    "maskStrokeinTool", "maskStrokemidTool", "maskStrokeoutTool", "maskinoutshowin", "maskinoutshowout", "SmartKeep",
+    "SmartDrop", "maskMasklevel", "maskinoutcreat", "maskinoutapply", "hisInoutMatte", "dlgReset", "mask", "polygon",
+    // The extraction hand-off and the next steps after it.
+    "dlgAfterMat", "matKeepMask", "matSavePng", "matChangeBack", "matChangeBackTip", "PresetBack",
+    "PresetBackTip", "popupfore", "popupTip", "matduplicate", "matDupTip", "matDelete", "matDeleteTip", "matSeperate",
+    "matSepTip", "matBlurBack", "matFilter", "matTone", "matDegrad", "Film adjustion", "menuColorAdjust", "menuExCurve",
+    "menuColorCurve", "menuColorMix", "matLayer", "aftermatfailed", "AllSupportFile",
     // The refinement brushes.
     "maskPaintTool", "maskMattingTool", "maskDesatTool", "maskFeatherTool", "maskDesatHue", "maskto",
     "maskDesatTo", "recovorgcolor", "smartedge", "rematte", "rematpaint", "maskmattefore", "rematsetfore",
@@ -180,6 +197,10 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_STR", 1003, "wxTextCtrl"},
     {"IDD_DLG_STR", 5100, "wxButton"},
     // The OK/Cancel box (the progress box).
+    {"IDD_DLG_AFTERMAT", 1121, "wxStaticText"},
+    {"IDD_DLG_AFTERMAT", 1208, "wxCheckBox"},
+    {"IDD_DLG_AFTERMAT", 1230, "wxButton"},
+    {"IDD_DLG_AFTERMAT", 5101, "wxButton"},
     {"IDD_DLG_OKCANCEL", 5100, "wxButton"},
     {"IDD_DLG_OKCANCEL", 5101, "wxButton"},
     // The colour picker.

@@ -239,7 +239,10 @@ bool CMaskPage::OnClose()
 bool CMaskPage::ClosePage()
 {
     IEditWorkspace* workspace = Workspace();
-    return workspace && workspace->OnClosePage(this);
+    if (!workspace)
+        return false;
+    OnClose();
+    return workspace->OnClosePage(this);
 }
 
 bool CMaskPage::ProcessMessage(SpriteMesPtr mes)

@@ -87,7 +87,10 @@ public:
     // Called before the main window closes the page: hot keys released, no
     // tool, the algorithm thread idle. Always true.
     bool OnClose();
-    void UpdateInterface() {}
+    // The mode's controls follow a change of the marks.
+    virtual void UpdateInterface() {}
+    // What the marks add to the view's picture; asked before every rebuild.
+    virtual void PrepareDisplay(MASK_DISPLAY*) {}
     // Copies src to dst, a backslash and the character after it becoming one
     // blank (tool names break their button captions that way); returns dst.
     static wchar_t* RemoveLines(const wchar_t* src, wchar_t* dst);

@@ -75,6 +75,8 @@ public:
     CPanelSprite m_panel;
 
 protected:
+    // The brush item shows the brush's icon.
+    void ShowBrushIcon();
     bool InsideDocument(wxPoint docPoint) const;
     bool OnPicture(wxPoint viewPoint) const;
     // The view point where the brush preview shows; x -1 hides it.
@@ -93,8 +95,6 @@ protected:
 private:
     // Gives the pointer back to the page and hides the brush.
     void LetGo();
-    // The brush item shows the brush's icon.
-    void ShowBrushIcon();
 
     wchar_t m_szSettings[kSettingsChars] = {};
     CBrushPreview m_preview;

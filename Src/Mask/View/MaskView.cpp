@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "BasicImageResource.h"
 #include "GlobalData.h"
 #include "MaskDoc.h"
+#include "MaskPage.h"
 #include "MaskTool.h"
 #include "QuorinApplication.h"
 #include "QuorinImageList.h"
@@ -187,6 +189,8 @@ void CMaskView::UpdateView()
     }
     if (visible.width <= 0 || visible.height <= 0)
         return;
+    if (m_pPage)
+        m_pPage->PrepareDisplay(&m_display);
     const wxSize size = CMaskPicture::DestinationSize(visible.GetSize(), ratio);
     {
         wxMutexLocker lock(m_mutex);
@@ -381,8 +385,48 @@ void CMaskView::OnMouseMove(wxPoint p, wxMouseEvent& event)
 void CMaskView::OnMouseWheel(wxPoint p, short delta)
 {
     const CSprite* under = GetSpriteUnderCursor(p);
-    if (!under || under == &m_overlay)
+    if ((!under || under == &m_overlay) && !m_bFreeHand)
         CZoomableView::OnMouseWheel(p, delta);
+}
+
+bool CMaskView::TryMoveViewByOutsidePoint(wxPoint point)
+{
+    constexpr int kEdge = 15;
+    constexpr int kPauseMs = 100;
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (now - m_nLastAutoScroll < kPauseMs)
+        return false;
+    wxRect client, visible, picture;
+    double ratio;
+    {
+        wxMutexLocker lock(m_mutex);
+        client = m_rcClient;
+        visible = m_rcVisible;
+        picture = m_rcPicture;
+        ratio = m_dRatio;
+    }
+    if (ratio <= 0)
+        return false;
+    wxPoint origin = visible.GetPosition();
+    if (visible.width < m_nSrcWidth) {
+        const int step = std::max(1, int((picture.width / 6) / ratio));
+        if (point.x < client.x + kEdge && origin.x > 0)
+            origin.x -= step;
+        else if (point.x > client.x + client.width - kEdge && visible.x + visible.width < m_nSrcWidth)
+            origin.x += step;
+    }
+    if (visible.height < m_nSrcHeight) {
+        const int step = std::max(1, int((picture.height / 6) / ratio));
+        if (point.y < client.y + kEdge && origin.y > 0)
+            origin.y -= step;
+        else if (point.y > client.y + client.height - kEdge && visible.y + visible.height < m_nSrcHeight)
+            origin.y += step;
+    }
+    if (origin == visible.GetPosition())
+        return false;
+    m_nLastAutoScroll = now;
+    CaculateRect(origin);
+    return true;
 }
 
 void CMaskView::OnTrackZoom(wxPoint p, double magnification)

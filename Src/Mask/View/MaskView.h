@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
 
+#include <wx/longlong.h>
+
 #include "MaskPicture.h"
 #include "PanelSprite.h"
 #include "SMenu.h"
@@ -79,6 +81,14 @@ public:
     // The client area's corner: tools get points relative to it.
     wxPoint GetClientOrigin() const;
     void RedrawOverlay() { m_overlay.SetRedrawFlag(); }
+    // Auto-scroll while an outline is drawn: a point (view coordinates)
+    // within 15 pixels of the client area's edge moves the visible part a
+    // sixth of the picture that way, at most once per 100 ms. True when the
+    // visible part moved.
+    bool TryMoveViewByOutsidePoint(wxPoint point);
+
+    // Set while a free-hand outline is drawn: the wheel does not zoom.
+    std::atomic<bool> m_bFreeHand{false};
 
     // What the marks add to the picture; the inside/outside page sets it.
     MASK_DISPLAY m_display;
@@ -115,4 +125,5 @@ private:
     wxPoint m_ptDragAnchor;
     int m_nAnimSecond = -1;
     unsigned m_nDashStep = 0;
+    wxLongLong m_nLastAutoScroll = 0;
 };

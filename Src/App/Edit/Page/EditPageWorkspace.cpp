@@ -191,6 +191,9 @@ bool CEditPageWorkspace::OnClosePage(CSTabPage* page)
         tabs->RemovePage(edit);
         // The record no longer names the closed page's history.
         OnEditPageChanged();
+    } else if (page->m_nClassID & PAGE_EXTRACTION) {
+        // The extraction page has let go of its tool and the algorithm thread.
+        tabs->RemovePage(page);
     }
     tabs->SetRedrawFlag();
     return true;
