@@ -13,6 +13,7 @@
 #include "OVLayer.h"
 #include "QuorinApplication.h"
 #include "SMessageDlg.h"
+#include "SamePixel.h"
 #include "WxBaseEnvironment.h"
 
 namespace {
@@ -76,8 +77,6 @@ protected:
     static std::vector<std::wstring> said;
 };
 std::vector<std::wstring> GraphicBack::said;
-
-bool SamePixel(const CPixel16& a, const CPixel16& b) { return a.b == b.b && a.g == b.g && a.r == b.r && a.a == b.a; }
 
 } // namespace
 

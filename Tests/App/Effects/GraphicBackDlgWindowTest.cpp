@@ -16,6 +16,7 @@
 #include "GraphicBackDlg.h"
 #include "ModalTestSupport.h"
 #include "OVLayer.h"
+#include "SamePixel.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ bool WritePhoto(const wxString& path)
 
 CPixel16 g_nextPick;
 CPixel16 Pick(CPixel16) { return g_nextPick; }
-
-bool SamePixel(const CPixel16& a, const CPixel16& b) { return a.b == b.b && a.g == b.g && a.r == b.r && a.a == b.a; }
 
 class GraphicBackWindow : public ::testing::Test {
 protected:
