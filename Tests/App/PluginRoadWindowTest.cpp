@@ -26,8 +26,10 @@
 #include "ExchangeFile.h"
 #include "FreePaintTool.h"
 #include "InOutMaskPage.h"
+#include "ModalTestSupport.h"
 #include "OVLayer.h"
 #include "PluginWorkspace.h"
+#include "SMessageDlg.h"
 #include "ShellWindow.h"
 #include "ToolManagement.h"
 
@@ -76,6 +78,15 @@ std::string HostImage(int channels)
             }
         }
     return bytes;
+}
+
+// The host's image as the exchange file in the folder; its path (empty
+// when it cannot be written).
+std::string WriteExchange(const TempFolder& folder, int channels)
+{
+    const std::string path = (folder.Dir() / "plugin.result.tmp").string();
+    const std::string image = HostImage(channels);
+    return AtomicWriteFile(path.c_str(), image.data(), image.size()) ? path : std::string();
 }
 
 // An exchange-layout file read whole: its header and every sample.
@@ -159,6 +170,19 @@ public:
         return m_shell.frame->ClientToScreen(wxPoint(int(canvas.x * scale), int(canvas.y * scale)));
     }
     wxPoint Offset(wxPoint screen) const { return screen - m_shell.frame->GetScreenPosition(); }
+    // The extraction page once its picture is there; null after the time
+    // limit.
+    CInOutMaskPage* WaitForExtractionPage()
+    {
+        CInOutMaskPage* page = nullptr;
+        PumpUntil(
+            [&] {
+                page = dynamic_cast<CInOutMaskPage*>(m_shell.dlg->m_TabFrame.GetCurPage());
+                return page && page->m_view.m_Picture.GetBuffer();
+            },
+            kLimitMs);
+        return page && page->m_view.m_Picture.GetBuffer() ? page : nullptr;
+    }
     void Shot(const char* name)
     {
         PumpUntil([] { return false; }, 400);
@@ -387,20 +411,14 @@ TEST(PluginRoadWindow, InsideOutsideModeHandsTheObjectWithItsAlphaBack)
     wxSize windowSize;
     {
         TempFolder folder;
-        const std::string exchange = (folder.Dir() / "plugin.result.tmp").string();
-        const std::string image = HostImage(4);
-        ASSERT_TRUE(AtomicWriteFile(exchange.c_str(), image.data(), image.size()));
+        const std::string exchange = WriteExchange(folder, 4);
+        ASSERT_FALSE(exchange.empty());
         g_questions.clear();
         PluginShell shell(3, exchange);
         ASSERT_TRUE(shell.m_shell.Start());
-        CInOutMaskPage* page = nullptr;
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                page = dynamic_cast<CInOutMaskPage*>(shell.m_shell.dlg->m_TabFrame.GetCurPage());
-                return page && page->m_view.m_Picture.GetBuffer();
-            },
-            kLimitMs))
-            << "no extraction page; asked " << g_questions.size() << "; log:\n" << shell.m_shell.Log();
+        CInOutMaskPage* page = shell.WaitForExtractionPage();
+        ASSERT_NE(page, nullptr) << "no extraction page; asked " << g_questions.size() << "; log:\n"
+                                 << shell.m_shell.Log();
         EXPECT_TRUE(shell.m_shell.LogHas({"Plug-in mode 3 page opened"}));
         EXPECT_FALSE(wxFileExists(exchange)) << "the exchange file is taken at once";
         shell.Shot("1-inout-page");
@@ -471,6 +489,26 @@ TEST(PluginRoadWindow, InsideOutsideModeHandsTheObjectWithItsAlphaBack)
     ExpectObjectAlpha(result, "through the host");
 }
 
+TEST(PluginRoadWindow, CancellingTheExtractionEndsTheProgramWritingNothing)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    TempFolder folder;
+    const std::string exchange = WriteExchange(folder, 3);
+    ASSERT_FALSE(exchange.empty());
+    PluginShell shell(3, exchange);
+    ASSERT_TRUE(shell.m_shell.Start());
+    CInOutMaskPage* page = shell.WaitForExtractionPage();
+    ASSERT_NE(page, nullptr);
+    // The page's question answered Yes.
+    ModalScript<CSMessageDlg> user([](CSMessageDlg& box) { box.EndDialog(MSGBOX_ID_YES); });
+    ClickAt(CentreOnScreen(shell, page->m_btnCancel));
+    ASSERT_TRUE(PumpUntil([&] { return shell.m_shell.gone; }, kLimitMs)) << "the program did not end";
+    EXPECT_TRUE(user.Ran());
+    EXPECT_FALSE(wxFileExists(exchange)) << "nothing written back: the host keeps its image";
+    EXPECT_FALSE(wxFileExists(exchange + ".24bit.psd"));
+}
+
 TEST(PluginRoadWindow, EditModeHandsThePaintedPictureBackThroughTheApplyButton)
 {
     wxGUIEventLoop loop;
@@ -478,8 +516,8 @@ TEST(PluginRoadWindow, EditModeHandsThePaintedPictureBackThroughTheApplyButton)
     const std::string image = HostImage(3);
     Exchange before;
     TempFolder folder;
-    const std::string exchange = (folder.Dir() / "plugin.result.tmp").string();
-    ASSERT_TRUE(AtomicWriteFile(exchange.c_str(), image.data(), image.size()));
+    const std::string exchange = WriteExchange(folder, 3);
+    ASSERT_FALSE(exchange.empty());
     ASSERT_TRUE(ReadExchange(exchange, &before));
     wxPoint applyOffset;
     {
