@@ -1,5 +1,6 @@
 // The Dorvex executable: the application object of Src/App, with the pages
-// of the host-editor plug-in modes, started by the GUI toolkit.
+// of the host-editor plug-in modes and the way from the edit pages to the
+// extraction pages, started by the GUI toolkit.
 #include <unistd.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include "EditCommandRouter.h"
 #include "OrvaneApp.h"
 #include "PluginWorkspace.h"
 #include "QuorinApplication.h"
@@ -15,10 +17,15 @@ namespace {
 
 class CDorvexApp : public COrvaneApp {
 public:
-    CDorvexApp() : m_plugin(m_workspace) { m_services.pPluginPages = &m_plugin; }
+    CDorvexApp() : m_plugin(m_workspace), m_commands(m_workspace)
+    {
+        m_services.pPluginPages = &m_plugin;
+        m_workspace.SetCommandTargets(&m_commands);
+    }
 
 private:
     CPluginWorkspace m_plugin;
+    CEditCommandRouter m_commands;
 };
 
 } // namespace

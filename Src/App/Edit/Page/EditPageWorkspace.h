@@ -9,6 +9,7 @@ class CCrashRecord;
 class COVDoc;
 class COrvaneDlg;
 class CSMainTabFrame;
+class IEditCommandTargets;
 
 // The edit pages behind the main window: opens photos, projects and
 // recovered documents in new edit pages of the tab frame, closes them, keeps
@@ -29,6 +30,9 @@ public:
     void SetWindow(COrvaneDlg* window) { m_pWindow = window; }
     // Tests answer the questions themselves.
     void SetAsk(Asker ask) { m_ask = std::move(ask); }
+    // Where the pages opened from now on send the commands that leave the
+    // editing workspace.
+    void SetCommandTargets(IEditCommandTargets* targets) { m_pTargets = targets; }
 
     bool DevelopFile(const wxString& path) override;
     bool LoadProject(const wxString& path) override;
@@ -66,6 +70,7 @@ private:
     CCrashRecord* Record();
 
     COrvaneDlg* m_pWindow = nullptr;
+    IEditCommandTargets* m_pTargets = nullptr;
     Asker m_ask;
     std::unique_ptr<CCrashRecord> m_pRecord;
 };

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+
+#include "EditCommandTargets.h"
+
+class CEditPageWorkspace;
+class CMaskHandOff;
+
+// Where the program's edit pages send the commands that leave the editing
+// workspace: the extraction of the current layer opens an extraction page in
+// the main window's tab frame and brings the object back through the
+// after-extraction dialog. Targets whose parts the program does not have yet
+// take their commands without doing anything, as the interface allows.
+class CEditCommandRouter : public IEditCommandTargets {
+public:
+    // The edit pages, whose window holds the tab frame.
+    explicit CEditCommandRouter(CEditPageWorkspace& edit);
+    ~CEditCommandRouter() override;
+
+    void SelectTool(CSEditPage*, unsigned) override {}
+    void DirectOperation(CSEditPage*, unsigned) override {}
+    void OpenDialog(CSEditPage*, unsigned) override {}
+    void RevealPlugins() override {}
+    void Clipboard(CSEditPage*, unsigned) override {}
+    void LayersPane(CSEditPage*, unsigned) override {}
+    void ViewPanelCommand(CSEditPage*, unsigned) override {}
+    void HistoryPane(CSEditPage*, unsigned) override {}
+    void Extraction(CSEditPage* page, int type) override;
+
+private:
+    CEditPageWorkspace& m_edit;
+    // Made once the main window exists.
+    std::unique_ptr<CMaskHandOff> m_pHandOff;
+};
