@@ -947,6 +947,20 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
         DrawViewTools(c);
     } else if (n == "toolbar.png") {
         DrawToolIcons(c);
+    } else if (n == "history.png") {
+        // Undo and redo arrows, the batch robot and the automation mark.
+        c.Fill(Union({Polygon({{4, 14}, {13, 6}, {13, 22}}), RoundRect(12, 11, 11, 6, 1)}), kText);
+        c.Fill(Union({Polygon({{24, 14}, {15, 6}, {15, 22}}), RoundRect(5, 11, 11, 6, 1)}), kText, 28);
+        c.Fill(RoundRect(7, 8, 14, 12, 3), kText, 56);
+        c.Fill(Circle(11, 13, 2), kDark, 56);
+        c.Fill(Circle(17, 13, 2), kDark, 56);
+        c.Fill(RoundRect(12, 4, 4, 4, 1), kText, 56);
+        c.Fill(Circle(8, 8, 6), kAccent, 84);
+        c.Fill(Polygon({{5, 8}, {7, 10.5f}, {11.5f, 5}, {12.5f, 6}, {7, 12.5f}, {4, 9}}), kWhite, 84);
+    } else if (n == "no.png") {
+        // No tool: a struck-through circle.
+        c.Fill(Outline(Circle(12, 12, 8), 2), kText);
+        c.Fill(Polygon({{6.5f, 5}, {19, 17.5f}, {17.5f, 19}, {5, 6.5f}}), kText);
     } else if (n == "folderthumb.png") {
         c.Fill(RoundRect(16, 34, 70, 30, 8), Hex(0x3a5a74));
         Panel(c, 12, 48, 176, 132, 10, Hex(0x2e4a60), Hex(0x78c8fa, 0.6f));

@@ -16,17 +16,21 @@ namespace {
 // Notes every call as "<what> <number>".
 class NotingTargets : public IEditCommandTargets {
 public:
-    void SelectTool(CSEditPage*, unsigned toolId) override { Note("tool", toolId); }
     void DirectOperation(CSEditPage*, unsigned id) override { Note("direct", id); }
     void OpenDialog(CSEditPage*, unsigned id) override { Note("dialog", id); }
     void RevealPlugins() override { Note("reveal", 0); }
-    void Clipboard(CSEditPage*, unsigned id) override { Note("clipboard", id); }
     void LayersPane(CSEditPage*, unsigned id) override { Note("layers", id); }
     void ViewPanelCommand(CSEditPage*, unsigned panelId) override { Note("panel", panelId); }
-    void HistoryPane(CSEditPage*, unsigned button) override { Note("history", button); }
     void Extraction(CSEditPage*, int type) override { Note("extraction", unsigned(type)); }
     void Note(const char* what, unsigned n) { calls.push_back(std::string(what) + " " + std::to_string(n)); }
     std::vector<std::string> calls;
+};
+
+// A clipboard without a picture, so that no display is needed.
+class EmptyClipboard : public IPictureClipboard {
+public:
+    bool CopyBitmap(const CQuorinImage8*) override { return false; }
+    bool GetBitmap(CQuorinImage8*) override { return false; }
 };
 
 // The command table, written out from the workspace's list of commands:
@@ -37,14 +41,14 @@ const std::map<unsigned, std::string> kExpected = [] {
         for (unsigned id = first; id <= last; ++id)
             m[id] = withId ? what + " " + std::to_string(id) : what;
     };
-    m[10001] = "tool 5";
-    m[10008] = "tool 6";
-    m[10012] = "tool 7";
-    m[13003] = "tool 8";
-    m[13014] = "tool 9";
+    // The tool pane's.
+    for (unsigned id : {10001u, 10008u, 10012u, 13003u, 13014u})
+        m[id] = "page";
+    // The page's own operations, and the smart erase through the interface.
     for (unsigned id : {10002u, 10003u, 10005u, 10006u, 11001u, 11002u, 11011u, 11012u, 12001u, 13004u, 13006u,
-                        13007u, 13015u, 13019u})
-        m[id] = "direct " + std::to_string(id);
+                        13007u, 13019u, 22004u, 22005u})
+        m[id] = "page";
+    m[13015] = "direct 13015";
     for (unsigned id : {10004u, 10007u, 10009u, 10010u, 10011u, 11000u, 11003u, 11004u, 11005u, 11006u, 11007u,
                         11008u, 12002u, 12003u, 12004u, 12005u, 12006u, 12007u, 12008u, 13001u, 13002u, 13005u,
                         13008u, 13009u, 13010u, 13011u, 13012u, 13013u, 13016u, 13017u, 13018u, 13020u, 13021u,
@@ -59,11 +63,9 @@ const std::map<unsigned, std::string> kExpected = [] {
         m[id] = "program " + std::to_string(id);
     m[21007] = "reveal 0";
     range(21500, 21599, "program", true);
-    m[22001] = "history 1";
-    m[22002] = "history 2";
-    m[22003] = "history 3";
-    m[22004] = "clipboard 22004";
-    m[22005] = "clipboard 22005";
+    // The history pane's.
+    for (unsigned id : {22001u, 22002u, 22003u})
+        m[id] = "page";
     m[23001] = "extraction 0";
     m[23002] = "extraction 1";
     m[23012] = "layers 23012";
@@ -94,6 +96,8 @@ TEST(EditCommands, TheTableHoldsExactlyTheWorkspacesCommands)
 TEST(EditCommands, EveryIdReachesItsAction)
 {
     CSEditPage page(L"photo");
+    EmptyClipboard clipboard;
+    page.m_ops.SetClipboard(&clipboard);
     NotingTargets targets;
     page.SetCommandTargets(&targets);
     // The main window's commands, noted the same way.
@@ -115,7 +119,10 @@ TEST(EditCommands, EveryIdReachesItsAction)
             continue;
         targets.calls.clear();
         page.DispatchCommand(id);
-        EXPECT_EQ(targets.calls, std::vector<std::string>{what}) << id;
+        if (what == "page")
+            EXPECT_TRUE(targets.calls.empty()) << id;
+        else
+            EXPECT_EQ(targets.calls, std::vector<std::string>{what}) << id;
         ++checked;
     }
     EXPECT_EQ(checked, int(kExpected.size()) - 998);

@@ -69,14 +69,11 @@ bool MakePhoto(CQuorinImage16& photo)
 class HandOffTargets : public IEditCommandTargets {
 public:
     explicit HandOffTargets(CMaskHandOff* handOff) : m_pHandOff(handOff) {}
-    void SelectTool(CSEditPage*, unsigned) override {}
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage*, unsigned id) override { dialogs.push_back(id); }
     void RevealPlugins() override {}
-    void Clipboard(CSEditPage*, unsigned) override {}
     void LayersPane(CSEditPage*, unsigned) override {}
     void ViewPanelCommand(CSEditPage*, unsigned) override {}
-    void HistoryPane(CSEditPage*, unsigned) override {}
     void Extraction(CSEditPage* page, int type) override { m_pHandOff->ExtractLayer(page, type); }
 
     std::vector<unsigned> dialogs;

@@ -75,6 +75,11 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
     // The editing tools' icon strip.
     {"toolbar.png", ResourceFolder::Skin, 24, 17, 24},
+    // The edit page's tool pane: the no-tool button.
+    {"no.png", ResourceFolder::Skin, 24, 1, 24},
+    // The history pane: undo, redo, automation batch and the automation mark
+    // (its top-left 16 x 16 pixels).
+    {"history.png", ResourceFolder::Skin, 28, 4, 28},
     // The extraction workspace: the mask view's zoom strip (zoom in, zoom
     // out, real size, best fit), the mask tool page's items and the finish
     // button's tick.
@@ -177,6 +182,14 @@ inline constexpr const char* kResourceKeys[] = {
     // The HDR and stereo dialogs.
     "dlgHDR", "hdrShadow", "hdrMid", "hdrHigh", "hdrEnhance", "hdrRadius", "dlg3D", "dlg3DSwap", "dlg3DLeftRight",
     "dlg3DRedBlue", "dlg3DAlign", "mpofile",
+    // The edit page's commands without a dialog.
+    "hisRR", "hisRL", "hisFH", "hisFV", "hisAutoLevel", "hisAutoContrast", "menuColorAuto", "hisSharpen",
+    "hisSharpenTexture", "hisEdgeShrink", "menuBlur", "selfeather", "radiusinpixel", "menuSelExpand",
+    "menuSelShrink", "menuSelEdge", "radiusinpixel32", "pastelayer", "hisPaste", "layerlimit",
+    // The edit page's tool pane.
+    "tools", "notool",
+    // The edit page's history pane.
+    "history", "hisrobot", "NoAutomation", "NoAutomationwarning",
     // The generated background.
     "dlgGraphBack", "graphStyle", "graphShadow", "graphSoftness", "graphOpacity", "NewGraphicLayer",
 };

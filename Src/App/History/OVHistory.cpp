@@ -17,29 +17,11 @@
 #include "RecordFile.h"
 #include "RenderLock.h"
 #include "RenderWindow.h"
+#include "WaitCursor.h"
 
 namespace {
 
 constexpr uint16_t kPropertyTag = 0x8E01;
-
-class WaitCursor {
-public:
-    WaitCursor() : m_pWindow(g_pMainWindow)
-    {
-        if (m_pWindow)
-            m_pWindow->BeginWaitCursor(wxRect());
-    }
-    ~WaitCursor()
-    {
-        if (m_pWindow)
-            m_pWindow->EndWaitCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    CRenderWindow* m_pWindow;
-};
 
 uint64_t StepEnd(const HIS_HEAD& head)
 {
@@ -166,6 +148,8 @@ bool COVHistory::Backup(int type, int layerIndex, const wchar_t* caption, bool b
     }
     if (m_nCurStep > 0 && m_pWorkspace)
         m_pWorkspace->OnEditPageChanged();
+    if (m_observer)
+        m_observer();
     return true;
 }
 
@@ -234,7 +218,7 @@ bool COVHistory::Record(int type, int layerIndex, const wchar_t* caption, bool b
         return Fail("the history file cannot be opened");
     uint64_t size = 0;
     {
-        WaitCursor wait;
+        CWaitCursor wait(g_pMainWindow);
         if (file.Seek(wxFileOffset(position))) {
             switch (type) {
             case HIS_DOCUMENT:
@@ -362,6 +346,8 @@ bool COVHistory::Restore(int index, bool skipIfCurrent)
     if (m_pDoc->m_sizeCavas != size)
         m_pDoc->m_Channel.Free();
     m_pDoc->m_bModified = true;
+    if (m_observer)
+        m_observer();
     return ok;
 }
 

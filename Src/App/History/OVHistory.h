@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "HisHead.h"
@@ -43,6 +44,9 @@ public:
     // Told after each recorded step but the first, so that the
     // crash-recovery record follows; may be null.
     void SetWorkspace(IEditWorkspace* workspace) { m_pWorkspace = workspace; }
+    // Told after every recorded step and every restore, so that the page's
+    // step list follows; may be empty.
+    void SetObserver(std::function<void()> observer) { m_observer = std::move(observer); }
 
     // Records one step. layerIndex -1 is the current layer. The step id and
     // the record count only for automatable steps; a rectangle step takes
@@ -116,5 +120,6 @@ private:
     COVDoc* m_pDoc = nullptr;
     double m_dArea = 0;
     IEditWorkspace* m_pWorkspace = nullptr;
+    std::function<void()> m_observer;
     wxString m_strError;
 };

@@ -2,28 +2,23 @@
 
 class CSEditPage;
 
-// What the edit page's commands reach in subsystems built later: the tool
-// palette, the direct edit operations, the effect dialogs, the view's save,
-// information, wizard and print commands, the plug-ins shown in the file
-// manager, the history and layers panes, the clipboard and the extraction
-// hand-off. Each later subsystem puts its part behind this; until then the
-// program has none and those commands do nothing.
+// What the edit page's commands reach in subsystems built later: the smart
+// erase, the effect dialogs, the view's save, information, wizard and print
+// commands, the plug-ins shown in the file manager, the layers pane and the
+// extraction hand-off. Each later subsystem puts its part behind this;
+// until then the program has none and those commands do nothing.
 class IEditCommandTargets {
 public:
     virtual ~IEditCommandTargets() = default;
-    virtual void SelectTool(CSEditPage* page, unsigned toolId) = 0;
-    // The command ids of the direct operations, dialogs, clipboard and
-    // layers pane, as the menus give them.
+    // The command ids of the direct operations the page does not carry out
+    // itself, the dialogs and the layers pane, as the menus give them.
     virtual void DirectOperation(CSEditPage* page, unsigned id) = 0;
     virtual void OpenDialog(CSEditPage* page, unsigned id) = 0;
     // The host-editor plug-ins shown in the file manager.
     virtual void RevealPlugins() = 0;
-    virtual void Clipboard(CSEditPage* page, unsigned id) = 0;
     virtual void LayersPane(CSEditPage* page, unsigned id) = 0;
     // The view's panel commands 11 save, 12 information, 13 wizard, 22 print.
     virtual void ViewPanelCommand(CSEditPage* page, unsigned panelId) = 0;
-    // The history pane's buttons: 1 undo, 2 redo, 3 automation batch.
-    virtual void HistoryPane(CSEditPage* page, unsigned button) = 0;
     // Extraction of the current layer: 0 chroma key, 1 inside/outside,
     // 2 stroke.
     virtual void Extraction(CSEditPage* page, int type) = 0;

@@ -23,15 +23,23 @@
 namespace {
 
 constexpr int kViewZ = 1;
+// The column gives room to panes of higher priority first.
+constexpr int kToolsPriority = 5;
+constexpr int kHistoryPriority = 4;
+constexpr int kHistoryHeight = 180;
 // The view panel's save command.
 constexpr int kSavePanelCommand = 11;
 // The workspace hotkeys, all with Ctrl.
 constexpr int kHotkeys[] = {'Z', 'Y'};
 
+const wchar_t* PageText(const wchar_t* key)
+{
+    return g_App.m_StringTab.HaveString(key) ? g_App.m_StringTab.Str(key) : key;
+}
+
 int DefaultAsk(const wchar_t* key, int icon, int buttons)
 {
-    const wchar_t* text = g_App.m_StringTab.HaveString(key) ? g_App.m_StringTab.Str(key) : key;
-    return QuorinMessageBox(text, icon, buttons, false);
+    return QuorinMessageBox(PageText(key), icon, buttons, false);
 }
 
 bool SaveWithDialog(CSEditPage& page)
@@ -63,8 +71,22 @@ bool CSEditPage::OnCreate()
     m_view.MoveSprite(kLeftColumn, 0, std::max(w - kLeftColumn - kRightColumn, 1), h);
     m_view.FindBestFit();
     m_view.UpdateHistogram();
+    if (!m_panes.Create(this, nullptr, kPanesId, wxRect(std::max(w - kRightColumn, 0), 0, kRightColumn, h), kViewZ))
+        return false;
+    m_children.push_back(&m_panes);
+    m_toolPage.SetEditPage(this);
+    m_toolPage.SetName(PageText(L"tools"));
+    if (m_panes.AddPage(&m_toolPage, kToolsPriority, CSToolPage::kPanelHeight) < 0)
+        return false;
     if (!m_history.Create(&m_doc))
         return false;
+    m_historyPage.SetEditPage(this);
+    m_historyPage.SetName(PageText(L"history"));
+    if (m_panes.AddPage(&m_historyPage, kHistoryPriority, kHistoryHeight) < 0)
+        return false;
+    m_history.SetObserver([this] { m_historyPage.UpdateList(); });
+    m_historyPage.UpdateList();
+    m_panes.MoveSprite(std::max(w - kRightColumn, 0), 0, kRightColumn, h);
     if (m_pTopWnd)
         for (int key : kHotkeys)
             m_pTopWnd->RegisterHotkey(this, unsigned(key), false, false, true);
@@ -75,6 +97,7 @@ void CSEditPage::MoveSprite(int x, int y, int w, int h)
 {
     CSprite::MoveSprite(x, y, w, h);
     m_view.MoveSprite(kLeftColumn, 0, std::max(w - kLeftColumn - kRightColumn, 1), h);
+    m_panes.MoveSprite(std::max(w - kRightColumn, 0), 0, kRightColumn, h);
 }
 
 bool CSEditPage::RenderBaseLayer(unsigned)
@@ -144,11 +167,11 @@ void CSEditPage::DispatchCommand(unsigned id)
             targets->RevealPlugins();
         break;
     case EDIT_ACTION::kSelectTool:
-        if (targets)
-            targets->SelectTool(this, unsigned(command->arg));
+        if (CTool* tool = m_toolPage.ToolById(unsigned(command->arg)))
+            m_toolPage.SelectTool(tool);
         break;
     case EDIT_ACTION::kDirectOp:
-        if (targets)
+        if (!m_ops.Run(id) && targets)
             targets->DirectOperation(this, id);
         break;
     case EDIT_ACTION::kDialog:
@@ -164,12 +187,10 @@ void CSEditPage::DispatchCommand(unsigned id)
             targets->ViewPanelCommand(this, unsigned(command->arg));
         break;
     case EDIT_ACTION::kHistoryPane:
-        if (targets)
-            targets->HistoryPane(this, unsigned(command->arg));
+        m_historyPage.OnButton(unsigned(command->arg));
         break;
     case EDIT_ACTION::kClipboard:
-        if (targets)
-            targets->Clipboard(this, id);
+        m_ops.Run(id);
         break;
     case EDIT_ACTION::kExtraction:
         // Inside/outside becomes stroke extraction on a page opened for it.
@@ -198,11 +219,11 @@ bool CSEditPage::SelectTool(CPreviewObject* object)
     }
     m_view.SetObject(object);
     auto* tool = dynamic_cast<CTool*>(object);
-    if (tool && !tool->OnEnterTool()) {
+    const bool entered = !tool || tool->OnEnterTool();
+    if (!entered)
         m_view.SetObject(nullptr);
-        return false;
-    }
-    return true;
+    m_toolPage.ShowCurrent();
+    return entered;
 }
 
 bool CSEditPage::StepHistory(int delta)

@@ -1,13 +1,17 @@
 #pragma once
 #include <functional>
 
+#include "EditOperations.h"
 #include "EditView.h"
+#include "HistoryPage.h"
 #include "SpriteMessage.h"
 #include "EditedDocument.h"
 #include "MetaData.h"
 #include "OVDoc.h"
 #include "OVHistory.h"
 #include "STabPage.h"
+#include "SVerticalFrames.h"
+#include "ToolPage.h"
 
 // The page of the main tab frame on which one layered document is edited.
 // It owns the document, the photo's metadata, the undo history and the edit
@@ -19,6 +23,7 @@ class IEditCommandTargets;
 class CSEditPage : public CSTabPage, public IEditedDocument {
 public:
     static constexpr unsigned kViewId = 1;
+    static constexpr unsigned kPanesId = 3;
     static constexpr int kPathLength = 1024;
     // The view lies between the adjustment panel's column on the left and
     // the pane column on the right.
@@ -59,7 +64,7 @@ public:
     bool StepHistory(int delta);
     // Switches the view's current object: a busy object stays (false), a
     // tool being left commits its work, and a tool that refuses to enter
-    // leaves no object current (false).
+    // leaves no object current (false). The tool pane shows the outcome.
     bool SelectTool(CPreviewObject* object);
 
     // IEditedDocument
@@ -79,6 +84,8 @@ public:
     using ProgramCommand = std::function<bool(unsigned id, CSTabPage* page)>;
     void SetProgramCommand(ProgramCommand command) { m_programCommand = std::move(command); }
     void SetAsk(Asker ask) { m_ask = std::move(ask); }
+    // A message or question with the string-table text of the key.
+    int Ask(const wchar_t* key, int icon, int buttons) { return m_ask(key, icon, buttons); }
     // What saving the page does; by default the save dialog. True when
     // something was saved.
     using Saver = std::function<bool(CSEditPage& page)>;
@@ -99,6 +106,12 @@ public:
     CMetaData m_metaData;
     COVHistory m_history;
     CSEditView m_view;
+    // The commands that change the document without a dialog.
+    CEditOperations m_ops{*this};
+    // The pane column on the right and its panes.
+    CSVerticalFrames m_panes;
+    CSToolPage m_toolPage{L""};
+    CSHistoryPage m_historyPage{L""};
     // The history step at which the document was last saved.
     int m_nSavedStep = 0;
     // The inside/outside extraction runs in stroke mode.

@@ -22,6 +22,12 @@
 
 namespace {
 
+// The selection commands and the copy that the edit page carries out.
+bool IsPageOperation(unsigned id)
+{
+    return (id >= 16001 && id <= 16004) || (id >= 16006 && id <= 16008) || id == 22004;
+}
+
 constexpr int kPanelZ = 2;
 constexpr int kOverlayZ = 3;
 constexpr int kScrollZ = 5;
@@ -430,6 +436,8 @@ bool CSEditView::ProcessMessage(SpriteMesPtr mes)
             FindBestFit();
         else if (mes->wparam >= 2 && mes->wparam < 2 + kMenuRatioCount)
             SetRatio(kMenuRatios[mes->wparam - 2]);
+        else if (IsPageOperation(unsigned(mes->wparam)) && GetEditPage())
+            GetEditPage()->m_ops.Run(unsigned(mes->wparam));
         else if (g_Tools.IsTool(m_pObject))
             static_cast<CTool*>(m_pObject)->ProcessMessage(mes);
         break;

@@ -14,6 +14,7 @@
 #include "OVHistory.h"
 #include "QuorinApplication.h"
 #include "RenderWindow.h"
+#include "WaitCursor.h"
 #include "SMessageDlg.h"
 #include "ToolText.h"
 #include "SimpleTransform.h"
@@ -32,26 +33,6 @@ constexpr int kApplyBesideLeft = 82;
 constexpr double kGold[2] = {0.382, 0.618};
 
 int Round(double v) { return int(v + 0.5); }
-
-// Shows the wait cursor over the window while it lives.
-class CWaitCursor {
-public:
-    explicit CWaitCursor(CRenderWindow* window) : m_pWindow(window)
-    {
-        if (m_pWindow)
-            m_pWindow->BeginWaitCursor(wxRect());
-    }
-    ~CWaitCursor()
-    {
-        if (m_pWindow)
-            m_pWindow->EndWaitCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    CRenderWindow* m_pWindow;
-};
 
 } // namespace
 

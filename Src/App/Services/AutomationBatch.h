@@ -1,0 +1,24 @@
+#pragma once
+#include <vector>
+
+#include "HisHead.h"
+
+class CQuorinImage16;
+
+// The batch side of the history pane: the image-size question, the scheme
+// maker and the batch dialog, which the saving and batch subsystem puts
+// behind this.
+class IAutomationBatch {
+public:
+    virtual ~IAutomationBatch() = default;
+    // Asks how a recorded image-size step scales photos of other sizes and
+    // adjusts its record in place; false when the question was cancelled.
+    virtual bool AskImageSizeType(unsigned char* record) = 0;
+    // The scheme maker over the automatable steps; false unless it closed
+    // with OK.
+    virtual bool MakeScheme(const std::vector<HIS_HEAD>& steps) = 0;
+    // The batch dialog with the scheme just made and one file: the
+    // flattened photo, named by the document's path (empty for a document
+    // without a file), writing into that path's folder.
+    virtual void RunBatch(const CQuorinImage16& photo, const wchar_t* documentPath) = 0;
+};
