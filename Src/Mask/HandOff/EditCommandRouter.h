@@ -17,14 +17,11 @@ public:
     explicit CEditCommandRouter(CEditPageWorkspace& edit);
     ~CEditCommandRouter() override;
 
-    void SelectTool(CSEditPage*, unsigned) override {}
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage*, unsigned) override {}
     void RevealPlugins() override {}
-    void Clipboard(CSEditPage*, unsigned) override {}
     void LayersPane(CSEditPage*, unsigned) override {}
     void ViewPanelCommand(CSEditPage*, unsigned) override {}
-    void HistoryPane(CSEditPage*, unsigned) override {}
     void Extraction(CSEditPage* page, int type) override;
 
 private:
