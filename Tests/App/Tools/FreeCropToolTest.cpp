@@ -24,12 +24,7 @@ protected:
     }
     ::testing::AssertionResult Enter(unsigned w = 200, unsigned h = 100, int extraLayers = 0)
     {
-        const ::testing::AssertionResult opened = Open(w, h, extraLayers);
-        if (!opened)
-            return opened;
-        if (!page->SelectTool(&tool))
-            return ::testing::AssertionFailure() << "the tool refused to enter";
-        return ::testing::AssertionSuccess();
+        return OpenWith(tool, w, h, extraLayers);
     }
     wxPoint V(wxPoint d) const { return tool.LogicToScreen(d); }
     void Drag(wxPoint a, wxPoint b)

@@ -16,12 +16,7 @@ class ShapeChangeToolTest : public ShapingToolFixture {
 protected:
     ::testing::AssertionResult Enter(unsigned w = 120, unsigned h = 90, int extraLayers = 0)
     {
-        const ::testing::AssertionResult opened = Open(w, h, extraLayers);
-        if (!opened)
-            return opened;
-        if (!page->SelectTool(&tool))
-            return ::testing::AssertionFailure() << "the tool refused to enter";
-        return ::testing::AssertionSuccess();
+        return OpenWith(tool, w, h, extraLayers);
     }
     wxPoint V(wxPoint d) const { return tool.LogicToScreen(d); }
     // Presses at a, drags in steps of 2 view pixels to b, releases.

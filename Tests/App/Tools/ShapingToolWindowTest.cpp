@@ -72,6 +72,19 @@ wxImage Shot(const EditShell& shell, const char* name)
     return shot;
 }
 
+// The photo written, the window started and the photo opened in an edit
+// page; null (with the failure reported) when any of that fails.
+CSEditPage* OpenPhoto(EditShell& shell)
+{
+    const wxString photo = shell.m_folder.Path() + "photo.png";
+    EXPECT_TRUE(WritePhoto(photo));
+    EXPECT_TRUE(shell.Start());
+    EXPECT_TRUE(shell.workspace.DevelopFile(photo));
+    CSEditPage* page = shell.Page();
+    EXPECT_NE(page, nullptr);
+    return page;
+}
+
 } // namespace
 
 TEST(ShapingToolWindow, ACropAndATransformMadeWithThePointer)
@@ -79,11 +92,7 @@ TEST(ShapingToolWindow, ACropAndATransformMadeWithThePointer)
     TempFolder folder;
     EditShell shell(folder, &g_Tools);
     FreeToolsFirst freeTools;
-    const wxString photo = shell.m_folder.Path() + "photo.png";
-    ASSERT_TRUE(WritePhoto(photo));
-    ASSERT_TRUE(shell.Start());
-    ASSERT_TRUE(shell.workspace.DevelopFile(photo));
-    CSEditPage* page = shell.Page();
+    CSEditPage* page = OpenPhoto(shell);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->m_doc.m_sizeCavas, wxSize(800, 500));
 
@@ -149,14 +158,10 @@ TEST(ShapingToolWindow, ATextTypedOnThePhotoWithTheKeyboard)
     TempFolder folder;
     EditShell shell(folder, &g_Tools);
     FreeToolsFirst freeTools;
-    const wxString photo = shell.m_folder.Path() + "photo.png";
-    ASSERT_TRUE(WritePhoto(photo));
-    ASSERT_TRUE(shell.Start());
+    CSEditPage* page = OpenPhoto(shell);
+    ASSERT_NE(page, nullptr);
     // Large black text, to be read on the screenshot.
     ASSERT_TRUE(g_Data.WriteProfileInt("TextTool", "Size", 48));
-    ASSERT_TRUE(shell.workspace.DevelopFile(photo));
-    CSEditPage* page = shell.Page();
-    ASSERT_NE(page, nullptr);
 
     CTextTool& text = g_Tools.m_textTool;
     ASSERT_TRUE(page->SelectTool(&text));
@@ -208,11 +213,7 @@ TEST(ShapingToolWindow, APerspectiveCropAndAReshapeMadeWithThePointer)
     TempFolder folder;
     EditShell shell(folder, &g_Tools);
     FreeToolsFirst freeTools;
-    const wxString photo = shell.m_folder.Path() + "photo.png";
-    ASSERT_TRUE(WritePhoto(photo));
-    ASSERT_TRUE(shell.Start());
-    ASSERT_TRUE(shell.workspace.DevelopFile(photo));
-    CSEditPage* page = shell.Page();
+    CSEditPage* page = OpenPhoto(shell);
     ASSERT_NE(page, nullptr);
 
     // The reshape: the white band pushed down in the middle of the left half.

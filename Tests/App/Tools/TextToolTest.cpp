@@ -71,15 +71,9 @@ protected:
         tool.SetClipboardText([this] { return clipboard; });
         tool.SetInterfaceFace([] { return wxString("Interface Face"); });
     }
-    // Opens a w x h document (and extra layers) and makes the tool current.
     ::testing::AssertionResult Enter(unsigned w = 400, unsigned h = 300, int extraLayers = 0)
     {
-        const ::testing::AssertionResult opened = Open(w, h, extraLayers);
-        if (!opened)
-            return opened;
-        if (!page->SelectTool(&tool))
-            return ::testing::AssertionFailure() << "the tool refused to enter";
-        return ::testing::AssertionSuccess();
+        return OpenWith(tool, w, h, extraLayers);
     }
     wxPoint V(int x, int y) const { return tool.LogicToScreen(wxPoint(x, y)); }
     void Click(int x, int y)

@@ -39,20 +39,6 @@ bool CFreeCropTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* name
            m_icons.m_images.size() > size_t(kApplyCell);
 }
 
-COVDoc* CFreeCropTool::GetDocument() const { return m_pEditView ? m_pEditView->GetDocument() : nullptr; }
-
-COVHistory* CFreeCropTool::GetHistory() const
-{
-    CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr;
-    return page ? &page->m_history : nullptr;
-}
-
-void CFreeCropTool::Deselect()
-{
-    if (CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr)
-        page->SelectTool(nullptr);
-}
-
 double CFreeCropTool::GetZoom() const
 {
     return m_pEditView && m_pEditView->m_dRatio > 0 ? m_pEditView->m_dRatio : 1.0;

@@ -65,9 +65,6 @@ public:
     void SetAsk(Asker ask) { m_ask = std::move(ask); }
 
 private:
-    COVDoc* GetDocument() const;
-    COVHistory* GetHistory() const;
-    void Deselect();
     double GetZoom() const;
 
     CQuorinImageList m_icons;

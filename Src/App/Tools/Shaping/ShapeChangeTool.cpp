@@ -44,14 +44,6 @@ bool CShapeChangeTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* n
     return true;
 }
 
-COVDoc* CShapeChangeTool::GetDocument() const { return m_pEditView ? m_pEditView->GetDocument() : nullptr; }
-
-COVHistory* CShapeChangeTool::GetHistory() const
-{
-    CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr;
-    return page ? &page->m_history : nullptr;
-}
-
 int CShapeChangeTool::GetMaxBrushSize() const
 {
     const COVDoc* doc = GetDocument();

@@ -77,8 +77,6 @@ public:
     CPaintBrush m_brush;
 
 private:
-    COVDoc* GetDocument() const;
-    COVHistory* GetHistory() const;
     // max(max(w, h) / 5, min(w, h) / 2) of the document.
     int GetMaxBrushSize() const;
     bool OnPicture(wxPoint p) const;

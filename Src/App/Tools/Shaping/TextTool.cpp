@@ -210,20 +210,6 @@ CSMenu& CTextTool::SpaceMenu()
     return *m_menuSpace;
 }
 
-COVDoc* CTextTool::GetDocument() const { return m_pEditView ? m_pEditView->GetDocument() : nullptr; }
-
-COVHistory* CTextTool::GetHistory() const
-{
-    CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr;
-    return page ? &page->m_history : nullptr;
-}
-
-void CTextTool::Deselect()
-{
-    if (CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr)
-        page->SelectTool(nullptr);
-}
-
 CTextLayer* CTextTool::GetTextLayer() const
 {
     return m_pLayer && m_pLayer->m_nClassID == LAYER_CLASS_TEXT ? static_cast<CTextLayer*>(m_pLayer.get()) : nullptr;

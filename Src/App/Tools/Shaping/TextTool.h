@@ -180,9 +180,6 @@ public:
     void SetInterfaceFace(std::function<wxString()> face) { m_guiFace = std::move(face); }
 
 private:
-    COVDoc* GetDocument() const;
-    COVHistory* GetHistory() const;
-    void Deselect();
     void ClearEditing();
     // Glyph of one character at the current font, reduced and underlined.
     bool RenderGlyph(_CHAR_& c, const TEXT_SET& settings) const;
