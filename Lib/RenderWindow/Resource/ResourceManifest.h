@@ -112,6 +112,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"viewmode.png", ResourceFolder::Skin, 16, 8, 16},
     // The stereo dialog's buttons: swap, side by side, red-blue.
     {"3dmerge.png", ResourceFolder::Skin, 24, 3, 24},
+    // The generated background's styles: plain, linear, radial, reflected.
+    {"graphstyle.png", ResourceFolder::Skin, 40, 4, 40},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -127,7 +129,7 @@ inline constexpr const char* kResourceKeys[] = {
     "Album", "Go Album", "btnHelp", "closeProgram", "algorithmerror", "unexpect", "restartTosee", "defaultLang",
     "dlgProgress",
     // The host-editor plug-in modes.
-    "pluginLayer", "pluginnopage",
+    "pluginLayer", "pluginnopage", "pluginapply", "pluginapplyask",
     // The extraction workspace and the shell's shared controls it uses.
     "dlgColor", "btnMoreColors",
     // The edit pages.
@@ -187,6 +189,8 @@ inline constexpr const char* kResourceKeys[] = {
     // The HDR and stereo dialogs.
     "dlgHDR", "hdrShadow", "hdrMid", "hdrHigh", "hdrEnhance", "hdrRadius", "dlg3D", "dlg3DSwap", "dlg3DLeftRight",
     "dlg3DRedBlue", "dlg3DAlign", "mpofile",
+    // The generated background.
+    "dlgGraphBack", "graphStyle", "graphShadow", "graphSoftness", "graphOpacity", "NewGraphicLayer",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -282,6 +286,14 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_3DMAKER", 1121, "wxStaticText"},
     {"IDD_DLG_3DMAKER", 5100, "wxButton"},
     {"IDD_DLG_3DMAKER", 5101, "wxButton"},
+    // The generated background (in the filter frame's control column).
+    {"IDD_DLG_GRAPHBK", 1249, "wxStaticText"},
+    {"IDD_DLG_GRAPHBK", 1250, "wxStaticText"},
+    {"IDD_DLG_GRAPHBK", 1251, "wxStaticText"},
+    {"IDD_DLG_GRAPHBK", 1093, "wxSlider"},
+    {"IDD_DLG_GRAPHBK", 1062, "wxSlider"},
+    {"IDD_DLG_GRAPHBK", 5100, "wxButton"},
+    {"IDD_DLG_GRAPHBK", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

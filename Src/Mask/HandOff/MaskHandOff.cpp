@@ -7,6 +7,7 @@
 #include "Channel8.h"
 #include "EditPage.h"
 #include "ExtractionActions.h"
+#include "GraphicBackDlg.h"
 #include "InOutMaskPage.h"
 #include "OVLayer.h"
 #include "QuorinApplication.h"
@@ -36,6 +37,9 @@ constexpr long long kFromExtraction = 128;
 CMaskHandOff::CMaskHandOff(CSTabFrame* tabs)
     : m_runDialog([](CAfterMattingDlg& dlg) {
           return dlg.Create("IDD_DLG_AFTERMAT", wxRect()) ? dlg.DoModal() : 0;
+      }),
+      m_runGraphicBack([](CGraphicBackDlg& dlg) {
+          return dlg.Create("IDD_DLG_GRAPHBK", wxRect()) ? dlg.DoModal() : 0;
       }),
       m_say([](const char* key) {
           QuorinMessageBox(g_App.m_StringTab.Str(key), MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
@@ -102,9 +106,6 @@ bool CMaskHandOff::OnMaskingOverFromDoc(CMaskPage* page)
         CAfterMattingDlg dlg;
         dlg.m_pDoc = &edit->m_doc;
         dlg.m_pResult = result;
-        // Generated backgrounds come with their dialog; until then the tile
-        // is not offered.
-        dlg.m_unavailable = {CAfterMattingDlg::kGraphicBack};
         const int end = m_runDialog(dlg);
         if (end == 0) {
             // The dialog could not be shown: the object is kept on a layer of
@@ -127,12 +128,26 @@ bool CMaskHandOff::OnMaskingOverFromDoc(CMaskPage* page)
     }
 }
 
+int CMaskHandOff::OnGraphicBack(CSEditPage* edit, CQuorinImage16* result)
+{
+    CGraphicBackDlg dlg;
+    dlg.SetCutOut(result);
+    dlg.SetEditedDocument(edit);
+    const int end = m_runGraphicBack ? m_runGraphicBack(dlg) : 0;
+    if (end == CDialogSprite::kIDCancel)
+        return kAskAgain;
+    // A dialog that never opened has changed nothing.
+    return end == CDialogSprite::kIDOK ? kDone : kFailed;
+}
+
 int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice, unsigned option)
 {
     COVDoc& doc = edit->m_doc;
     CChannel8 mask;
+    // Every failure below is told and keeps the extraction page open, so the
+    // result is never dropped without a word.
     if (!CExtractionActions::StoreMask(result, &mask))
-        return kDone;
+        return kFailed;
     switch (choice) {
     case CAfterMattingDlg::kChangeBack: {
         const wxString path = m_choosePicture ? m_choosePicture() : wxString();
@@ -145,15 +160,25 @@ int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice,
         Backup(edit, "matChangeBack");
         break;
     }
+    case CAfterMattingDlg::kGraphicBack: {
+        const int outcome = OnGraphicBack(edit, result);
+        if (outcome != kDone)
+            return outcome;
+        doc.m_bModified = true;
+        Backup(edit, "matChangeBack");
+        break;
+    }
     case CAfterMattingDlg::kDeleteOutside:
-        if (CExtractionActions::OnDeleteOutSide(&doc, result))
-            Backup(edit, "matDelete");
+        if (!CExtractionActions::OnDeleteOutSide(&doc, result))
+            return kFailed;
+        Backup(edit, "matDelete");
         break;
     case CAfterMattingDlg::kSeparate:
     case CAfterMattingDlg::kDuplicate:
-        if (CExtractionActions::OnSplitToLayer(&doc, result, choice == CAfterMattingDlg::kSeparate,
-                                               g_App.m_StringTab.Str("matLayer")))
-            Backup(edit, choice == CAfterMattingDlg::kSeparate ? "matSeperate" : "matduplicate");
+        if (!CExtractionActions::OnSplitToLayer(&doc, result, choice == CAfterMattingDlg::kSeparate,
+                                                g_App.m_StringTab.Str("matLayer")))
+            return kFailed;
+        Backup(edit, choice == CAfterMattingDlg::kSeparate ? "matSeperate" : "matduplicate");
         break;
     default: {
         const EFFECT_CHOICE* effect = std::find_if(std::begin(kEffects), std::end(kEffects),
@@ -164,8 +189,7 @@ int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice,
         const wxSharedPtr<COVLayer> previous =
             CExtractionActions::OnSplitToLayer(&doc, result, false, g_App.m_StringTab.Str("matLayer"));
         if (!previous)
-            break;
-        Backup(edit, "matduplicate");
+            return kFailed;
         {
             wxMutexLocker lock(previous->m_Lock);
             CExtractionActions::SmartExtend(&previous->m_Bmp, &mask);
@@ -174,6 +198,9 @@ int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice,
             if (doc.m_rgpLayers[i].get() == previous.get())
                 doc.SetCurLayer(int(i));
         }
+        // The step stores the document as it is now, so it is taken after
+        // the fill: undoing the effect comes back to what the user saw.
+        Backup(edit, "matduplicate");
         edit->PostMessage(SMES_MENU_COMMAND, effect->command, kFromExtraction);
         option = 0;
         break;
