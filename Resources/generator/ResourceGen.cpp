@@ -801,6 +801,36 @@ bool DrawShapingTools(const RESOURCE_IMAGE& img, Canvas& c)
         c.Fill(Outline(Polygon({{6, 6}, {18, 6}, {18, 18}, {6, 18}}), 1.0f), kDim, 48);
         c.Fill(Outline(Polygon({{4, 6}, {19, 3}, {21, 20}, {7, 17}}), 1.5f), kText, 72);
         c.Fill(Circle(4, 6, 2), kAccent, 72);
+    } else if (n == "undoreset.png") {
+        // 0 a hooked arrow back, 1 a circle closing on itself.
+        c.Fill(Union({Polyline({{19, 16}, {19, 10}, {7, 10}}, 2), Polygon({{10, 5}, {4, 10}, {10, 15}})}), kText, 0);
+        c.Fill(Arc(12, 12, 7, 60, 390, 2), kText, 24);
+        c.Fill(Polygon({{17, 3}, {20, 10}, {13, 9}}), kAccent, 24);
+    } else if (n == "texttool.png") {
+        // 0 underline, 1 italic, 2 bold, 3-5 left, centre, right, 6 line
+        // spacing, 7 antialias on, 8 off, 9 the confirm tick.
+        c.Fill(Polyline({{8, 4}, {8, 13}, {10, 16}, {14, 16}, {16, 13}, {16, 4}}, 2), kText, 0);
+        c.Fill(Segment(6, 20, 18, 20, 1.5f), kText, 0);
+        c.Fill(Segment(14, 5, 10, 19, 2), kText, 24);
+        c.Fill(Segment(9, 4, 9, 20, 3), kText, 48);
+        c.Fill(Outline(RoundRect(9, 4, 6, 7.5f, 3), 2.5f), kText, 48);
+        c.Fill(Outline(RoundRect(9, 11.5f, 7, 8.5f, 3.5f), 2.5f), kText, 48);
+        for (int a = 0; a < 3; ++a) {
+            const float ox = float((3 + a) * 24);
+            const float lengths[4] = {14, 9, 14, 9};
+            for (int l = 0; l < 4; ++l) {
+                const float len = lengths[l];
+                const float x0 = a == 0 ? 5 : a == 1 ? 12 - len / 2 : 19 - len;
+                c.Fill(Segment(x0, 6.0f + l * 4, x0 + len, 6.0f + l * 4, 1.5f), kText, ox);
+            }
+        }
+        c.Fill(Segment(5, 7, 19, 7, 1.5f), kText, 144);
+        c.Fill(Segment(5, 17, 19, 17, 1.5f), kText, 144);
+        c.Fill(Polyline({{12, 9}, {12, 15}}, 1.2f), kAccent, 144);
+        c.Fill(Circle(12, 12, 7), kText, 168);
+        c.Fill(Circle(12, 12, 5), kAccent, 168);
+        c.Fill(Outline(RoundRect(5, 5, 14, 14, 0), 1.5f), kDim, 192);
+        c.Fill(Polyline({{5, 12}, {10, 17}, {19, 7}}, 3), kAccent, 216);
     } else {
         return false;
     }

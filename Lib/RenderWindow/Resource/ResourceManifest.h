@@ -92,6 +92,11 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"lock.png", ResourceFolder::Skin, 16, 2, 16},
     // The transform tool's modes: keep ratio, keep shape, (unused), free.
     {"freetrans.png", ResourceFolder::Skin, 24, 4, 24},
+    // The shape-change tool's undo and reset buttons.
+    {"undoreset.png", ResourceFolder::Skin, 24, 2, 24},
+    // The text tool: underline, italic, bold, three alignments, line
+    // spacing, antialias on and off, the confirm tick.
+    {"texttool.png", ResourceFolder::Skin, 24, 10, 24},
     // The inside/outside panel: 0 outline, 1 seed, 2 stroke, 3 stroke eraser,
     // 4 the matting button, 5 show marks, 6 both marks, 7 brush, 8 regions,
     // 9 lasso.
@@ -172,10 +177,17 @@ inline constexpr const char* kResourceKeys[] = {
     "Valuenotzero", "dlgPreset", "Give a name",
     // The crop tool.
     "toolCrop", "cropProp", "Cropwarning", "hisCrop",
+    // The free crop tool.
+    "toolFreeCrop", "freecropnolayer", "freecropwarning", "hisfreecrop",
+    // The shape-change tool.
+    "toolShape", "undoredo", "resetorg", "hisShape",
     // The move tool.
     "toolMove", "toolMoveNothing", "hisMove",
     // The transform tool.
     "toolTrans", "toolCannotTrans", "histrans", "confirmtrans", "transkeepratio", "transkeepshape", "transfree",
+    // The text tool.
+    "toolText", "text", "textFont", "textSize", "textSizeTip", "textColor", "textUnderline", "textItalic", "textBold",
+    "textAlign", "textLinespace", "textAias", "textConfirm", "hisText",
     // The filter dialogs.
     "viewBefore", "viewAfter", "viewCompH", "viewCompV", "viewPreview", "viewBlendMode", "viewMask",
     "menuMaskSelAll", "menuMaskSelCur", "errorApply", "btnApply",

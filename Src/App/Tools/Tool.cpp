@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Channel8.h"
+#include "EditPage.h"
 #include "EditView.h"
 #include "OVDoc.h"
 #include "OVLayer.h"
@@ -115,4 +116,18 @@ wxRect CTool::MapRectToLayer(const wxSharedPtr<COVLayer>& layer, const wxRect& d
     const int right = std::min(w, docRect.x + docRect.width - layer->m_x);
     const int bottom = std::min(h, docRect.y + docRect.height - layer->m_y);
     return wxRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+COVDoc* CTool::GetDocument() const { return m_pEditView ? m_pEditView->GetDocument() : nullptr; }
+
+COVHistory* CTool::GetHistory() const
+{
+    CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr;
+    return page ? &page->m_history : nullptr;
+}
+
+void CTool::Deselect()
+{
+    if (CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr)
+        page->SelectTool(nullptr);
 }

@@ -7,6 +7,8 @@
 #include "SpriteMessage.h"
 
 class CChannel8;
+class COVDoc;
+class COVHistory;
 class COVLayer;
 class CPanelSprite;
 class CQuorinImage8;
@@ -61,6 +63,13 @@ public:
     void FreePanel();
 
 protected:
+    // The document of the view the tool is current in and its page's
+    // history; null without them.
+    COVDoc* GetDocument() const;
+    COVHistory* GetHistory() const;
+    // Makes no tool current in the view's page.
+    void Deselect();
+
     unsigned m_nID = 0;
     CQuorinImage8* m_pIcon = nullptr;
     wchar_t m_szName[kNameLength] = {};

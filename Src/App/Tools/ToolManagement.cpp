@@ -39,8 +39,10 @@ bool CToolManagement::Create()
         {&m_PolygonSel, 1, "toolPolygon", 0, "Polygon"},  {&m_FreeSel, 13, "toolFreeSel", 4, "Free select"},
         {&m_RectSel, 2, "toolRectSel", 1, "Rect sel"},    {&m_RoundSel, 15, "toolRoundSel", 2, "Round"},
         {&m_FreePaint, 16, "toolFreePaint", 7, "Free Paint"}, {&m_Camera, 17, "toolCamera", 6, "Camera"},
-        {&m_cropTool, 5, "toolCrop", 12, "Crop"},         {&m_moveTool, 10, "toolMove", 14, "Move"},
-        {&m_transTool, 11, "toolTrans", 15, "Transform"},
+        {&m_cropTool, 5, "toolCrop", 12, "Crop"},         {&m_freeCropTool, 6, "toolFreeCrop", 13, "Free crop"},
+        {&m_shapeTool, 7, "toolShape", 8, "Shape"},
+        {&m_moveTool, 10, "toolMove", 14, "Move"},
+        {&m_transTool, 11, "toolTrans", 15, "Transform"}, {&m_textTool, 12, "toolText", 16, "Text"},
     };
     for (const TOOL_ROW& row : table) {
         CQuorinImage8* icon = row.cell < m_Icons.m_images.size() ? m_Icons.m_images[row.cell] : nullptr;
@@ -57,6 +59,8 @@ void CToolManagement::Free()
 {
     for (CTool* tool : m_rgTools)
         tool->FreePanel();
+    // The font list's helper thread ends with the window it was made for.
+    m_textTool.Free();
     m_rgTools.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "CameraTool.h"
 #include "CropTool.h"
 #include "EditingTools.h"
+#include "FreeCropTool.h"
 #include "FreePaintTool.h"
 #include "FreeSelTool.h"
 #include "MoveTool.h"
@@ -11,6 +12,8 @@
 #include "QuorinImageList.h"
 #include "RectSelTool.h"
 #include "RoundSelTool.h"
+#include "ShapeChangeTool.h"
+#include "TextTool.h"
 #include "TransTool.h"
 
 class CPreviewObject;
@@ -48,8 +51,11 @@ public:
     CCameraTool m_Camera;
     // The tools, in list order.
     CCropTool m_cropTool;
+    CFreeCropTool m_freeCropTool;
+    CShapeChangeTool m_shapeTool;
     CMoveTool m_moveTool;
     CTransTool m_transTool;
+    CTextTool m_textTool;
 
 private:
     std::vector<CTool*> m_rgTools;

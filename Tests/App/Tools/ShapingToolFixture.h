@@ -52,6 +52,16 @@ protected:
         view().MoveSprite(0, 0, 820, 660);
         return ::testing::AssertionSuccess();
     }
+    // Open, then the tool made current in the view.
+    ::testing::AssertionResult OpenWith(CPreviewObject& tool, unsigned w, unsigned h, int extraLayers = 0)
+    {
+        const ::testing::AssertionResult opened = Open(w, h, extraLayers);
+        if (!opened)
+            return opened;
+        if (!page->SelectTool(&tool))
+            return ::testing::AssertionFailure() << "the tool refused to enter";
+        return ::testing::AssertionSuccess();
+    }
     CSEditView& view() { return page->m_view; }
     COVDoc& doc() { return page->m_doc; }
 

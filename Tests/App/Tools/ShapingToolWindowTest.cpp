@@ -1,11 +1,13 @@
-// The crop and transform tools on screen: a crop box drawn with the X
-// server's pointer and applied with a double click, then a layer dragged
-// larger by its corner and applied; screenshots of each stage.
+// The shaping tools on screen, driven with the X server's pointer: a crop
+// box applied with a double click, a layer dragged larger by its corner, a
+// text typed and confirmed, a reshaping drag and a perspective crop;
+// screenshots of each stage.
 #include <gtest/gtest.h>
 
 #include <wx/imagpng.h>
 #include <wx/uiaction.h>
 
+#include "AlgorithmThread.h"
 #include "EditShellWindow.h"
 #include "OVLayer.h"
 #include "ToolManagement.h"
@@ -70,6 +72,19 @@ wxImage Shot(const EditShell& shell, const char* name)
     return shot;
 }
 
+// The photo written, the window started and the photo opened in an edit
+// page; null (with the failure reported) when any of that fails.
+CSEditPage* OpenPhoto(EditShell& shell)
+{
+    const wxString photo = shell.m_folder.Path() + "photo.png";
+    EXPECT_TRUE(WritePhoto(photo));
+    EXPECT_TRUE(shell.Start());
+    EXPECT_TRUE(shell.workspace.DevelopFile(photo));
+    CSEditPage* page = shell.Page();
+    EXPECT_NE(page, nullptr);
+    return page;
+}
+
 } // namespace
 
 TEST(ShapingToolWindow, ACropAndATransformMadeWithThePointer)
@@ -77,11 +92,7 @@ TEST(ShapingToolWindow, ACropAndATransformMadeWithThePointer)
     TempFolder folder;
     EditShell shell(folder, &g_Tools);
     FreeToolsFirst freeTools;
-    const wxString photo = shell.m_folder.Path() + "photo.png";
-    ASSERT_TRUE(WritePhoto(photo));
-    ASSERT_TRUE(shell.Start());
-    ASSERT_TRUE(shell.workspace.DevelopFile(photo));
-    CSEditPage* page = shell.Page();
+    CSEditPage* page = OpenPhoto(shell);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->m_doc.m_sizeCavas, wxSize(800, 500));
 
@@ -140,4 +151,101 @@ TEST(ShapingToolWindow, ACropAndATransformMadeWithThePointer)
     EXPECT_GT(last.GetGreen(inside.x, inside.y), 150);
     EXPECT_LT(last.GetRed(inside.x, inside.y), 100);
     EXPECT_EQ(page->m_view.GetObject(), nullptr);
+}
+
+TEST(ShapingToolWindow, ATextTypedOnThePhotoWithTheKeyboard)
+{
+    TempFolder folder;
+    EditShell shell(folder, &g_Tools);
+    FreeToolsFirst freeTools;
+    CSEditPage* page = OpenPhoto(shell);
+    ASSERT_NE(page, nullptr);
+    // Large black text, to be read on the screenshot.
+    ASSERT_TRUE(g_Data.WriteProfileInt("TextTool", "Size", 48));
+
+    CTextTool& text = g_Tools.m_textTool;
+    ASSERT_TRUE(page->SelectTool(&text));
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(shell.ScreenOf(shell.OnScreen({60, 215})));
+    PumpUntil([] { return false; }, 100);
+    pointer.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return bool(text.GetLayer()); }, kLimitMs)) << "no text layer";
+    EXPECT_EQ(page->m_doc.m_rgpLayers.size(), 2u);
+
+    // The keys reach the frame as the toolkit's character events (the X
+    // server's keyboard focus is not the window's to take under Xvfb).
+    page->m_view.m_pTopWnd->Focus(&page->m_view, false);
+    const std::string typed = "Dorvex 2026";
+    for (char c : typed) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = c;
+        key.m_uniChar = wxChar(c);
+        key.SetEventObject(shell.frame);
+        shell.frame->GetEventHandler()->ProcessEvent(key);
+        PumpUntil([] { return false; }, 20);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return text.GetChars().size() == typed.size(); }, kLimitMs))
+        << "typed " << text.GetChars().size() << " characters";
+    EXPECT_EQ(std::wstring(text.GetTextLayer()->m_szText), L"Dorvex 2026");
+    const wxSharedPtr<COVLayer> layer = text.GetLayer();
+    EXPECT_GT(layer->m_Bmp.m_nWidth, 150u) << "glyphs were drawn";
+    Shot(shell, "ShapingToolWindowTest-5-typing.png");
+
+    const int steps = page->m_history.GetStepCount();
+    pointer.MouseMove(shell.ScreenOf(shell.OnScreen({layer->m_x + 20, layer->m_y + 20})));
+    PumpUntil([] { return false; }, 100);
+    pointer.MouseDblClick();
+    ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetObject() == nullptr; }, kLimitMs)) << "not confirmed";
+    EXPECT_EQ(page->m_history.GetStepCount(), steps + 1);
+    const wxImage shot = Shot(shell, "ShapingToolWindowTest-6-text.png");
+    // Dark text pixels on the white band where the layer lies.
+    int dark = 0;
+    const wxPoint a = shell.OnScreen({layer->m_x, layer->m_y});
+    const wxPoint b = shell.OnScreen({layer->m_x + int(layer->m_Bmp.m_nWidth), layer->m_y + int(layer->m_Bmp.m_nHeight)});
+    for (int y = std::max(a.y, 0); y < std::min(b.y, shot.GetHeight()); ++y)
+        for (int x = std::max(a.x, 0); x < std::min(b.x, shot.GetWidth()); ++x)
+            dark += shot.GetRed(x, y) < 60 && shot.GetGreen(x, y) < 60;
+    EXPECT_GT(dark, 300);
+}
+
+TEST(ShapingToolWindow, APerspectiveCropAndAReshapeMadeWithThePointer)
+{
+    TempFolder folder;
+    EditShell shell(folder, &g_Tools);
+    FreeToolsFirst freeTools;
+    CSEditPage* page = OpenPhoto(shell);
+    ASSERT_NE(page, nullptr);
+
+    // The reshape: the white band pushed down in the middle of the left half.
+    CShapeChangeTool& shape = g_Tools.m_shapeTool;
+    ASSERT_TRUE(page->SelectTool(&shape));
+    wxUIActionSimulator pointer;
+    const int before = page->m_history.GetStepCount();
+    Drag(pointer, shell, {200, 250}, {200, 330});
+    ASSERT_TRUE(PumpUntil([&] { return shape.IsChanged(); }, kLimitMs)) << "no warp finished";
+    g_AThread->WaitWhileBusy();
+    const CPixel16 pushed = page->m_doc.m_rgpLayers[0]->m_Bmp.GetRow(310)[200];
+    EXPECT_GT(pushed.r, 40000) << "the white band reached row 310";
+    Shot(shell, "ShapingToolWindowTest-7-reshaped.png");
+    ASSERT_TRUE(page->SelectTool(nullptr));
+    EXPECT_EQ(page->m_history.GetStepCount(), before + 1);
+
+    // The perspective crop: a box, its top-right corner pulled in, applied
+    // with the button that hangs from its centre.
+    CFreeCropTool& free = g_Tools.m_freeCropTool;
+    ASSERT_TRUE(page->SelectTool(&free));
+    Drag(pointer, shell, {100, 100}, {700, 400});
+    ASSERT_TRUE(PumpUntil([&] { return free.HasBox(); }, kLimitMs)) << "no box";
+    Drag(pointer, shell, free.GetCorners()[1], {640, 160});
+    EXPECT_LE(std::abs(free.GetCorners()[1].x - 640) + std::abs(free.GetCorners()[1].y - 160), 6);
+    Shot(shell, "ShapingToolWindowTest-8-perspective.png");
+    const wxPoint button = free.ScreenToLogic(free.ApplyButtonCorner() + wxPoint(12, 12));
+    pointer.MouseMove(shell.ScreenOf(shell.OnScreen(button)));
+    PumpUntil([] { return false; }, 100);
+    pointer.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return page->m_doc.m_sizeCavas.x < 800; }, kLimitMs)) << "not applied";
+    EXPECT_NEAR(page->m_doc.m_sizeCavas.x, 570, 10);
+    EXPECT_NEAR(page->m_doc.m_sizeCavas.y, 270, 10);
+    EXPECT_EQ(page->m_view.GetObject(), nullptr);
+    Shot(shell, "ShapingToolWindowTest-9-straightened.png");
 }

@@ -59,23 +59,9 @@ bool CCropTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* name)
     return true;
 }
 
-COVDoc* CCropTool::GetDocument() const { return m_pEditView ? m_pEditView->GetDocument() : nullptr; }
-
-COVHistory* CCropTool::GetHistory() const
-{
-    CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr;
-    return page ? &page->m_history : nullptr;
-}
-
 double CCropTool::GetZoom() const
 {
     return m_pEditView && m_pEditView->m_dRatio > 0 ? m_pEditView->m_dRatio : 1.0;
-}
-
-void CCropTool::Deselect()
-{
-    if (CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr)
-        page->SelectTool(nullptr);
 }
 
 int CCropTool::Ask(const char* key, int icon, int buttons) const { return m_ask ? m_ask(key, icon, buttons) : 0; }

@@ -147,10 +147,6 @@ public:
     static double GetAngleByPoint(wxPoint p, wxPoint c);
 
 protected:
-    COVDoc* GetDocument() const;
-    COVHistory* GetHistory() const;
-    // Deselects the tool through its page.
-    void Deselect();
     int Ask(const char* key, int icon, int buttons) const;
 
     // Switches: limit to the picture, turning anywhere outside the box,

@@ -24,14 +24,6 @@ CMoveTool::CMoveTool()
 {
 }
 
-COVDoc* CMoveTool::GetDocument() const { return m_pEditView ? m_pEditView->GetDocument() : nullptr; }
-
-COVHistory* CMoveTool::GetHistory() const
-{
-    CSEditPage* page = m_pEditView ? m_pEditView->GetEditPage() : nullptr;
-    return page ? &page->m_history : nullptr;
-}
-
 double CMoveTool::GetZoom() const
 {
     return m_pEditView && m_pEditView->m_dRatio > 0 ? m_pEditView->m_dRatio : 1.0;

@@ -59,8 +59,6 @@ public:
     void SetAsk(Asker ask) { m_ask = std::move(ask); }
 
 private:
-    COVDoc* GetDocument() const;
-    COVHistory* GetHistory() const;
     double GetZoom() const;
     // Takes the start values of a drag.
     void BeginMove(wxPoint down);
