@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AlgorithmThread.h"
+#include "BatchChromakey.h"
 #include "BlueMaskPage.h"
 #include "ColorPicker.h"
 #include "ColorSpace.h"
@@ -228,6 +229,34 @@ TEST_F(BlueMaskPageTest, RunAndBatchRecordsHoldTheStoredBytes)
     EXPECT_EQ(step[104 + 128], panel.m_curve.GetCurve()[128 * 257] >> 8);
     EXPECT_LT(step[104 + 128], 100) << "the bent curve is stored, not the identity";
     EXPECT_EQ(step[104 + 255], 255);
+}
+
+TEST_F(BlueMaskPageTest, BatchCommandHandsTheSchemeAndThePictureInMemory)
+{
+    struct FakeBatch : IBatchChromakey {
+        bool RunBatch(std::shared_ptr<CAutoSchemeSteps> s, BATCH_FILE e) override
+        {
+            scheme = std::move(s);
+            entry = std::move(e);
+            ++runs;
+            return true;
+        }
+        std::shared_ptr<CAutoSchemeSteps> scheme;
+        BATCH_FILE entry;
+        int runs = 0;
+    } batch;
+    Open(kGreen);
+    wcscpy(page->m_Doc.m_szSrcPath, L"/photos/green.jpg");
+    // No dialog: nothing happens.
+    page->m_panel.OnBatchChromakey();
+    page->m_panel.m_pBatch = &batch;
+    page->m_panel.OnBatchChromakey();
+    ASSERT_EQ(batch.runs, 1);
+    ASSERT_TRUE(batch.scheme);
+    ASSERT_EQ(batch.scheme->m_rgSteps.size(), 1u);
+    EXPECT_EQ(batch.scheme->m_rgSteps[0]->type, 38);
+    EXPECT_STREQ(batch.entry.szPath, L"/photos/green.jpg");
+    EXPECT_EQ(batch.entry.pImage, &page->m_Doc.m_Image) << "the picture goes from memory";
 }
 
 TEST_F(BlueMaskPageTest, HueRangeDrawsItsTagsAndFollowsDrags)

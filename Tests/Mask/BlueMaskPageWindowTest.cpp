@@ -185,8 +185,16 @@ TEST_F(BlueMaskPageWindowTest, GreenBackdropKeyedOutRefinedAndFinishedThroughRea
     EXPECT_FALSE(page->m_btnFinish.m_bEnabled);
     Shot("1-opened");
 
-    // The picker shows the photo; a click on the backdrop keys it out.
+    // The picker shows the photo; a second click leaves it and gives the
+    // view its mode back; a click on the backdrop keys it out.
     const int modeBefore = page->m_view.GetShowMode();
+    Click(CentreOf(&panel.m_btnPicker));
+    ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetTool() == &panel.m_picker; }, kLimitMs))
+        << "the picker did not become current";
+    EXPECT_EQ(page->m_view.GetShowMode(), 0);
+    Click(CentreOf(&panel.m_btnPicker));
+    ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetTool() == nullptr; }, kLimitMs)) << "the picker stayed";
+    EXPECT_EQ(page->m_view.GetShowMode(), modeBefore);
     Click(CentreOf(&panel.m_btnPicker));
     ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetTool() == &panel.m_picker; }, kLimitMs))
         << "the picker did not become current";

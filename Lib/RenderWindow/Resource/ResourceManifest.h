@@ -142,6 +142,8 @@ inline constexpr const char* kResourceKeys[] = {
     // The chroma-key extraction page and its panel.
     "pageBluescreen", "backgroundpicker", "maskSensitive", "maskFeather", "maskEdgerefine", "maskRemovereflection",
     "dlgpx", "batchChromakey", "CurrentPhoto", "hisBlueMatte",
+    // The modify lasso.
+    "maskModify", "hisMaskSel",
     // The extraction hand-off and the next steps after it.
     "dlgAfterMat", "matKeepMask", "matSavePng", "matChangeBack", "matChangeBackTip", "PresetBack",
     "PresetBackTip", "popupfore", "popupTip", "matduplicate", "matDupTip", "matDelete", "matDeleteTip", "matSeperate",
