@@ -15,6 +15,7 @@
 
 #include "AlgorithmThread.h"
 #include "BlueMaskPage.h"
+#include "DiscPhoto.h"
 #include "FrameTestSupport.h"
 #include "GlobalData.h"
 #include "MaskHandOff.h"
@@ -26,31 +27,14 @@
 namespace {
 
 constexpr int kLimitMs = 30000;
-constexpr unsigned kW = 480;
-constexpr unsigned kH = 320;
-constexpr double kCx = 240, kCy = 160, kRadius = 90, kRamp = 3;
+using namespace DiscPhoto;
 
-double KnownAlpha(unsigned x, unsigned y)
-{
-    const double d = std::hypot(x + 0.5 - kCx, y + 0.5 - kCy);
-    return std::clamp((kRadius + kRamp / 2 - d) / kRamp, 0.0, 1.0);
-}
-
-// An orange disc over a green backdrop that darkens to the right, mixed by
-// the known alpha (linear light, opaque).
+// An orange disc over a green backdrop that darkens to the right.
 bool MakePhoto(CQuorinImage16& photo)
 {
-    if (!photo.Create(kW, kH))
-        return false;
-    for (unsigned y = 0; y < kH; ++y)
-        for (unsigned x = 0; x < kW; ++x) {
-            const double a = KnownAlpha(x, y);
-            const double fr = 52000, fg = 24000, fb = 5000;
-            const double br = 4000, bg = 40000 - 20.0 * x, bb = 6000;
-            photo.GetRow(y)[x] = CPixel16{uint16_t(a * fb + (1 - a) * bb), uint16_t(a * fg + (1 - a) * bg),
-                                          uint16_t(a * fr + (1 - a) * br), 65535};
-        }
-    return true;
+    return DiscPhoto::Make(
+        photo, [](unsigned, unsigned, double* c) { c[0] = 5000, c[1] = 24000, c[2] = 52000; },
+        [](unsigned x, unsigned, double* c) { c[0] = 6000, c[1] = 40000 - 20.0 * x, c[2] = 4000; });
 }
 
 class BlueMaskPageWindowTest : public FrameTest {
@@ -121,8 +105,7 @@ protected:
         int band = 0;
         for (unsigned y = 0; y < kH; ++y)
             for (unsigned x = 0; x < kW; ++x) {
-                const double d = std::hypot(x + 0.5 - kCx, y + 0.5 - kCy);
-                if (std::fabs(d - kRadius) > kRamp / 2 + 3)
+                if (!InBand(x, y))
                     continue;
                 sad += std::fabs(work.GetRow(y)[x].a / 65535.0 - KnownAlpha(x, y));
                 ++band;
