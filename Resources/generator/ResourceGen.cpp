@@ -766,6 +766,24 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
                 c.Fill(Segment(88, 12, 80, 68, 4), Hex(0xd03030), ox);
             }
         }
+    } else if (n == "history.png") {
+        // 0 undo, 1 redo, 2 batch (a stack of photos), 3 clear.
+        for (int i = 0; i < img.cellCount; ++i) {
+            const float ox = float(i * img.cellWidth);
+            if (i < 2) {
+                const bool redo = i == 1;
+                const float d = redo ? -1.0f : 1.0f;
+                c.Fill(Arc(14, 15, 7, redo ? 180 : 0, redo ? 360 : 180, 2), kText, ox);
+                c.Fill(Polygon({{14 - 7 * d, 9}, {14 - 12 * d, 15}, {14 - 2 * d, 15}}), kText, ox);
+            } else if (i == 2) {
+                c.Fill(Outline(RoundRect(9, 4, 15, 12, 1), 1.5f), kText, ox);
+                c.Fill(Outline(RoundRect(6, 8, 15, 12, 1), 1.5f), kText, ox);
+                c.Fill(RoundRect(3, 12, 15, 12, 1), kAccent, ox);
+            } else {
+                c.Fill(Segment(7, 7, 21, 21, 2.5f), kText, ox);
+                c.Fill(Segment(21, 7, 7, 21, 2.5f), kText, ox);
+            }
+        }
     } else if (n == "picker.png") {
         // An eyedropper: bulb top right, glass tube to a tip bottom left.
         c.Fill(Circle(17, 7, 4), kText);

@@ -21,6 +21,7 @@
 #include "AlgorithmThread.h"
 #include "EditCommandTargets.h"
 #include "EditPage.h"
+#include "DiscPhoto.h"
 #include "FrameTestSupport.h"
 #include "GlobalData.h"
 #include "GraphicBackDlg.h"
@@ -34,35 +35,17 @@
 namespace {
 
 constexpr int kLimitMs = 30000;
-constexpr unsigned kW = 480;
-constexpr unsigned kH = 320;
-constexpr double kCx = 240, kCy = 160, kRadius = 90, kRamp = 3;
+using namespace DiscPhoto;
 // Where a click in the shadow box casts the shadow, in pixels of the photo.
 constexpr int kShadowX = 12;
 constexpr int kShadowY = 9;
 
-// The object's known alpha: a disc whose edge ramps over three pixels.
-double KnownAlpha(unsigned x, unsigned y)
-{
-    const double d = std::hypot(x + 0.5 - kCx, y + 0.5 - kCy);
-    return std::clamp((kRadius + kRamp / 2 - d) / kRamp, 0.0, 1.0);
-}
-
-// An orange object over a blue backdrop that darkens to the right, mixed by
-// the known alpha (linear light, opaque).
+// An orange object over a blue backdrop that darkens to the right.
 bool MakePhoto(CQuorinImage16& photo)
 {
-    if (!photo.Create(kW, kH))
-        return false;
-    for (unsigned y = 0; y < kH; ++y)
-        for (unsigned x = 0; x < kW; ++x) {
-            const double a = KnownAlpha(x, y);
-            const double fr = 52000, fg = 24000 + 20.0 * y, fb = 5000;
-            const double br = 5000, bg = 12000, bb = 40000 - 30.0 * x;
-            photo.GetRow(y)[x] = CPixel16{uint16_t(a * fb + (1 - a) * bb), uint16_t(a * fg + (1 - a) * bg),
-                                          uint16_t(a * fr + (1 - a) * br), 65535};
-        }
-    return true;
+    return DiscPhoto::Make(
+        photo, [](unsigned, unsigned y, double* c) { c[0] = 5000, c[1] = 24000 + 20.0 * y, c[2] = 52000; },
+        [](unsigned x, unsigned, double* c) { c[0] = 40000 - 30.0 * x, c[1] = 12000, c[2] = 5000; });
 }
 
 // The edit page's later command targets: only the extraction is there.
@@ -260,8 +243,7 @@ TEST_F(ExtractionRoadWindowTest, PhotoToObjectLayerThroughRealEvents)
     int band = 0;
     for (unsigned y = 0; y < kH; ++y)
         for (unsigned x = 0; x < kW; ++x) {
-            const double d = std::hypot(x + 0.5 - kCx, y + 0.5 - kCy);
-            if (std::fabs(d - kRadius) > kRamp / 2 + 3)
+            if (!InBand(x, y))
                 continue;
             const int lx = int(x) - object.m_x, ly = int(y) - object.m_y;
             const bool inside = lx >= 0 && ly >= 0 && lx < int(object.m_Bmp.m_nWidth) && ly < int(object.m_Bmp.m_nHeight);

@@ -10,6 +10,7 @@
 #include "AlgorithmThread.h"
 #include "GlobalData.h"
 #include "InOutMaskPage.h"
+#include "MaskLevelCurve.h"
 #include "MaskTestSupport.h"
 #include "TempFolder.h"
 #include "TestThreadHost.h"
@@ -291,7 +292,7 @@ TEST(InOutParamPageTest, ThumbnailKeepsTheLongerSideAt512)
         int tw, th;
     } cases[] = {{1000, 1000, 512, 512}, {1000, 10, 512, 5}, {10, 1000, 5, 512}, {300, 200, 512, 341}, {1, 1, 512, 512}};
     for (const auto& c : cases)
-        EXPECT_EQ(CInOutParamPage::ThumbnailSize(c.w, c.h), wxSize(c.tw, c.th)) << c.w << "x" << c.h;
+        EXPECT_EQ(CMaskLevelCurve::ThumbnailSize(c.w, c.h), wxSize(c.tw, c.th)) << c.w << "x" << c.h;
 }
 
 TEST(InOutParamPageTest, IdentityCurveKeepsTheAlphaAndFeedsTheHistogram)

@@ -5,11 +5,14 @@
 // by the tool page's items and by Control+Z.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <wx/uiaction.h>
 
+#include "AlgorithmThread.h"
 #include "EditWorkspace.h"
 #include "FrameTestSupport.h"
 #include "BrushDlg.h"
@@ -74,6 +77,11 @@ protected:
             << "the view never built its picture: visible " << page->m_view.m_rcVisible.width << "x" << page->m_view.m_rcVisible.height << " client " << page->m_view.m_rcClient.width << "x" << page->m_view.m_rcClient.height << " ratio " << page->m_view.m_dRatio << " src " << page->m_view.m_nSrcWidth << " page " << page->m_rect.width << "x" << page->m_rect.height << " created " << page->m_canvas.GetBuffer();
     }
 
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        g_AThread = nullptr;
+    }
     // Window canvas point of a document pixel.
     wxPoint CanvasOf(wxPoint doc) const
     {
@@ -375,4 +383,54 @@ TEST_F(MaskPageWindowTest, FeatherBrushSoftensTheEdgeThroughARealDrag)
     ASSERT_TRUE(PumpUntil([&] { return page->m_History.GetCurrentStep() == steps - 1; }, kLimitMs)) << "no undo";
     EXPECT_EQ(work.GetRow(200)[edge - 1].a, 65535);
     EXPECT_EQ(work.GetRow(200)[edge].a, 0);
+}
+
+TEST_F(MaskPageWindowTest, ModifyLassoRemovesInsideItsOutlineAndUndoes)
+{
+    // The smart edge pass runs on the algorithm thread under its progress box.
+    auto* worker = new CAlgorithmThread(window);
+    g_AThread = worker;
+    ASSERT_EQ(worker->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+    ClickItem(CMaskToolPage::kModify);
+    ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetTool() == &page->m_toolPage.m_modify; }, kLimitMs))
+        << "the modify lasso did not become current";
+    const int steps = page->m_History.GetTotalStep();
+    // A square in the opaque left half, closed on its first point.
+    const wxPoint corners[] = {{100, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 100}};
+    for (const wxPoint& c : corners) {
+        PumpUntil([] { return false; }, 700);
+        ClickAt(ScreenPoint(CanvasOf(c)));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return page->m_History.GetTotalStep() == steps + 1; }, kLimitMs))
+        << "the outline recorded no step";
+    const CQuorinImage16& work = page->m_Doc.m_Image;
+    EXPECT_EQ(work.GetRow(150)[150].a, 0) << "inside the outline";
+    EXPECT_EQ(work.GetRow(50)[50].a, 65535) << "outside the outline";
+    EXPECT_EQ(work.GetRow(150)[240].a, 65535) << "right of the outline and its smart edge band";
+    ClickItem(CMaskToolPage::kShowAlpha);
+    ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetShowMode() == 3; }, kLimitMs));
+    PumpUntil([] { return false; }, 300);
+    Screenshot(frame).SaveFile("MaskPageWindowTest-modify.png", wxBITMAP_TYPE_PNG);
+
+    // Undo gives every pixel back.
+    std::vector<uint16_t> after;
+    for (unsigned y = 0; y < kH; ++y)
+        for (unsigned x = 0; x < kW; ++x)
+            after.push_back(work.GetRow(y)[x].a);
+    ClickItem(CMaskToolPage::kUndo);
+    ASSERT_TRUE(PumpUntil([&] { return page->m_History.GetCurrentStep() == steps - 1; }, kLimitMs)) << "no undo";
+    for (unsigned y = 0; y < kH; ++y)
+        for (unsigned x = 0; x < kW / 2; ++x)
+            ASSERT_EQ(work.GetRow(y)[x].a, 65535) << x << "," << y;
+    // The step's rectangle reaches the smart edge band left of and above the
+    // outline; redo gives the change back (the history keeps alpha to 8 bits).
+    const wxRect step = page->m_toolPage.m_modify.GetLastStepRect();
+    EXPECT_EQ(step.x, 90);
+    EXPECT_EQ(step.y, 90);
+    ClickItem(CMaskToolPage::kRedo);
+    ASSERT_TRUE(PumpUntil([&] { return page->m_History.GetCurrentStep() == steps; }, kLimitMs)) << "no redo";
+    for (unsigned y = 0; y < kH; ++y)
+        for (unsigned x = 0; x < kW; ++x)
+            ASSERT_LE(std::abs(int(work.GetRow(y)[x].a) - int(after[y * kW + x])), 256) << x << "," << y;
 }

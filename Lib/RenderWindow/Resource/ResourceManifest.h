@@ -106,6 +106,9 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"aftermat.png", ResourceFolder::Skin, 80, 6, 80},
     // The eyedropper of the re-matte brush and the chroma-key panel.
     {"picker.png", ResourceFolder::Skin, 24, 1, 24},
+    // The chroma-key panel's history strip (28-pixel cells, followed there by
+    // the inside/outside strip): undo, redo, batch, clear.
+    {"history.png", ResourceFolder::Skin, 28, 4, 28},
     // The about box (the version line ends at x 529, its top at y 279).
     {"about.png", ResourceFolder::Skin, 560, 1, 320},
     // The save dialog: tile icons (project, JPEG, PNG, save back, other
@@ -148,6 +151,11 @@ inline constexpr const char* kResourceKeys[] = {
     "maskOutFree", "maskInInject", "maskOutInject", "maskInPaint", "maskOutPaint", "maskInSegment", "maskOutSegment",
     "maskStrokeinTool", "maskStrokemidTool", "maskStrokeoutTool", "maskinoutshowin", "maskinoutshowout", "SmartKeep",
     "SmartDrop", "maskMasklevel", "maskinoutcreat", "maskinoutapply", "hisInoutMatte", "dlgReset", "mask", "polygon",
+    // The chroma-key extraction page and its panel.
+    "pageBluescreen", "backgroundpicker", "maskSensitive", "maskFeather", "maskEdgerefine", "maskRemovereflection",
+    "dlgpx", "batchChromakey", "CurrentPhoto", "hisBlueMatte",
+    // The modify lasso.
+    "maskModify", "hisMaskSel",
     // The extraction hand-off and the next steps after it.
     "dlgAfterMat", "matKeepMask", "matSavePng", "matChangeBack", "matChangeBackTip", "PresetBack",
     "PresetBackTip", "popupfore", "popupTip", "matduplicate", "matDupTip", "matDelete", "matDeleteTip", "matSeperate",

@@ -4,11 +4,13 @@
 #include <iterator>
 
 #include "AfterMattingDlg.h"
+#include "BlueMaskPage.h"
 #include "Channel8.h"
 #include "EditPage.h"
 #include "ExtractionActions.h"
 #include "GraphicBackDlg.h"
 #include "InOutMaskPage.h"
+#include "MatWizardDlg.h"
 #include "OVLayer.h"
 #include "QuorinApplication.h"
 #include "SMessageDlg.h"
@@ -41,6 +43,7 @@ CMaskHandOff::CMaskHandOff(CSTabFrame* tabs)
       m_runGraphicBack([](CGraphicBackDlg& dlg) {
           return dlg.Create("IDD_DLG_GRAPHBK", wxRect()) ? dlg.DoModal() : 0;
       }),
+      m_runWizard([](CMatWizardDlg& dlg) { return dlg.Create("IDD_DLG_MATWIZARD", wxRect()) ? dlg.DoModal() : 0; }),
       m_say([](const char* key) {
           QuorinMessageBox(g_App.m_StringTab.Str(key), MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
       }),
@@ -56,10 +59,18 @@ CMaskHandOff::CMaskHandOff(CSTabFrame* tabs)
 bool CMaskHandOff::MaskImage(const CQuorinImage16* image, int type, CMaskPage::FinishCallback callback,
                              const wchar_t* sourcePath)
 {
-    if ((type != kInOut && type != kStroke) || !m_pTabs)
+    if ((type != kChromaKey && type != kInOut && type != kStroke) || !m_pTabs)
         return false;
-    auto* page = new CInOutMaskPage(g_App.m_StringTab.Str("pageInout"));
-    page->SetStrokeMode(type == kStroke);
+    CMaskPage* page = nullptr;
+    if (type == kChromaKey) {
+        auto* chroma = new CBlueMaskPage(g_App.m_StringTab.Str("pageBluescreen"));
+        chroma->m_panel.m_pBatch = m_pBatch;
+        page = chroma;
+    } else {
+        auto* inOut = new CInOutMaskPage(g_App.m_StringTab.Str("pageInout"));
+        inOut->SetStrokeMode(type == kStroke);
+        page = inOut;
+    }
     CSTabPage* calling = m_pTabs->GetCurPage();
     if (!page->PreCreate(image, std::move(callback)) || m_pTabs->AddPage(page) < 0) {
         delete page;
@@ -73,6 +84,30 @@ bool CMaskHandOff::MaskImage(const CQuorinImage16* image, int type, CMaskPage::F
     m_pTabs->SetCurPage(page, true);
     m_pTabs->UpdateTitleBar();
     return true;
+}
+
+int CMaskHandOff::KindOfWizardChoice(int choice)
+{
+    switch (choice) {
+    case CMatWizardDlg::kStroke:
+        return kStroke;
+    case CMatWizardDlg::kInOut:
+        return kInOut;
+    case CMatWizardDlg::kChromaKey:
+        return kChromaKey;
+    default:
+        return -1;
+    }
+}
+
+bool CMaskHandOff::ExtractByWizard(const CQuorinImage16* photo, const wchar_t* sourcePath,
+                                   CMaskPage::FinishCallback callback)
+{
+    CMatWizardDlg wizard;
+    if (!m_runWizard || m_runWizard(wizard) != CDialogSprite::kIDOK)
+        return false;
+    const int kind = KindOfWizardChoice(wizard.GetChoice());
+    return kind >= 0 && MaskImage(photo, kind, std::move(callback), sourcePath);
 }
 
 bool CMaskHandOff::ExtractLayer(CSEditPage* page, int type)

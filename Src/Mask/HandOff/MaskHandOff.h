@@ -5,6 +5,8 @@
 
 class CAfterMattingDlg;
 class CGraphicBackDlg;
+class CMatWizardDlg;
+class IBatchChromakey;
 class CSEditPage;
 class CSTabFrame;
 
@@ -25,6 +27,9 @@ public:
     // Runs the generated-background dialog (made from its layout) and
     // returns its end code; 0 when it could not be shown.
     using GraphicRunner = std::function<int(CGraphicBackDlg& dlg)>;
+    // Runs the extraction wizard (made from its layout) and returns its end
+    // code; 0 when it could not be shown.
+    using WizardRunner = std::function<int(CMatWizardDlg& dlg)>;
     // Tells the user the text of a string-table key.
     using Say = std::function<void(const char* key)>;
     // Asks for the picture of a new background; empty when cancelled.
@@ -35,10 +40,18 @@ public:
     explicit CMaskHandOff(CSTabFrame* tabs);
 
     // Opens an extraction page on a copy of the image as the current page:
-    // kInOut or kStroke (the inside/outside page in stroke mode). False for
-    // other kinds, or when the page cannot be made ("unexpect" is said).
+    // kChromaKey, kInOut or kStroke (the inside/outside page in stroke mode).
+    // False for other kinds, or when the page cannot be made ("unexpect" is
+    // said).
     bool MaskImage(const CQuorinImage16* image, int type, CMaskPage::FinishCallback callback,
                    const wchar_t* sourcePath);
+    // The kind of extraction a choice of the extraction wizard opens; -1 for
+    // anything else.
+    static int KindOfWizardChoice(int choice);
+    // The extraction wizard for one photo: when the user chooses a method,
+    // the photo opens in that method's page. False when the wizard was
+    // closed without a choice or the page could not be made.
+    bool ExtractByWizard(const CQuorinImage16* photo, const wchar_t* sourcePath, CMaskPage::FinishCallback callback);
     // The edit page's extraction command on its current layer.
     bool ExtractLayer(CSEditPage* page, int type);
     // The finish callback of an extraction started from an edit page: null
@@ -58,8 +71,12 @@ public:
 
     DialogRunner m_runDialog;
     GraphicRunner m_runGraphicBack;
+    WizardRunner m_runWizard;
     Say m_say;
     ChoosePicture m_choosePicture;
+    // The batch dialog the chroma-key page's batch command opens; null until
+    // the program provides one.
+    IBatchChromakey* m_pBatch = nullptr;
 
 private:
     // Records a whole-document step captioned with the key's text.

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "BasicImageResource.h"
-#include "HelpPool.h"
-#include "ImageSize.h"
 #include "InOutMaskPage.h"
+#include "MaskLevelCurve.h"
 #include "QuorinApplication.h"
 
 namespace {
@@ -93,15 +92,7 @@ CInOutParamPage::CInOutParamPage(const wchar_t* title) : CSTabPage(title)
         m_strokes[i].SetKind(kStrokeSetup[i].kind);
         m_strokes[i].SetUpdateMode(kStrokeSetup[i].mode);
     }
-    // The mask level curve starts as the identity.
-    for (int v : {0, 65535}) {
-        CCurveBox::_CTRL_POINT_ point;
-        point.x = point.y = v;
-        point.kind = CCurveBox::kPointEnd;
-        point.tangent = 1.0;
-        m_curve.m_points.push_back(point);
-    }
-    m_curve.UpdateCurve(false);
+    CMaskLevelCurve::SetIdentity(m_curve);
 }
 
 int CInOutParamPage::StrokeIndex(unsigned id)
@@ -324,43 +315,4 @@ void CInOutParamPage::OnThreadEnd()
     m_apply.SetText(g_App.m_StringTab.Str("maskinoutapply"));
 }
 
-wxSize CInOutParamPage::ThumbnailSize(unsigned width, unsigned height)
-{
-    if (!width || !height)
-        return wxSize(0, 0);
-    if (width > height)
-        return wxSize(kThumbSide, int(uint64_t(height) * kThumbSide / width));
-    return wxSize(int(uint64_t(width) * kThumbSide / height), kThumbSide);
-}
-
-void CInOutParamPage::UpdateCurve(CQuorinImage16* result)
-{
-    if (!result || !result->GetBuffer())
-        return;
-    const wxSize size = ThumbnailSize(result->m_nWidth, result->m_nHeight);
-    CImageSize resizer;
-    CQuorinImage16 thumb;
-    if (size.x > 0 && size.y > 0 && resizer.FastBilinearResize(result, &thumb, size.x, size.y)) {
-        for (uint32_t i = 0; i < thumb.m_nTotalPixel; ++i) {
-            CPixel16& p = thumb.GetBuffer()[i];
-            p.b = p.g = p.r = p.a;
-        }
-        {
-            wxMutexLocker lock(m_curve.m_mutex);
-            m_thumb.Swap(thumb);
-            m_curve.m_pSourceImage = &m_thumb;
-        }
-        m_curve.UpdateHistogram();
-        m_curve.SetRedrawFlag();
-    }
-    const uint16_t* curve = m_curve.GetCurve();
-    const unsigned W = result->m_nWidth;
-    CHelpPool::RunRowBands(int(result->m_nHeight), size_t(W), [&](int from, int to) {
-        for (int y = from; y < to; ++y) {
-            CPixel16* row = result->GetRow(unsigned(y));
-            for (unsigned x = 0; x < W; ++x)
-                row[x].a = curve[row[x].a];
-        }
-        return true;
-    });
-}
+void CInOutParamPage::UpdateCurve(CQuorinImage16* result) { CMaskLevelCurve::Apply(m_curve, m_thumb, result); }

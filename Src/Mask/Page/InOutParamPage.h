@@ -50,7 +50,6 @@ public:
         kOutSegment = 1123,
     };
     static constexpr int kIconCell = 24;
-    static constexpr int kThumbSide = 512;
     // The seven stroke tools in the order the panel makes them.
     static constexpr int kStrokeTools = 7;
 
@@ -73,8 +72,6 @@ public:
     // The histogram of the result's alpha into the curve box, then the
     // result's alpha through the curve.
     void UpdateCurve(CQuorinImage16* result);
-    // The thumbnail size UpdateCurve makes for a result (longer side 512).
-    static wxSize ThumbnailSize(unsigned width, unsigned height);
 
     // The tool behind a strip item, or null.
     CMaskTool* FindTool(unsigned id);

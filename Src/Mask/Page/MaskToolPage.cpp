@@ -34,6 +34,7 @@ constexpr TOOL_ITEM kItems[] = {
     {CMaskToolPage::kShowBlackWhite, 70, 0, kToggle, "maskviewBW", 2},
     {CMaskToolPage::kShowAlpha, 105, 0, kToggle, "maskviewMask", 3},
     {CMaskToolPage::kShowColour, 140, 0, kToggle, "maskviewColor", 4},
+    {CMaskToolPage::kModify, 0, 35, kToggle, "maskModify", 5},
     {CMaskToolPage::kFreePaint, 35, 35, kToggle, "maskPaintTool", 6},
     {CMaskToolPage::kReMatte, 70, 35, kToggle, "maskMattingTool", 7},
     {CMaskToolPage::kDesaturate, 105, 35, kToggle, "maskDesatTool", 10},
@@ -80,6 +81,7 @@ bool CMaskToolPage::CreateTools()
         int icon;
         const char* name;
     } tools[] = {
+        {&m_modify, kModify, 5, "maskModify"},
         {&m_freePaint, kFreePaint, 6, "maskPaintTool"},
         {&m_reMatte, kReMatte, 7, "maskMattingTool"},
         {&m_desaturate, kDesaturate, 10, "maskDesatTool"},
@@ -97,7 +99,7 @@ bool CMaskToolPage::CreateTools()
 
 CMaskTool* CMaskToolPage::ToolOfItem(unsigned id)
 {
-    for (CMaskTool* tool : {static_cast<CMaskTool*>(&m_freePaint), static_cast<CMaskTool*>(&m_reMatte),
+    for (CMaskTool* tool : {static_cast<CMaskTool*>(&m_modify), static_cast<CMaskTool*>(&m_freePaint), static_cast<CMaskTool*>(&m_reMatte),
                             static_cast<CMaskTool*>(&m_desaturate), static_cast<CMaskTool*>(&m_feather)})
         if (tool->GetID() == id)
             return tool;

@@ -3,6 +3,7 @@
 #include "MaskFeatherTool.h"
 #include "MaskFreePaint.h"
 #include "MaskReMatte.h"
+#include "ModifySelectTool.h"
 #include "PanelSprite.h"
 #include "QuorinImageList.h"
 #include "STabPage.h"
@@ -23,6 +24,7 @@ public:
         kShowBlackWhite = 3002,
         kShowAlpha = 3003,
         kShowColour = 3004,
+        kModify = CModifySelectTool::kID,
         kFreePaint = CMaskFreePaint::kID,
         kReMatte = CMaskReMatte::kID,
         kDesaturate = CMaskDesatTool::kID,
@@ -46,6 +48,7 @@ public:
     void UpdateInterface();
 
     CPanelSprite m_panel;
+    CModifySelectTool m_modify;
     CMaskFreePaint m_freePaint;
     CMaskReMatte m_reMatte;
     CMaskDesatTool m_desaturate;

@@ -28,10 +28,10 @@ public:
 
     // Combines the filled outline into the target channel and records the
     // channel's undo step.
-    void ApplyMask(CChannel8* selection);
+    virtual void ApplyMask(CChannel8* selection);
     // The combine mode from the keys (Shift wins over Control), then the cursor.
-    void UpdateStatus();
-    void UpdateCursor();
+    virtual void UpdateStatus();
+    virtual void UpdateCursor();
     // Document pixels within which a click closes the polygon at the view's zoom.
     int CloseTolerance() const;
 
