@@ -85,8 +85,7 @@ TEST_F(CavasSizeDlgWindow, TheBottomRightAnchorAndARedFillEnlargeTheCanvas)
         PanelItemPtr corner = shown.m_anchorPanel.GetItem(7);
         CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
         if (!corner || !ok || !TypeSize(shown, L"300", L"160")) {
-            ADD_FAILURE() << "a control is missing";
-            return shown.EndDialog(CDialogSprite::kIDCancel);
+            return GiveUp(shown, "a control is missing");
         }
         EXPECT_EQ(shown.m_nAnchor, 0);
         Click(Screen(shown.m_anchorPanel, corner->rect.GetPosition() + wxPoint(12, 12)));
@@ -147,8 +146,7 @@ TEST_F(CavasSizeDlgWindow, AStepThatCannotBeWrittenBringsTheDocumentBack)
     ModalScript<CCavasSizeDlg> user([&](CCavasSizeDlg& shown) {
         CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
         if (!ok || !TypeSize(shown, L"400", L"300")) {
-            ADD_FAILURE() << "a control is missing";
-            return shown.EndDialog(CDialogSprite::kIDCancel);
+            return GiveUp(shown, "a control is missing");
         }
         // The history file cannot grow past what it holds now.
         limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] { Click(Centre(*ok)); });

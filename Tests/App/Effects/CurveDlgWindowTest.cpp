@@ -55,13 +55,9 @@ TEST_F(CurveDlgWindow, AutoLevelsAndADraggedRedPointPreviewAndOkRecordsTheStep)
     ASSERT_TRUE(dlg.Create("IDD_DLG_CURVE", wxRect()));
     dlg.SetMessageBox([](const wxString&, int, int, bool) { return int(MSGBOX_ID_NO); });
     ModalScript<CCurveDlg> user([&](CCurveDlg& shown) {
-        auto stop = [&](const char* why) {
-            ADD_FAILURE() << why;
-            shown.EndDialog(CDialogSprite::kIDCancel);
-        };
         if (!PumpUntil([&] { return ShowsDirectRun(shown, CCurveDlg::kRGB) && SamePixels(*page->GetCurLayerImage(), before); },
                        kLimitMs))
-            return stop("the first preview did not leave the photo as it was");
+            return GiveUp(shown, "the first preview did not leave the photo as it was");
         EXPECT_EQ(shown.GetChannel(), CCurveDlg::kRGB);
         EXPECT_EQ(shown.m_box.m_nCurveMode, CCurveBox::kCurve8Bit) << "the dialog opens on the 8-bit scale";
 
@@ -69,11 +65,11 @@ TEST_F(CurveDlgWindow, AutoLevelsAndADraggedRedPointPreviewAndOkRecordsTheStep)
         // samples become the black and white points.
         PanelItemPtr autoItem = shown.m_strip.GetItem(CCurveDlg::kAutoItem);
         if (!autoItem)
-            return stop("no auto item");
+            return GiveUp(shown, "no auto item");
         Click(Screen(shown.m_strip, autoItem->rect.GetPosition() + wxPoint(15, 15)));
         if (!PumpUntil([&] { return shown.StoredPoints(CCurveDlg::kRGB)[0].x > 0 && ShowsDirectRun(shown, CCurveDlg::kRGB); },
                        kLimitMs))
-            return stop("the automatic levels never reached the layer");
+            return GiveUp(shown, "the automatic levels never reached the layer");
         EXPECT_FALSE(SamePixels(*page->GetCurLayerImage(), before));
         Shot("1-auto-levels");
 
@@ -81,7 +77,7 @@ TEST_F(CurveDlgWindow, AutoLevelsAndADraggedRedPointPreviewAndOkRecordsTheStep)
         const uint16_t autoEntry = shown.Table(CCurveDlg::kRGB)[20000];
         PanelItemPtr scale16 = shown.m_strip.GetItem(CCurveDlg::k16BitItem);
         if (!scale16)
-            return stop("no 16-bit item");
+            return GiveUp(shown, "no 16-bit item");
         Click(Screen(shown.m_strip, scale16->rect.GetPosition() + wxPoint(15, 15)));
         EXPECT_EQ(shown.m_box.m_nCurveMode, CCurveBox::kCurve8Bit);
         EXPECT_EQ(shown.Table(CCurveDlg::kRGB)[20000], autoEntry);
@@ -89,14 +85,14 @@ TEST_F(CurveDlgWindow, AutoLevelsAndADraggedRedPointPreviewAndOkRecordsTheStep)
         // The red channel from the channel menu.
         CMessageSprite* channelButton = shown.GetDlgItem(CCurveDlg::kChannelButton);
         if (!channelButton)
-            return stop("no channel button");
+            return GiveUp(shown, "no channel button");
         Click(Screen(*channelButton, wxPoint(20, 12)));
         if (!PumpUntil([&] { return shown.m_menuChannel.m_bVisible && shown.m_menuChannel.GetItemCount() == 5; }, kLimitMs))
-            return stop("the channel menu never opened");
+            return GiveUp(shown, "the channel menu never opened");
         Shot("2-channel-menu");
         shown.m_menuChannel.ClickMenuItem(shown.m_menuChannel.FindItem(nullptr, CCurveDlg::kFirstChannelCommand + 1));
         if (!PumpUntil([&] { return shown.GetChannel() == CCurveDlg::kRed && ShowsDirectRun(shown, CCurveDlg::kRed); }, kLimitMs))
-            return stop("the red channel did not become current");
+            return GiveUp(shown, "the red channel did not become current");
 
         // A click on the middle of the red curve adds a point; dragging it
         // down darkens the red of the mid-tones.
@@ -105,12 +101,12 @@ TEST_F(CurveDlgWindow, AutoLevelsAndADraggedRedPointPreviewAndOkRecordsTheStep)
         Click(Screen(shown.m_box, middle));
         // The new point's handle is placed by the next drawing of the box.
         if (!PumpUntil([&] { return shown.m_box.m_points.size() == 3 && shown.m_box.m_points[1].hitWidth > 0; }, kLimitMs))
-            return stop("no point was added");
+            return GiveUp(shown, "no point was added");
         Drag(Screen(shown.m_box, middle), Screen(shown.m_box, middle + wxPoint(0, graph.height / 4)));
         const int input = g_sRGB[128];
         if (!PumpUntil([&] { return shown.Table(CCurveDlg::kRed)[input] < input - 2000 && ShowsDirectRun(shown, CCurveDlg::kRed); },
                        kLimitMs))
-            return stop("the dragged red curve never reached the layer");
+            return GiveUp(shown, "the dragged red curve never reached the layer");
         EXPECT_EQ(shown.Table(CCurveDlg::kGreen)[input], input) << "green keeps the identity";
         Shot("3-red-curve");
         std::vector<uint16_t> tables(shown.Table(CCurveDlg::kRed), shown.Table(CCurveDlg::kRed) + 3 * 65536);
@@ -119,7 +115,7 @@ TEST_F(CurveDlgWindow, AutoLevelsAndADraggedRedPointPreviewAndOkRecordsTheStep)
 
         CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
         if (!ok)
-            return stop("no OK button");
+            return GiveUp(shown, "no OK button");
         Click(Screen(*ok, wxPoint(ok->m_rect.width / 2, ok->m_rect.height / 2)));
     });
     const int code = dlg.DoModal();

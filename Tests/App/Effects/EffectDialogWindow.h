@@ -69,6 +69,12 @@ protected:
         return Screen(sprite, wxPoint(sprite.m_rect.width / 2, sprite.m_rect.height / 2));
     }
     void Pause(int ms) { PumpUntil([] { return false; }, ms); }
+    // A script that cannot go on: the failure, and the dialog cancelled.
+    static void GiveUp(CDialogSprite& shown, const char* why)
+    {
+        ADD_FAILURE() << why;
+        shown.EndDialog(CDialogSprite::kIDCancel);
+    }
     // A press soon after the last one would be a double click.
     void AfterDoubleClickTime()
     {

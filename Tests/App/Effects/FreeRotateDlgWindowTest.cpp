@@ -45,19 +45,15 @@ TEST_F(FreeRotateDlgWindow, AQuarterTurnPreviewsAndOkTurnsTheDocument)
     CFreeRotateDlg dlg;
     ASSERT_TRUE(dlg.Create("IDD_DLG_FREE_ROTATE", wxRect()));
     ModalScript<CFreeRotateDlg> user([&](CFreeRotateDlg& shown) {
-        auto stop = [&](const char* why) {
-            ADD_FAILURE() << why;
-            shown.EndDialog(CDialogSprite::kIDCancel);
-        };
         if (!shown.m_pSlider)
-            return stop("no slider");
+            return GiveUp(shown, "no slider");
         EXPECT_EQ(shown.m_pSlider->GetMinimum(), -1800);
         EXPECT_EQ(shown.m_pSlider->GetMaximum(), 1800);
         shown.m_pSlider->SetValue(90.0, true);
         ROTATE_PARAM quarter;
         quarter.dAngle = 90 * 3.1415926 / 180;
         if (!PumpUntil([&] { return ShowsDirectRun<CRotate>(shown, quarter, shown.m_dest); }, kLimitMs))
-            return stop("the quarter turn never reached the preview");
+            return GiveUp(shown, "the quarter turn never reached the preview");
         EXPECT_EQ(shown.m_dest.m_nWidth, 200u);
         EXPECT_TRUE(PumpUntil([&] { return shown.m_rcPicture.height > shown.m_rcPicture.width; }, kLimitMs));
 
@@ -69,7 +65,7 @@ TEST_F(FreeRotateDlgWindow, AQuarterTurnPreviewsAndOkTurnsTheDocument)
         // Without cropping the canvas holds the whole turned picture.
         CMessageSprite* crop = shown.GetDlgItem(CFreeRotateDlg::kCrop);
         if (!crop)
-            return stop("no crop check box");
+            return GiveUp(shown, "no crop check box");
         Click(Screen(*crop, wxPoint(10, crop->m_rect.height / 2)));
         Shot("FreeRotateDlgWindowTest", "1-quarter-turn");
         Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
@@ -116,8 +112,7 @@ TEST_F(FreeRotateDlgWindow, TheBarrelCorrectionRecordsAWholeDocumentStep)
         BARREL_PARAM half;
         half.dStrength = 0.5;
         if (!PumpUntil([&] { return ShowsDirectRun<CBarrelDistort>(shown, half, shown.m_dest); }, kLimitMs)) {
-            ADD_FAILURE() << "the correction never reached the preview";
-            return shown.EndDialog(CDialogSprite::kIDCancel);
+            return GiveUp(shown, "the correction never reached the preview");
         }
         Shot("FreeRotateDlgWindowTest", "3-barrel");
         Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));

@@ -49,12 +49,8 @@ TEST_F(GradientDlgWindow, ColourModeAndABandDraggedPreviewAndOkRecordsTheFilter)
     ASSERT_TRUE(dlg.Create("IDD_DLG_GRADIENT", wxRect()));
     dlg.m_pChooseColour = &CountPicks;
     ModalScript<CGradientDlg> user([&](CGradientDlg& shown) {
-        auto stop = [&](const char* why) {
-            ADD_FAILURE() << why;
-            shown.EndDialog(CDialogSprite::kIDCancel);
-        };
         if (!PumpUntil([&] { return ShowsFilter(shown); }, kLimitMs))
-            return stop("the first preview never reached the layer");
+            return GiveUp(shown, "the first preview never reached the layer");
         EXPECT_EQ(shown.Record().nKind, 1);
         EXPECT_DOUBLE_EQ(shown.Record().dExposure, -1.0);
         EXPECT_EQ(shown.Record().nStart, 33);
@@ -69,11 +65,11 @@ TEST_F(GradientDlgWindow, ColourModeAndABandDraggedPreviewAndOkRecordsTheFilter)
         // The colour mode: red to blue.
         CMessageSprite* colourOption = shown.GetDlgItem(CGradientDlg::kColourOption);
         if (!colourOption)
-            return stop("no colour option");
+            return GiveUp(shown, "no colour option");
         Click(Screen(*colourOption, wxPoint(10, colourOption->m_rect.height / 2)));
         if (!PumpUntil([&] { return !shown.m_bExposure && shown.Record().nKind == 0 && ShowsFilter(shown); },
                        kLimitMs))
-            return stop("the colour mode never reached the layer");
+            return GiveUp(shown, "the colour mode never reached the layer");
         EXPECT_EQ(shown.Record().clrFirst.r, 65535);
         EXPECT_EQ(shown.Record().clrSecond.b, 65535);
 
@@ -83,7 +79,7 @@ TEST_F(GradientDlgWindow, ColourModeAndABandDraggedPreviewAndOkRecordsTheFilter)
         Drag(Screen(shown.m_blender, wxPoint(d.y, middle)),
              Screen(shown.m_blender, wxPoint(shown.m_blender.m_rect.width + 20, middle)));
         if (!PumpUntil([&] { return shown.Record().nEnd == 100 && ShowsFilter(shown); }, kLimitMs))
-            return stop("the wider band never reached the layer");
+            return GiveUp(shown, "the wider band never reached the layer");
         Shot("GradientDlgWindowTest", "2-colour-band");
         last = shown.Record();
         Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));

@@ -51,8 +51,9 @@ TEST(ImageSizeDlg, TypedSidesKeepTheProportions)
         int other = 0;
         EXPECT_EQ(CImageSizeDlg::ProportionalSide(c.typed, 4000.0 / 3000.0, c.width, &other), c.taken)
             << static_cast<const void*>(c.typed);
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(other, c.other);
+        }
     }
 }
 

@@ -58,8 +58,7 @@ TEST_F(ImageSizeDlgWindow, ATypedWidthAndABilinearResizeRecordOneStep)
         CMessageSprite* method = shown.GetDlgItem(CImageSizeDlg::kMethodButton);
         CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
         if (!width || !height || !method || !ok) {
-            ADD_FAILURE() << "a control is missing";
-            return shown.EndDialog(CDialogSprite::kIDCancel);
+            return GiveUp(shown, "a control is missing");
         }
         EXPECT_EQ(std::wstring(width->GetString()), L"480");
         EXPECT_EQ(shown.m_nMethod, CImageSizeDlg::kAdvanced);
@@ -78,8 +77,7 @@ TEST_F(ImageSizeDlgWindow, ATypedWidthAndABilinearResizeRecordOneStep)
         // The bilinear method from the menu: the compact form.
         Click(Centre(*method));
         if (!PumpUntil([&] { return shown.m_menuMethod.m_bVisible && shown.m_menuMethod.GetItemCount() == 5; }, kLimitMs)) {
-            ADD_FAILURE() << "the method menu never opened";
-            return shown.EndDialog(CDialogSprite::kIDCancel);
+            return GiveUp(shown, "the method menu never opened");
         }
         Shot("1-method-menu");
         shown.m_menuMethod.ClickMenuItem(shown.m_menuMethod.FindItem(nullptr, CImageSizeDlg::kBilinear));
@@ -130,8 +128,7 @@ TEST_F(ImageSizeDlgWindow, MoreThanThirtyMillionPixelsAreRefusedAndNothingRuns)
         auto* height = dynamic_cast<CEditSprite*>(shown.GetDlgItem(CImageSizeDlg::kHeightEdit));
         CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
         if (!width || !height || !ok) {
-            ADD_FAILURE() << "a control is missing";
-            return shown.EndDialog(CDialogSprite::kIDCancel);
+            return GiveUp(shown, "a control is missing");
         }
         // 5478 x 5477 = 30,003,006 pixels.
         shown.m_nKeepRatio = 0;

@@ -51,12 +51,8 @@ TEST_F(ToneMakerDlgWindow, SharesAndAShadowColourPreviewAndOkRecordsTheToning)
     ASSERT_TRUE(dlg.Create("IDD_DLG_TONEMAKER", wxRect()));
     dlg.m_pChooseColour = &CancelThenSepia;
     ModalScript<CToneMakerDlg> user([&](CToneMakerDlg& shown) {
-        auto stop = [&](const char* why) {
-            ADD_FAILURE() << why;
-            shown.EndDialog(CDialogSprite::kIDCancel);
-        };
         if (!PumpUntil([&] { return ShowsToning(shown); }, kLimitMs))
-            return stop("the first preview never reached the layer");
+            return GiveUp(shown, "the first preview never reached the layer");
         EXPECT_EQ(shown.Record().nGreyMix, 100);
         EXPECT_EQ(shown.Record().nAmount, 20);
         EXPECT_FALSE(SamePixels(*page->GetCurLayerImage(), before));
@@ -67,21 +63,21 @@ TEST_F(ToneMakerDlgWindow, SharesAndAShadowColourPreviewAndOkRecordsTheToning)
         const int middle = shown.m_blender.m_rect.height / 2;
         Drag(Screen(shown.m_blender, wxPoint(d.x, middle)), Screen(shown.m_blender, wxPoint(-20, middle)));
         if (!PumpUntil([&] { return shown.Record().nRedShare == 0 && ShowsToning(shown); }, kLimitMs))
-            return stop("the new shares never reached the layer");
+            return GiveUp(shown, "the new shares never reached the layer");
         EXPECT_EQ(shown.Record().nGreenShare, 91);
         EXPECT_EQ(shown.Record().nBlueShare, 9);
 
         // The shadow colour: cancelled, then sepia.
         PanelItemPtr shadow = shown.m_colourPanel.GetItem(CToneMakerDlg::kShadowItem);
         if (!shadow)
-            return stop("no shadow button");
+            return GiveUp(shown, "no shadow button");
         const wxPoint at = Screen(shown.m_colourPanel, shadow->rect.GetPosition() + wxPoint(20, 20));
         Click(at);
         EXPECT_TRUE(PumpUntil([&] { return g_picks == 1; }, kLimitMs));
         EXPECT_EQ(shown.m_colors[0].r, 15000) << "a cancelled picker keeps the colour";
         Click(at);
         if (!PumpUntil([&] { return shown.Record().clrShadow.r == kSepia.r && ShowsToning(shown); }, kLimitMs))
-            return stop("the shadow colour never reached the layer");
+            return GiveUp(shown, "the shadow colour never reached the layer");
         Shot("ToneMakerDlgWindowTest", "2-shares-and-sepia");
         last = shown.Record();
         Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
