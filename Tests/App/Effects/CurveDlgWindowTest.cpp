@@ -130,3 +130,50 @@ TEST_F(CurveDlgWindow, AutoLevelsAndADraggedRedPointPreviewAndOkRecordsTheStep)
     EXPECT_TRUE(std::equal(expectedRecord.begin(), expectedRecord.end(), step.Param)) << "the stored record";
     EXPECT_EQ(g_AThread->m_pNotifySprite, nullptr);
 }
+
+TEST_F(CurveDlgWindow, APickedColourIsTakenFromThePhotoAndApplyStartsTheCurvesAgain)
+{
+    CCurveDlg dlg;
+    ASSERT_TRUE(dlg.Create("IDD_DLG_CURVE", wxRect()));
+    CQuorinImage16 applied;
+    ModalScript<CCurveDlg> user([&](CCurveDlg& shown) {
+        PanelItemPtr pick = shown.m_strip.GetItem(CCurveDlg::kPickItem);
+        PanelItemPtr automatic = shown.m_strip.GetItem(CCurveDlg::kAutoItem);
+        CMessageSprite* apply = shown.GetDlgItem(CFilterDialog::kApplyId);
+        if (!pick || !automatic || !apply || !PumpUntil([&] { return ShowsDirectRun(shown, CCurveDlg::kRGB); }, kLimitMs))
+            return GiveUp(shown, "no pick item, auto item, Apply button or first preview");
+        // Picking shows the photo alone and takes a click in it.
+        Click(Screen(shown.m_strip, pick->rect.GetPosition() + wxPoint(15, 15)));
+        if (!PumpUntil([&] { return shown.IsPicking() && shown.GetViewMode() == CFilterDialog::kModeBefore; }, kLimitMs))
+            return GiveUp(shown, "picking did not start");
+        EXPECT_TRUE(shown.m_viewBefore.m_bReportClicks);
+        Click(Centre(shown.m_viewBefore));
+        if (!PumpUntil([&] { return !shown.IsPicking() && shown.GetPicked().a != 0; }, kLimitMs))
+            return GiveUp(shown, "no colour was picked");
+        EXPECT_EQ(shown.GetViewMode(), CFilterDialog::kModeAfter) << "the view comes back";
+        EXPECT_FALSE(shown.m_viewBefore.m_bReportClicks);
+        // The warm ramp: red above green above blue.
+        const CPixel16 picked = shown.GetPicked();
+        EXPECT_GT(picked.r, picked.g);
+        EXPECT_GT(picked.g, picked.b);
+        Shot("4-picked");
+
+        // Apply keeps the levels as the new start and the curves begin again.
+        Click(Screen(shown.m_strip, automatic->rect.GetPosition() + wxPoint(15, 15)));
+        if (!PumpUntil([&] { return shown.StoredPoints(CCurveDlg::kRGB)[0].x > 0 && ShowsDirectRun(shown, CCurveDlg::kRGB)
+                                    && apply->m_bEnabled; },
+                       kLimitMs))
+            return GiveUp(shown, "the levels never reached the layer");
+        EXPECT_TRUE(applied.DuplicateFrom(page->GetCurLayerImage()));
+        Click(Centre(*apply));
+        if (!PumpUntil([&] { return shown.Session().IsApplied(); }, kLimitMs))
+            return GiveUp(shown, "Apply never ran");
+        EXPECT_EQ(shown.StoredPoints(CCurveDlg::kRGB)[0].x, 0);
+        EXPECT_EQ(shown.Table(CCurveDlg::kRGB)[20000], 20000) << "the curves start again";
+        EXPECT_TRUE(SamePixels(*shown.GetSource(), applied)) << "the result is the new start";
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDCancel)));
+    });
+    EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDCancel);
+    EXPECT_TRUE(user.Ran());
+    EXPECT_FALSE(SamePixels(*page->GetCurLayerImage(), applied)) << "Cancel after an Apply takes the levels back";
+}
