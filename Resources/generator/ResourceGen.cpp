@@ -907,12 +907,32 @@ bool DrawEffectDialogs(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The generated background's styles, 40 pixels square: a plain colour, a
+// linear gradient, a radial one and a reflected one.
+bool DrawGraphicStyles(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "graphstyle.png")
+        return false;
+    const auto grey = [](int level) { return Hex(0x010101u * unsigned(level)); };
+    c.Fill(RoundRect(6, 6, 28, 28, 3), grey(0xb4), 0);
+    constexpr int kBands = 7;
+    for (int k = 0; k < kBands; ++k) {
+        const float y = 6 + 4.0f * float(k);
+        c.Fill(RoundRect(6, y, 28, 4, 0), grey(0xf0 - k * 0x20), 40);
+        const int mirrored = std::abs(k - kBands / 2);
+        c.Fill(RoundRect(6, y, 28, 4, 0), grey(0xf0 - mirrored * 0x40), 120);
+    }
+    for (int k = 0; k < 5; ++k)
+        c.Fill(Circle(20, 20, 15 - 3.0f * float(k)), grey(0x30 + k * 0x30), 80);
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
-        DrawShapingTools(img, c) || DrawEffectDialogs(img, c)) {
+        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

@@ -23,6 +23,7 @@
 #include "LosslessCodec.h"
 #include "ModalTestSupport.h"
 #include "PanelClick.h"
+#include "SamePixel.h"
 #include "OVHistory.h"
 #include "SButton.h"
 
@@ -105,8 +106,6 @@ bool WritePhoto(const wxString& path)
         wxImage::AddHandler(new wxPNGHandler);
     return image.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
-
-bool SamePixel(const CPixel16& a, const CPixel16& b) { return a.b == b.b && a.g == b.g && a.r == b.r && a.a == b.a; }
 
 // Counts the pixels of `image` for which `expect` (given the pixel and its
 // index) holds; fails naming the first that does not.

@@ -2,7 +2,9 @@
 // with a known alpha opens in an edit page; its extraction command hands the
 // layer to the inside/outside page, where real clicks draw an inside and an
 // outside outline and start the matting; the finish button brings the
-// after-extraction dialog, whose tile puts the object on a layer of its own.
+// after-extraction dialog, whose tile opens the generated background, where
+// a gradient and a shadow are chosen; OK leaves the background and the
+// object with its shadow as two layers.
 // Screenshots ExtractionRoadWindowTest-*.png in the working folder. Also the
 // after-extraction dialog on its own: its rows, its menu, and that only a
 // tile or menu choice ends it with OK.
@@ -21,6 +23,7 @@
 #include "EditPage.h"
 #include "FrameTestSupport.h"
 #include "GlobalData.h"
+#include "GraphicBackDlg.h"
 #include "InOutMaskPage.h"
 #include "MaskHandOff.h"
 #include "ModalTestSupport.h"
@@ -34,6 +37,9 @@ constexpr int kLimitMs = 30000;
 constexpr unsigned kW = 480;
 constexpr unsigned kH = 320;
 constexpr double kCx = 240, kCy = 160, kRadius = 90, kRamp = 3;
+// Where a click in the shadow box casts the shadow, in pixels of the photo.
+constexpr int kShadowX = 12;
+constexpr int kShadowY = 9;
 
 // The object's known alpha: a disc whose edge ramps over three pixels.
 double KnownAlpha(unsigned x, unsigned y)
@@ -194,25 +200,65 @@ TEST_F(ExtractionRoadWindowTest, PhotoToObjectLayerThroughRealEvents)
     EXPECT_TRUE(page->m_btnFinish.m_bEnabled);
     Shot("3-matte");
 
+    // The next steps: a preset background, a linear gradient with the
+    // object's shadow cast down and to the right, all through real clicks.
     bool offeredRow = true;
     ModalScript<CAfterMattingDlg> choose([&](CAfterMattingDlg& dlg) {
         offeredRow = dlg.m_tiles.GetItem(CAfterMattingDlg::kSeparate) != nullptr;
         Shot("4-next-steps");
-        const PanelItemPtr tile = dlg.m_tiles.GetItem(CAfterMattingDlg::kDuplicate);
+        const PanelItemPtr tile = dlg.m_tiles.GetItem(CAfterMattingDlg::kGraphicBack);
         ASSERT_TRUE(tile);
         ClickAt(ScreenPoint(dlg.m_tiles.ClientToTop(wxPoint(tile->rect.x + tile->rect.width / 2,
                                                             tile->rect.y + tile->rect.height / 2))));
     });
+    bool linear = false, shadowed = false;
+    ModalScript<CGraphicBackDlg> background([&](CGraphicBackDlg& dlg) {
+        const PanelItemPtr item = dlg.m_stylePanel.GetItem(CGraphicMaker::kLinear);
+        ASSERT_TRUE(item);
+        Click(ScreenPoint(dlg.m_stylePanel.ClientToTop(wxPoint(item->rect.x + item->rect.width / 2,
+                                                               item->rect.y + item->rect.height / 2))));
+        linear = PumpUntil([&] { return dlg.GetType() == CGraphicMaker::kLinear; }, kLimitMs);
+        const wxRect box = dlg.GetShadowBox();
+        Click(ScreenPoint(dlg.ClientToTop(wxPoint(box.x + 33 + kShadowX, box.y + 33 + kShadowY))));
+        shadowed = PumpUntil(
+            [&] {
+                return dlg.m_ptShadowOffset == wxPoint(kShadowX, kShadowY) && dlg.HasShadow() &&
+                       !g_AThread->m_bRunning && !dlg.IsPendingPreview();
+            },
+            kLimitMs);
+        Shot("5-graphic-background");
+        Click(CentreOf(dlg.GetDlgItem(CDialogSprite::kIDOK)));
+    });
+    const int stepsBefore = edit->m_history.GetStepCount();
     ClickOn(&page->m_btnFinish);
-    ASSERT_TRUE(PumpUntil([&] { return edit->m_doc.m_rgpLayers.size() == 2; }, kLimitMs))
-        << "the object never came back as a layer";
+    ASSERT_TRUE(PumpUntil([&] { return edit->m_doc.m_rgpLayers.size() == 2 && tabs->GetCurPage() == edit; }, kLimitMs))
+        << "the object never came back on a new background";
     EXPECT_TRUE(choose.Ran());
+    EXPECT_TRUE(background.Ran());
+    EXPECT_TRUE(linear) << "the style item did not take";
+    EXPECT_TRUE(shadowed) << "the shadow box click did not cast a shadow";
     EXPECT_FALSE(offeredRow) << "a background layer offers no delete or separate";
-    EXPECT_EQ(tabs->GetCurPage(), edit);
-    Shot("5-object-layer");
+    EXPECT_EQ(edit->m_history.GetStepCount(), stepsBefore + 1) << "one whole-document step";
+    Shot("6-two-layers");
 
-    // The object layer's alpha against the known one over the edge band.
+    // The background: the linear gradient from white at the top to black at
+    // the bottom, the photo's size.
+    const COVLayer& back = *edit->m_doc.m_rgpLayers[0];
+    ASSERT_EQ(back.m_Bmp.m_nWidth, kW);
+    ASSERT_EQ(back.m_Bmp.m_nHeight, kH);
+    EXPECT_GT(back.m_Bmp.GetRow(1)[10].g, 64000);
+    EXPECT_LT(back.m_Bmp.GetRow(kH - 2)[10].g, 1000);
+
+    // The object layer's alpha against the known one over the edge band; the
+    // hard shadow (half opacity, moved by the box offset in pixels on a
+    // photo under 1000 pixels) lies under it.
     const COVLayer& object = *edit->m_doc.m_rgpLayers[1];
+    const auto expected = [](unsigned x, unsigned y) {
+        const double a = KnownAlpha(x, y);
+        const double s = x >= unsigned(kShadowX) && y >= unsigned(kShadowY) ? 0.5 * KnownAlpha(x - kShadowX, y - kShadowY)
+                                                                           : 0.0;
+        return a + s * (1 - a);
+    };
     double sad = 0;
     int band = 0;
     for (unsigned y = 0; y < kH; ++y)
@@ -223,38 +269,54 @@ TEST_F(ExtractionRoadWindowTest, PhotoToObjectLayerThroughRealEvents)
             const int lx = int(x) - object.m_x, ly = int(y) - object.m_y;
             const bool inside = lx >= 0 && ly >= 0 && lx < int(object.m_Bmp.m_nWidth) && ly < int(object.m_Bmp.m_nHeight);
             const double a = inside ? object.m_Bmp.GetRow(unsigned(ly))[lx].a / 65535.0 : 0.0;
-            sad += std::fabs(a - KnownAlpha(x, y));
+            sad += std::fabs(a - expected(x, y));
             ++band;
         }
     ASSERT_GT(band, 3000);
     const double mean = sad / band;
     RecordProperty("edge_band_mean_abs_alpha_error", std::to_string(mean));
     EXPECT_LT(mean, 0.1) << "SAD " << sad << " over " << band << " band pixels";
-    // Far inside and far outside the object.
+    // Far inside the object, and in its shadow beyond it.
     EXPECT_EQ(object.m_Bmp.GetRow(unsigned(160 - object.m_y))[240 - object.m_x].a, 65535);
-    EXPECT_LE(object.GetRangeRect().width, int(2 * (kRadius + 10)));
+    const CPixel16 shade =
+        object.m_Bmp.GetRow(unsigned(kCy + kRadius + 5 - object.m_y))[int(kCx) + kShadowX - object.m_x];
+    EXPECT_NEAR(shade.a, 32767, 300) << "the half-opaque shadow below the object";
+    EXPECT_LT(shade.g, 100) << "a shadow is black";
 
-    // An effect choice from the photo layer: the object on a layer of its
-    // own, its place in the photo filled, the photo current and its effect
-    // dialog asked for; the option is dropped.
-    edit->m_doc.SetCurLayer(0);
-    const int steps = edit->m_history.GetStepCount();
-    EXPECT_EQ(handOff->DoChoice(edit, &page->m_Doc.m_Image, CAfterMattingDlg::kBlurBack, 1), CMaskHandOff::kDone);
-    EXPECT_EQ(edit->m_doc.m_rgpLayers.size(), 3u);
-    EXPECT_EQ(edit->m_doc.m_nCurLayer, 0);
-    EXPECT_EQ(edit->m_history.GetStepCount(), steps + 1);
-    const CPixel16 filled = edit->m_doc.m_rgpLayers[0]->m_Bmp.GetRow(160)[int(kCx + kRadius - 2)];
+    // An effect choice, on a second page with the photo: the object on a
+    // layer of its own, its place in the photo filled, the photo current and
+    // its effect dialog asked for; the option is dropped.
+    auto* second = new CSEditPage(L"Photo 2");
+    second->m_bAutoDelete = true;
+    ASSERT_TRUE(second->m_doc.AddImageLayer(&photo, L"Background", -1));
+    second->SetCommandTargets(targets.get());
+    ASSERT_GE(tabs->AddPage(second), 0);
+    ASSERT_TRUE(second->m_history.Backup(255, -1, L"open", false, 0, nullptr, 0));
+    const int steps = second->m_history.GetStepCount();
+    EXPECT_EQ(handOff->DoChoice(second, &page->m_Doc.m_Image, CAfterMattingDlg::kBlurBack, 1), CMaskHandOff::kDone);
+    EXPECT_EQ(second->m_doc.m_rgpLayers.size(), 2u);
+    EXPECT_EQ(second->m_doc.m_nCurLayer, 0);
+    EXPECT_EQ(second->m_history.GetStepCount(), steps + 1);
+    const CPixel16 filled = second->m_doc.m_rgpLayers[0]->m_Bmp.GetRow(160)[int(kCx + kRadius - 2)];
     EXPECT_LT(filled.r, 30000) << "the object's edge in the photo gave way to what lies around it";
-    EXPECT_EQ(edit->m_doc.m_Channel.GetBuffer(), nullptr) << "the option is dropped";
+    EXPECT_EQ(second->m_doc.m_Channel.GetBuffer(), nullptr) << "the option is dropped";
     ASSERT_TRUE(PumpUntil([&] { return !targets->dialogs.empty(); }, kLimitMs)) << "no effect dialog asked for";
     EXPECT_EQ(targets->dialogs.front(), 13009u);
-    Shot("6-effect-layers");
 
-    // A new background whose picture choice is cancelled asks again.
+    // A new background whose picture choice is cancelled asks again, and so
+    // does a cancelled generated background; neither changes the document.
     handOff->m_choosePicture = [] { return wxString(); };
-    EXPECT_EQ(handOff->DoChoice(edit, &page->m_Doc.m_Image, CAfterMattingDlg::kChangeBack, 0),
+    EXPECT_EQ(handOff->DoChoice(second, &page->m_Doc.m_Image, CAfterMattingDlg::kChangeBack, 0),
               CMaskHandOff::kAskAgain);
-    EXPECT_EQ(edit->m_doc.m_rgpLayers.size(), 3u);
+    handOff->m_runGraphicBack = [](CGraphicBackDlg&) { return int(CDialogSprite::kIDCancel); };
+    EXPECT_EQ(handOff->DoChoice(second, &page->m_Doc.m_Image, CAfterMattingDlg::kGraphicBack, 0),
+              CMaskHandOff::kAskAgain);
+    // A generated background whose dialog cannot open fails the choice.
+    handOff->m_runGraphicBack = [](CGraphicBackDlg&) { return 0; };
+    EXPECT_EQ(handOff->DoChoice(second, &page->m_Doc.m_Image, CAfterMattingDlg::kGraphicBack, 0),
+              CMaskHandOff::kFailed);
+    EXPECT_EQ(second->m_doc.m_rgpLayers.size(), 2u);
+    EXPECT_EQ(second->m_history.GetStepCount(), steps + 1);
 }
 
 TEST_F(ExtractionRoadWindowTest, AfterMattingDialogEndsWithOKOnlyForAChoice)

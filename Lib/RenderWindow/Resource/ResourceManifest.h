@@ -117,6 +117,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // The rotation and barrel dialogs' slider ends: turn left, turn right,
     // pincushion, barrel.
     {"rotateandbarrel.png", ResourceFolder::Skin, 24, 4, 24},
+    // The generated background's styles: plain, linear, radial, reflected.
+    {"graphstyle.png", ResourceFolder::Skin, 40, 4, 40},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -194,6 +196,8 @@ inline constexpr const char* kResourceKeys[] = {
     "tmAmount", "tmColours", "dlgGradient", "hisGradient", "GradientFrom", "GradientTo", "grExposureMode",
     "grColourMode", "grExposure", "grAmount", "grRotation", "grBand", "Free Rotate", "Correct Barrel Distort",
     "hisRotate", "hisBarrel", "frCrop",
+    // The generated background.
+    "dlgGraphBack", "graphStyle", "graphShadow", "graphSoftness", "graphOpacity", "NewGraphicLayer",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -342,6 +346,14 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_FREE_ROTATE", 1059, "wxCheckBox"},
     {"IDD_DLG_FREE_ROTATE", 5100, "wxButton"},
     {"IDD_DLG_FREE_ROTATE", 5101, "wxButton"},
+    // The generated background (in the filter frame's control column).
+    {"IDD_DLG_GRAPHBK", 1249, "wxStaticText"},
+    {"IDD_DLG_GRAPHBK", 1250, "wxStaticText"},
+    {"IDD_DLG_GRAPHBK", 1251, "wxStaticText"},
+    {"IDD_DLG_GRAPHBK", 1093, "wxSlider"},
+    {"IDD_DLG_GRAPHBK", 1062, "wxSlider"},
+    {"IDD_DLG_GRAPHBK", 5100, "wxButton"},
+    {"IDD_DLG_GRAPHBK", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

@@ -7,6 +7,7 @@
 #include "MessageCodes.h"
 #include "OrvaneDlg.h"
 #include "QuorinApplication.h"
+#include "RenderWindow.h"
 #include "SMessageDlg.h"
 
 namespace {
@@ -133,10 +134,16 @@ void CAlgorithmDialog::OnCancel()
 void CAlgorithmDialog::MovMax(int margin)
 {
     auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow);
-    if (!main)
+    wxRect r;
+    if (main) {
+        const CSMainTabFrame& tabs = main->m_TabFrame;
+        r = tabs.ClientToTop(wxRect(0, 0, tabs.m_rect.width, tabs.m_rect.height));
+    } else if (m_pTopWnd) {
+        // A window of its own without the main tab frame: all of it.
+        r = wxRect(wxPoint(0, 0), m_pTopWnd->GetCanvasSize());
+    } else {
         return;
-    const CSMainTabFrame& tabs = main->m_TabFrame;
-    wxRect r = tabs.ClientToTop(wxRect(0, 0, tabs.m_rect.width, tabs.m_rect.height));
+    }
     r.x += margin;
     r.width -= 2 * margin;
     r.y += margin / 2;

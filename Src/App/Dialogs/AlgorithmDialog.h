@@ -50,8 +50,9 @@ public:
     int SetProgress(int percent);
     int GetProgress() const { return m_nProgress; }
     bool IsPendingPreview() const { return m_bPendingPreview; }
-    // Fits the dialog into the main tab frame's area less the margin (half of
-    // it at top and bottom); the close button goes to (7, 1), 31 x 31.
+    // Fits the dialog into the main tab frame's area (without a main window,
+    // the whole window's) less the margin (half of it at top and bottom); the
+    // close button goes to (7, 1), 31 x 31.
     void MovMax(int margin);
     void SetMessageBox(MessageBox box) { m_pMessageBox = box; }
 

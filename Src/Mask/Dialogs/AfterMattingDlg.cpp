@@ -82,8 +82,6 @@ bool CAfterMattingDlg::OnInitDialog()
         m_tiles.Free(true);
         return false;
     }
-    for (int id : m_unavailable)
-        m_tiles.EnableItem(unsigned(id), 0);
     {
         wxMutexLocker lock(m_mutex);
         m_children.push_back(&m_tiles);

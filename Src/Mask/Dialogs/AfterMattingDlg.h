@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <vector>
 
 #include "DialogSprite.h"
 #include "MetroPanel.h"
@@ -74,8 +73,6 @@ public:
     CQuorinImageList m_icons;
     SaveLayer m_saveLayer;
     Ask m_ask;
-    // Tiles shown disabled: choices the caller cannot carry out.
-    std::vector<int> m_unavailable;
 
 private:
     // A large tile's picture: icon, bold caption and wrapped tip.

@@ -7,6 +7,7 @@
 #include "Channel8.h"
 #include "EditPage.h"
 #include "ExtractionActions.h"
+#include "GraphicBackDlg.h"
 #include "InOutMaskPage.h"
 #include "OVLayer.h"
 #include "QuorinApplication.h"
@@ -36,6 +37,9 @@ constexpr long long kFromExtraction = 128;
 CMaskHandOff::CMaskHandOff(CSTabFrame* tabs)
     : m_runDialog([](CAfterMattingDlg& dlg) {
           return dlg.Create("IDD_DLG_AFTERMAT", wxRect()) ? dlg.DoModal() : 0;
+      }),
+      m_runGraphicBack([](CGraphicBackDlg& dlg) {
+          return dlg.Create("IDD_DLG_GRAPHBK", wxRect()) ? dlg.DoModal() : 0;
       }),
       m_say([](const char* key) {
           QuorinMessageBox(g_App.m_StringTab.Str(key), MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
@@ -102,9 +106,6 @@ bool CMaskHandOff::OnMaskingOverFromDoc(CMaskPage* page)
         CAfterMattingDlg dlg;
         dlg.m_pDoc = &edit->m_doc;
         dlg.m_pResult = result;
-        // Generated backgrounds come with their dialog; until then the tile
-        // is not offered.
-        dlg.m_unavailable = {CAfterMattingDlg::kGraphicBack};
         const int end = m_runDialog(dlg);
         if (end == 0) {
             // The dialog could not be shown: the object is kept on a layer of
@@ -127,6 +128,18 @@ bool CMaskHandOff::OnMaskingOverFromDoc(CMaskPage* page)
     }
 }
 
+int CMaskHandOff::OnGraphicBack(CSEditPage* edit, CQuorinImage16* result)
+{
+    CGraphicBackDlg dlg;
+    dlg.SetCutOut(result);
+    dlg.SetEditedDocument(edit);
+    const int end = m_runGraphicBack ? m_runGraphicBack(dlg) : 0;
+    if (end == CDialogSprite::kIDCancel)
+        return kAskAgain;
+    // A dialog that never opened has changed nothing.
+    return end == CDialogSprite::kIDOK ? kDone : kFailed;
+}
+
 int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice, unsigned option)
 {
     COVDoc& doc = edit->m_doc;
@@ -141,6 +154,14 @@ int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice,
         if (!CExtractionActions::OnChangeBack(&doc, result, option != 0, path.wc_str(),
                                               g_App.m_StringTab.Str("matLayer")))
             return kFailed;
+        doc.m_bModified = true;
+        Backup(edit, "matChangeBack");
+        break;
+    }
+    case CAfterMattingDlg::kGraphicBack: {
+        const int outcome = OnGraphicBack(edit, result);
+        if (outcome != kDone)
+            return outcome;
         doc.m_bModified = true;
         Backup(edit, "matChangeBack");
         break;

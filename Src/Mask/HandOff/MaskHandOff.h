@@ -4,6 +4,7 @@
 #include "MaskPage.h"
 
 class CAfterMattingDlg;
+class CGraphicBackDlg;
 class CSEditPage;
 class CSTabFrame;
 
@@ -21,6 +22,9 @@ public:
     // Runs the after-extraction dialog (made from its layout) and returns its
     // end code; 0 when it could not be shown.
     using DialogRunner = std::function<int(CAfterMattingDlg& dlg)>;
+    // Runs the generated-background dialog (made from its layout) and
+    // returns its end code; 0 when it could not be shown.
+    using GraphicRunner = std::function<int(CGraphicBackDlg& dlg)>;
     // Tells the user the text of a string-table key.
     using Say = std::function<void(const char* key)>;
     // Asks for the picture of a new background; empty when cancelled.
@@ -47,8 +51,13 @@ public:
     // cancelled the choice's own question, kFailed when a new background
     // could not be made.
     int DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice, unsigned option);
+    // Puts the object on a generated background through its dialog:
+    // kAskAgain when the dialog was cancelled, kFailed when it could not be
+    // shown, kDone when the document holds the background and the object.
+    int OnGraphicBack(CSEditPage* edit, CQuorinImage16* result);
 
     DialogRunner m_runDialog;
+    GraphicRunner m_runGraphicBack;
     Say m_say;
     ChoosePicture m_choosePicture;
 

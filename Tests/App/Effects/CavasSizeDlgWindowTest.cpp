@@ -115,9 +115,9 @@ TEST_F(CavasSizeDlgWindow, TheBottomRightAnchorAndARedFillEnlargeTheCanvas)
             const CPixel16& p = layer.GetBuffer()[y * 300 + x];
             if (x >= 100 && y >= 60) {
                 const CPixel16& q = before.GetBuffer()[(y - 60) * kWidth + (x - 100)];
-                placed = placed && p.b == q.b && p.g == q.g && p.r == q.r && p.a == q.a;
+                placed = placed && SamePixel(p, q);
             } else {
-                filled = filled && p.b == kRed.b && p.g == kRed.g && p.r == kRed.r && p.a == kRed.a;
+                filled = filled && SamePixel(p, kRed);
             }
         }
     EXPECT_TRUE(placed) << "the old picture moved or changed";

@@ -17,17 +17,16 @@
 #include "AlgorithmThread.h"
 #include "EditShellWindow.h"
 #include "QuorinImage16.h"
+#include "SamePixel.h"
 
 // The photo's colour at (x, y).
 using PhotoPainter = std::function<void(int x, int y, unsigned char* r, unsigned char* g, unsigned char* b)>;
 
+// Two images of one size with the same pixels.
 inline bool SamePixels(const CQuorinImage16& a, const CQuorinImage16& b)
 {
     return a.m_nWidth == b.m_nWidth && a.m_nHeight == b.m_nHeight && a.GetBuffer() && b.GetBuffer()
-           && std::equal(a.GetBuffer(), a.GetBuffer() + a.m_nTotalPixel, b.GetBuffer(),
-                         [](const CPixel16& p, const CPixel16& q) {
-                             return p.b == q.b && p.g == q.g && p.r == q.r && p.a == q.a;
-                         });
+           && std::equal(a.GetBuffer(), a.GetBuffer() + a.m_nTotalPixel, b.GetBuffer(), SamePixel);
 }
 
 class EffectDialogWindow : public ::testing::Test {
