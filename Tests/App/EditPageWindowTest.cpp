@@ -253,6 +253,79 @@ TEST(EditPageWindow, APhotoOpensAtBestFitAndZoomPanUndoRedoChangeTheScreen)
     EXPECT_EQ(shell.questions[0], L"onclosesave");
 }
 
+TEST(EditPageWindow, AChangedPluginPageAsksToApplyAndKeepsTheEditWhenTheApplyFails)
+{
+    struct Case {
+        int answer;
+        bool written;
+        bool closes;
+        int applies;
+    };
+    const Case cases[] = {
+        {MSGBOX_ID_NO, true, true, 0},   // the changes go, the host keeps its image
+        {MSGBOX_ID_YES, false, false, 1}, // nothing written: the edit stays
+        {MSGBOX_ID_YES, true, true, 1},
+    };
+    TempFolder folder;
+    EditShell shell(folder);
+    ASSERT_TRUE(shell.Start());
+    COVDoc doc;
+    CQuorinImage16 image;
+    ASSERT_TRUE(image.Create(24, 16));
+    ASSERT_TRUE(doc.AddImageLayer(&image, L"Plug-in image", 0));
+    for (const Case& c : cases) {
+        int applies = 0;
+        const CQuorinImage16* handed = nullptr;
+        ASSERT_TRUE(shell.workspace.DevelopPluginDocument(folder.Path() + "plugin.result.tmp", doc,
+                                                          [&](const CQuorinImage16* result) {
+                                                              ++applies;
+                                                              handed = result;
+                                                              return c.written;
+                                                          }));
+        CSEditPage* page = shell.Page();
+        ASSERT_NE(page, nullptr);
+        std::vector<std::wstring> asked;
+        page->SetAsk([&](const wchar_t* key, int, int) {
+            asked.push_back(key);
+            return c.answer;
+        });
+        ASSERT_TRUE(PaintYellow(page));
+        EXPECT_EQ(shell.workspace.OnClosePage(page), c.closes) << c.answer;
+        EXPECT_EQ(asked, std::vector<std::wstring>{L"pluginapplyask"}) << c.answer;
+        EXPECT_EQ(applies, c.applies) << c.answer;
+        if (c.applies) {
+            ASSERT_NE(handed, nullptr);
+            EXPECT_EQ(handed->GetRow(0)[0].g, 0xFFFF) << "the first layer as edited";
+        }
+        if (!c.closes) {
+            // Once applied, the page counts as handed back and closes
+            // without asking again.
+            page->SetPluginApply([](const CQuorinImage16*) { return true; });
+            EXPECT_TRUE(page->OnPluginApply());
+            asked.clear();
+            EXPECT_TRUE(shell.workspace.OnClosePage(page));
+            EXPECT_TRUE(asked.empty());
+        }
+    }
+
+    // A file opened without the plug-in has the flag but nothing to apply
+    // to: the page asks to save, and never writes over the file it came
+    // from.
+    ASSERT_TRUE(shell.workspace.DevelopDocument(folder.Path() + "photo.png", doc));
+    CSEditPage* plain = shell.Page();
+    ASSERT_NE(plain, nullptr);
+    plain->m_bPlugin = true;
+    std::vector<std::wstring> asked;
+    plain->SetAsk([&](const wchar_t* key, int, int) {
+        asked.push_back(key);
+        return int(MSGBOX_ID_NO);
+    });
+    ASSERT_TRUE(PaintYellow(plain));
+    EXPECT_FALSE(plain->OnPluginApply());
+    EXPECT_TRUE(shell.workspace.OnClosePage(plain));
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"onclosesave"});
+}
+
 TEST(EditPageWindow, ToolsSwitchByTheRulesAndTakeTheViewsEventsFirst)
 {
     TempFolder folder;

@@ -24,6 +24,8 @@
 
 #include "AlgorithmThread.h"
 #include "AtomicFile.h"
+#include "BuiltProgram.h"
+#include "ShellWindow.h"
 #include "CrashRecord.h"
 #include "AppWindowSupport.h"
 #include "EditWorkspace.h"
@@ -46,14 +48,6 @@ namespace {
 constexpr int kLimitMs = 30000;
 
 std::vector<std::string> g_events;
-
-bool HoldsAll(const std::string& log, const std::vector<const char*>& lines)
-{
-    for (const char* line : lines)
-        if (log.find(line) == std::string::npos)
-            return false;
-    return true;
-}
 
 // A page of a kind, named; the frame deletes it.
 class Page : public CSTabPage {
@@ -151,72 +145,6 @@ public:
     void RemoveCrashRecord() override { g_events.push_back("crash record"); }
     CSMainTabFrame* tabs = nullptr;
     std::set<std::string> refuse;
-};
-
-int g_nextAnswer = 5103;
-std::vector<wxString> g_questions;
-int Answer(const wxString& text, int, int, bool)
-{
-    g_questions.push_back(text);
-    return g_nextAnswer;
-}
-
-// A main window on a platform frame, in a settings and resource folder of
-// its own with the log on; it notes when the frame is gone.
-class ShellWindow {
-public:
-    ShellWindow(int mode, const SHELL_SERVICES& services, const wxString& inputFile = "")
-    {
-        if (!CopyResourcesWithLog(m_folder.Dir() / "res", "shell.log"))
-            throw std::runtime_error("cannot copy the resource pack");
-        m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-        setenv("HOME", (m_folder.Path() + "home").fn_str(), 1);
-        setenv("XDG_DATA_HOME", (m_folder.Path() + "data").fn_str(), 1);
-        g_Data.SetFolders(m_folder.Path() + "data/Dorvex", m_folder.Path() + "shared", m_folder.Path() + "tmp");
-        wxFileName::Mkdir(m_folder.Path() + "tmp", 0700, wxPATH_MKDIR_FULL);
-        if (!g_Data.Init())
-            throw std::runtime_error("the settings do not start");
-        g_App.SetResourceRoot(m_folder.Path() + "res/");
-        auto window = std::make_unique<COrvaneDlg>(mode, inputFile, "", services);
-        dlg = window.get();
-        dlg->SetMessageBox(Answer);
-        frame = new CRenderFrame(std::move(window), nullptr, "");
-        dlg->AttachFrame(frame);
-        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
-            if (e.GetEventObject() == frame)
-                gone = true;
-            e.Skip();
-        });
-    }
-    ~ShellWindow()
-    {
-        if (!gone)
-            frame->Destroy();
-        PumpUntil([this] { return gone; }, kLimitMs);
-        g_Data.Free();
-        setenv("HOME", m_oldHome.c_str(), 1);
-    }
-    bool Start()
-    {
-        if (!frame->Create())
-            return false;
-        frame->OnInitDialog();
-        frame->Show();
-        return true;
-    }
-    std::string Log() const
-    {
-        std::string bytes;
-        ReadWholeFile((m_folder.Path() + "data/Dorvex/Logs/shell.log").fn_str(), 1 << 20, bytes);
-        return bytes;
-    }
-    bool LogHas(const std::vector<const char*>& lines) const { return HoldsAll(Log(), lines); }
-
-    TempFolder m_folder;
-    std::string m_oldHome;
-    COrvaneDlg* dlg = nullptr;
-    CRenderFrame* frame = nullptr;
-    bool gone = false;
 };
 
 const std::vector<const char*> kAllMilestones = {"Main Window inited, childs created.", "Album Init OK",
@@ -408,115 +336,10 @@ TEST(ShellWindow, APluginModeWithoutItsPageSaysSoAndEndsLeavingTheExchangeFile)
     EXPECT_EQ(left, bytes) << "the host's image must stay as it was";
 }
 
-namespace {
-
-// The built program, copied with a resource pack that turns the log on,
-// run in folders of its own.
-class Program {
-public:
-    Program()
-    {
-        const auto app = m_folder.Dir() / "app";
-        std::filesystem::create_directories(app);
-        std::filesystem::copy_file(DORVEX_PROGRAM, app / "Dorvex");
-        if (!CopyResourcesWithLog(app / "Resources", "dorvex.log"))
-            throw std::runtime_error("cannot copy the resource pack");
-        for (const char* sub : {"home", "data", "tmp", "config"})
-            std::filesystem::create_directories(m_folder.Dir() / sub);
-    }
-    ~Program() { Stop(); }
-
-    bool Start() { return Run((m_folder.Dir() / "app" / "Dorvex").string(), {}); }
-    // Another program in the same folders and environment, its errors
-    // appended to the same file.
-    bool Run(const std::string& exe, const std::vector<std::string>& args)
-    {
-        std::vector<std::string> env;
-        const std::map<std::string, std::string> own = {{"HOME", "home"},
-                                                        {"XDG_DATA_HOME", "data"},
-                                                        {"XDG_CONFIG_HOME", "config"},
-                                                        {"TMPDIR", "tmp"}};
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (!own.count(entry.substr(0, entry.find('='))))
-                env.push_back(entry);
-        }
-        for (const auto& [name, sub] : own)
-            env.push_back(name + "=" + (m_folder.Dir() / sub).string());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (m_folder.Dir() / "stderr.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-        const bool started = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (!started)
-            m_pid = -1;
-        return started;
-    }
-    // Asks the program to end and waits; its exit status, 128 + the signal
-    // that ended it, or -1 when it had to be killed.
-    int Stop()
-    {
-        if (m_pid <= 0)
-            return -1;
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        const bool ended = WaitFor([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
-        if (!ended) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-        }
-        m_pid = -1;
-        if (!ended)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::string Read(const char* relative) const
-    {
-        std::string bytes;
-        ReadWholeFile((m_folder.Dir() / relative).c_str(), 1 << 20, bytes);
-        return bytes;
-    }
-    bool LogHas(const std::vector<const char*>& lines) const
-    {
-        return HoldsAll(Read("data/Dorvex/Logs/dorvex.log"), lines);
-    }
-    // Files left in the program's private temporary folder.
-    size_t TempFilesLeft() const
-    {
-        wxArrayString files;
-        const wxString folder = wxString::Format("%s/tmp/dorvex-%lu", m_folder.Path(), (unsigned long)getuid());
-        if (wxDir::Exists(folder))
-            wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES);
-        // The crash record's lock file stays by design: removing a lock
-        // that another instance may be opening would let two own the record.
-        return size_t(std::count_if(files.begin(), files.end(), [](const wxString& f) {
-            return !f.EndsWith(wxString("/") + CCrashRecord::kLockName);
-        }));
-    }
-
-    TempFolder m_folder;
-    pid_t m_pid = -1;
-};
-
-// What this build's program logs at start: the photo library and the
-// editing tools are not part of it yet.
-const std::vector<const char*> kProgramMilestones = {"Main Window inited, childs created.", "Image Core Init OK",
-                                                     "Menu Init OK"};
-
-} // namespace
 
 TEST(ShellWindow, TheProgramStartsEndsAndStartsWithBrokenSettings)
 {
-    Program program;
+    BuiltProgram program;
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(WaitFor([&] { return program.LogHas(kProgramMilestones); }))
         << "the program's milestones never appeared; the log holds:\n"
@@ -539,9 +362,9 @@ TEST(ShellWindow, TheProgramStartsEndsAndStartsWithBrokenSettings)
     EXPECT_TRUE(std::filesystem::is_regular_file(program.m_folder.Dir() / "data/Dorvex/config-pro.dat"));
 }
 
-TEST(ShellWindow, TheRealPluginStartsTheProgramWhichEndsWithoutAPageLeavingTheHostImage)
+TEST(ShellWindow, TheRealChromaPluginStartsTheProgramWhichEndsWithoutAPageLeavingTheHostImage)
 {
-    Program program;
+    BuiltProgram program;
     // A first start writes "global.cfg", through which the plug-in finds the program.
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(WaitFor([&] { return program.LogHas(kProgramMilestones); })) << program.Read("stderr.txt");
@@ -558,13 +381,13 @@ TEST(ShellWindow, TheRealPluginStartsTheProgramWhichEndsWithoutAPageLeavingTheHo
         }
     const auto in = program.m_folder.Dir() / "in.raw", out = program.m_folder.Dir() / "out.raw";
     ASSERT_TRUE(AtomicWriteFile(in.c_str(), image.data(), image.size()));
-    ASSERT_TRUE(program.Run(DORVEX_TEST_HOST, {DORVEX_PLUGIN_INOUT, in.string(), out.string()}));
+    ASSERT_TRUE(program.Run(DORVEX_TEST_HOST, {DORVEX_PLUGIN_CHROMA, in.string(), out.string()}));
     const pid_t host = program.m_pid;
     program.m_pid = -1;
 
-    // The program started in the inside/outside mode, which has no page yet,
+    // The program started in the chroma-key mode, which has no page yet,
     // and shows its notice; it is ended there as a user would close it.
-    const bool told = WaitFor([&] { return program.LogHas({"Plug-in mode 3 has no page in this build"}); });
+    const bool told = WaitFor([&] { return program.LogHas({"Plug-in mode 2 has no page in this build"}); });
     pid_t dorvex = 0;
     {
         std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");

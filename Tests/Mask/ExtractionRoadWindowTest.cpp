@@ -300,6 +300,11 @@ TEST_F(ExtractionRoadWindowTest, PhotoToObjectLayerThroughRealEvents)
     const CPixel16 filled = second->m_doc.m_rgpLayers[0]->m_Bmp.GetRow(160)[int(kCx + kRadius - 2)];
     EXPECT_LT(filled.r, 30000) << "the object's edge in the photo gave way to what lies around it";
     EXPECT_EQ(second->m_doc.m_Channel.GetBuffer(), nullptr) << "the option is dropped";
+    // The step holds the filled photo: rebuilt from it, the fill is there.
+    ASSERT_TRUE(second->m_history.RestoreTop());
+    ASSERT_EQ(second->m_doc.m_rgpLayers.size(), 2u);
+    EXPECT_LT(second->m_doc.m_rgpLayers[0]->m_Bmp.GetRow(160)[int(kCx + kRadius - 2)].r, 30000)
+        << "the effect choice's step was taken before the fill";
     ASSERT_TRUE(PumpUntil([&] { return !targets->dialogs.empty(); }, kLimitMs)) << "no effect dialog asked for";
     EXPECT_EQ(targets->dialogs.front(), 13009u);
 

@@ -134,7 +134,7 @@ inline constexpr const char* kResourceKeys[] = {
     "Album", "Go Album", "btnHelp", "closeProgram", "algorithmerror", "unexpect", "restartTosee", "defaultLang",
     "dlgProgress",
     // The host-editor plug-in modes.
-    "pluginLayer", "pluginnopage",
+    "pluginLayer", "pluginnopage", "pluginapply", "pluginapplyask",
     // The extraction workspace and the shell's shared controls it uses.
     "dlgColor", "btnMoreColors",
     // The edit pages.

@@ -72,6 +72,13 @@ void CPluginSession::OnEditPlugin()
         !m_pPages->DevelopPluginDocument(m_strInputFile, &document,
                                          [this](const CQuorinImage16* result) { return SaveResultToPlugin(result); }))
         Tell(L"unexpect");
+    else
+        LogOpened();
+}
+
+void CPluginSession::LogOpened()
+{
+    g_App.WriteLog(wxString::Format("Plug-in mode %d page opened", m_nRunMode));
 }
 
 void CPluginSession::OnMaskPlugin()
@@ -84,6 +91,8 @@ void CPluginSession::OnMaskPlugin()
     if (!m_pPages->MaskImage(&image, m_nRunMode - kChromaMode,
                              [this](const CQuorinImage16* result) { return PluginMaskCallBack(result); }))
         Tell(L"unexpect");
+    else
+        LogOpened();
 }
 
 bool CPluginSession::PluginMaskCallBack(const CQuorinImage16* result)

@@ -50,6 +50,7 @@ public:
 
 private:
     void Tell(const wchar_t* key);
+    void LogOpened();
 
     int m_nRunMode;
     wxString m_strInputFile;

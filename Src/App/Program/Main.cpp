@@ -1,5 +1,5 @@
-// The Dorvex executable: the application object of Src/App started by the
-// GUI toolkit.
+// The Dorvex executable: the application object of Src/App, with the pages
+// of the host-editor plug-in modes, started by the GUI toolkit.
 #include <unistd.h>
 
 #include <string>
@@ -8,11 +8,24 @@
 #include <wx/log.h>
 
 #include "OrvaneApp.h"
+#include "PluginWorkspace.h"
 #include "QuorinApplication.h"
+
+namespace {
+
+class CDorvexApp : public COrvaneApp {
+public:
+    CDorvexApp() : m_plugin(m_workspace) { m_services.pPluginPages = &m_plugin; }
+
+private:
+    CPluginWorkspace m_plugin;
+};
+
+} // namespace
 
 // Registers the creation function, which checks the toolkit's build options
 // against the program's first.
-wxIMPLEMENT_APP_NO_MAIN(COrvaneApp);
+wxIMPLEMENT_APP_NO_MAIN(CDorvexApp);
 
 namespace {
 

@@ -42,8 +42,10 @@ public:
     // The other parts of the program the main window works with.
     SHELL_SERVICES m_services;
 
-private:
-    COrvaneDlg* m_pMainDlg = nullptr;
+protected:
     // The edit pages of the main window.
     CEditPageWorkspace m_workspace;
+
+private:
+    COrvaneDlg* m_pMainDlg = nullptr;
 };

@@ -144,8 +144,10 @@ int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice,
 {
     COVDoc& doc = edit->m_doc;
     CChannel8 mask;
+    // Every failure below is told and keeps the extraction page open, so the
+    // result is never dropped without a word.
     if (!CExtractionActions::StoreMask(result, &mask))
-        return kDone;
+        return kFailed;
     switch (choice) {
     case CAfterMattingDlg::kChangeBack: {
         const wxString path = m_choosePicture ? m_choosePicture() : wxString();
@@ -167,14 +169,16 @@ int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice,
         break;
     }
     case CAfterMattingDlg::kDeleteOutside:
-        if (CExtractionActions::OnDeleteOutSide(&doc, result))
-            Backup(edit, "matDelete");
+        if (!CExtractionActions::OnDeleteOutSide(&doc, result))
+            return kFailed;
+        Backup(edit, "matDelete");
         break;
     case CAfterMattingDlg::kSeparate:
     case CAfterMattingDlg::kDuplicate:
-        if (CExtractionActions::OnSplitToLayer(&doc, result, choice == CAfterMattingDlg::kSeparate,
-                                               g_App.m_StringTab.Str("matLayer")))
-            Backup(edit, choice == CAfterMattingDlg::kSeparate ? "matSeperate" : "matduplicate");
+        if (!CExtractionActions::OnSplitToLayer(&doc, result, choice == CAfterMattingDlg::kSeparate,
+                                                g_App.m_StringTab.Str("matLayer")))
+            return kFailed;
+        Backup(edit, choice == CAfterMattingDlg::kSeparate ? "matSeperate" : "matduplicate");
         break;
     default: {
         const EFFECT_CHOICE* effect = std::find_if(std::begin(kEffects), std::end(kEffects),
@@ -185,8 +189,7 @@ int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice,
         const wxSharedPtr<COVLayer> previous =
             CExtractionActions::OnSplitToLayer(&doc, result, false, g_App.m_StringTab.Str("matLayer"));
         if (!previous)
-            break;
-        Backup(edit, "matduplicate");
+            return kFailed;
         {
             wxMutexLocker lock(previous->m_Lock);
             CExtractionActions::SmartExtend(&previous->m_Bmp, &mask);
@@ -195,6 +198,9 @@ int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice,
             if (doc.m_rgpLayers[i].get() == previous.get())
                 doc.SetCurLayer(int(i));
         }
+        // The step stores the document as it is now, so it is taken after
+        // the fill: undoing the effect comes back to what the user saw.
+        Backup(edit, "matduplicate");
         edit->PostMessage(SMES_MENU_COMMAND, effect->command, kFromExtraction);
         option = 0;
         break;

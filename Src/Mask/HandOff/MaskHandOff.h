@@ -48,8 +48,8 @@ public:
     bool OnMaskingOverFromDoc(CMaskPage* page);
     // Carries out a choice on the edit page's document; the option puts the
     // object's mask into the document's selection. kAskAgain when the user
-    // cancelled the choice's own question, kFailed when a new background
-    // could not be made.
+    // cancelled the choice's own question, kFailed when the choice could
+    // not be carried out (the extraction page then stays open).
     int DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice, unsigned option);
     // Puts the object on a generated background through its dialog:
     // kAskAgain when the dialog was cancelled, kFailed when it could not be

@@ -11,6 +11,7 @@
 #include "EditWorkspace.h"
 #include "GlobalData.h"
 #include "MainTabFrame.h"
+#include "OVLayer.h"
 #include "OrvaneDlg.h"
 #include "QuorinApplication.h"
 #include "RenderLock.h"
@@ -268,13 +269,30 @@ bool CSEditPage::OnClose()
         m_pTopWnd->UnRegisterHotkey(this);
     if (m_history.GetCurStep() == m_nSavedStep)
         return true;
-    // No lets the changes go; Yes closes once they were saved.
-    if (m_ask(L"onclosesave", MSGBOX_ICON_WARNING, MSGBOX_YESNO) == MSGBOX_ID_NO || OnSave())
+    // No lets the changes go; Yes closes once they were saved, or applied
+    // to the host editor's image. A result that could not be written keeps
+    // the page, so the edit is not lost.
+    if (m_pluginApply) {
+        if (m_ask(L"pluginapplyask", MSGBOX_ICON_WARNING, MSGBOX_YESNO) != MSGBOX_ID_YES || OnPluginApply())
+            return true;
+    } else if (m_ask(L"onclosesave", MSGBOX_ICON_WARNING, MSGBOX_YESNO) == MSGBOX_ID_NO || OnSave()) {
         return true;
+    }
     if (m_pTopWnd)
         for (int key : kHotkeys)
             m_pTopWnd->RegisterHotkey(this, unsigned(key), false, false, true);
     return false;
+}
+
+bool CSEditPage::OnPluginApply()
+{
+    if (!m_pluginApply || m_doc.m_rgpLayers.empty())
+        return false;
+    SelectTool(nullptr);
+    if (!m_pluginApply(&m_doc.m_rgpLayers.front()->m_Bmp))
+        return false;
+    m_nSavedStep = m_history.GetCurStep();
+    return true;
 }
 
 bool CSEditPage::OnSave()

@@ -83,6 +83,17 @@ public:
     // something was saved.
     using Saver = std::function<bool(CSEditPage& page)>;
     void SetSaver(Saver save) { m_save = std::move(save); }
+    // In the plug-in edit mode, what hands the edited picture back to the
+    // host editor; false when it could not be written. Set before the page
+    // is created: the view then offers its apply button, and closing a
+    // changed page asks whether to apply instead of whether to save.
+    using PluginApply = std::function<bool(const CQuorinImage16* image)>;
+    void SetPluginApply(PluginApply apply) { m_pluginApply = std::move(apply); }
+    bool HasPluginApply() const { return bool(m_pluginApply); }
+    // Hands the pixel image of the document's first layer (the layer the
+    // host's image was loaded into) to the plug-in apply; false when there
+    // is none or it failed.
+    bool OnPluginApply();
 
     COVDoc m_doc;
     CMetaData m_metaData;
@@ -99,6 +110,7 @@ private:
     wchar_t m_szMemFile[kPathLength] = {};
     Asker m_ask;
     Saver m_save;
+    PluginApply m_pluginApply;
     IEditCommandTargets* m_pTargets = nullptr;
     ProgramCommand m_programCommand;
 };

@@ -107,10 +107,17 @@ bool CEditPageWorkspace::DevelopFile(const wxString& path)
 
 bool CEditPageWorkspace::DevelopDocument(const wxString& path, const COVDoc& doc)
 {
+    return DevelopPluginDocument(path, doc, nullptr);
+}
+
+bool CEditPageWorkspace::DevelopPluginDocument(const wxString& path, const COVDoc& doc,
+                                               CSEditPage::PluginApply apply)
+{
     if (!Tabs())
         return false;
     auto page = std::make_unique<CSEditPage>(PageName(path).wc_str());
     page->m_bPlugin = !IsNormalMode();
+    page->SetPluginApply(std::move(apply));
     if (!page->m_doc.DuplicateFrom(&doc)) {
         Ask(L"unexpect", MSGBOX_ICON_INFORMATION, MSGBOX_OK);
         return false;

@@ -2,12 +2,12 @@
 #include <functional>
 #include <memory>
 
+#include "EditPage.h"
 #include "EditWorkspace.h"
 
 class CCrashRecord;
 class COVDoc;
 class COrvaneDlg;
-class CSEditPage;
 class CSMainTabFrame;
 
 // The edit pages behind the main window: opens photos, projects and
@@ -43,6 +43,10 @@ public:
     // Opens a copy of the document in a new edit page, path being its name
     // and source path.
     bool DevelopDocument(const wxString& path, const COVDoc& doc) override;
+    // The same for the plug-in edit mode: the page hands its picture back
+    // through `apply`.
+    bool DevelopPluginDocument(const wxString& path, const COVDoc& doc, CSEditPage::PluginApply apply);
+    COrvaneDlg* GetWindow() const { return m_pWindow; }
     // The current page when it is an edit page, else null.
     CSEditPage* GetCurEditingPage() const;
     // The edit page whose document came from exactly that path.

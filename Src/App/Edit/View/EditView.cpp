@@ -155,6 +155,11 @@ bool CSEditView::CreatePanel()
     for (const PANEL_ITEM& item : kZoomItems)
         if (!m_cmdPanel.AddItem(item.id, item.rect, 1, nullptr, Text(item.tip), m_cmdIcons.m_images[size_t(item.cell)]))
             return false;
+    const CSEditPage* page = GetEditPage();
+    if (page && page->HasPluginApply()
+        && !m_cmdPanel.AddItem(kPluginApplyItem, wxRect(50, 1, 200, kItemHeight), 1, Text("pluginapply"),
+                               Text("pluginapply"), nullptr))
+        return false;
     return m_cmdPanel.AddItem(kHistogramItem, wxRect(410, 1, kHistogramWidth, kItemHeight), CPanelSprite::kPassive,
                               nullptr, nullptr, nullptr)
            && m_cmdPanel.AddItem(kRatioItem, wxRect(540, 1, 60, kItemHeight), 1, nullptr, nullptr, nullptr);
@@ -472,6 +477,10 @@ void CSEditView::ProcessPanelFeedback(unsigned id)
         break;
     case kRatioItem:
         PopupRatioMenu();
+        break;
+    case kPluginApplyItem:
+        if (CSEditPage* page = GetEditPage())
+            page->OnPluginApply();
         break;
     default:
         break;

@@ -37,6 +37,8 @@ public:
         kRealSizeItem = 4,
         kHistogramItem = 21,
         kRatioItem = 31,
+        // Hands the picture back to the host editor (plug-in edit mode).
+        kPluginApplyItem = 99,
     };
     // Ratio menu: best fit, then the listed ratios from id 2 on.
     static constexpr unsigned kMenuBestFit = 1;
