@@ -907,6 +907,54 @@ bool DrawFilterFrame(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The effect dialogs' pictures. "Arrow.png": the canvas anchor's arrows;
+// "rgbblend.png": the share bar's divider; "rotateandbarrel.png": the
+// rotation and barrel sliders' ends.
+// "curvetool.png": 0 "8" (8-bit levels), 1
+// "16" (16-bit), 2 straight segments, 3 smooth curve, 4 eyedropper, 5 auto
+// levels (a curve with a spark), 6 adaptive (a stepped curve).
+bool DrawEffectDialogs(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) == "Arrow.png") {
+        // Left, up, right, down.
+        c.Fill(Polygon({{3, 8}, {10, 3}, {10, 13}}), kText, 0);
+        c.Fill(Polygon({{8, 3}, {13, 10}, {3, 10}}), kText, 16);
+        c.Fill(Polygon({{13, 8}, {6, 3}, {6, 13}}), kText, 32);
+        c.Fill(Polygon({{8, 13}, {13, 6}, {3, 6}}), kText, 48);
+        return true;
+    }
+    if (std::string(img.name) == "rgbblend.png") {
+        // A light divider knob.
+        c.Fill(RoundRect(5, 1, 6, 14, 2), kEdge);
+        c.Fill(RoundRect(6, 2, 4, 12, 1.5f), kText);
+        return true;
+    }
+    if (std::string(img.name) == "rotateandbarrel.png") {
+        // Turn left, turn right, pincushion, barrel.
+        c.Fill(Arc(12, 13, 7, 200, 340, 2), kText, 0);
+        c.Fill(Polygon({{3, 9}, {8, 14}, {2, 15}}), kText, 0);
+        c.Fill(Arc(12, 13, 7, 200, 340, 2), kText, 24);
+        c.Fill(Polygon({{21, 9}, {16, 14}, {22, 15}}), kText, 24);
+        c.Fill(Outline(Polygon({{4, 4}, {20, 4}, {16, 12}, {20, 20}, {4, 20}, {8, 12}}), 1.6f), kText, 48);
+        c.Fill(Outline(Circle(12, 12, 8), 1.6f), kText, 72);
+        c.Fill(Outline(RoundRect(6, 6, 12, 12, 1), 1.2f), kDim, 72);
+        return true;
+    }
+    if (std::string(img.name) != "curvetool.png")
+        return false;
+    c.Fill(PixelText("8", 9, 7, 2), kText, 0);
+    c.Fill(PixelText("16", 3, 7, 2), kText, 24);
+    c.Fill(Polyline({{4, 20}, {10, 10}, {20, 4}}, 1.8f), kText, 48);
+    c.Fill(Union({Circle(4, 20, 2), Circle(10, 10, 2), Circle(20, 4, 2)}), kAccent, 48);
+    c.Fill(Polyline({{4, 20}, {8, 17}, {11, 12}, {14, 8}, {18, 5}, {20, 4}}, 1.8f), kText, 72);
+    c.Fill(Union({Segment(6, 18, 15, 9, 2.5f), Circle(17, 7, 3.5f)}), kText, 96);
+    c.Fill(Segment(4, 20, 7, 17, 2.0f), kAccent, 96);
+    c.Fill(Polyline({{3, 20}, {9, 18}, {15, 8}, {21, 5}}, 1.8f), kText, 120);
+    c.Fill(Union({Segment(18, 14, 18, 22, 1.4f), Segment(14, 18, 22, 18, 1.4f)}), kAccent, 120);
+    c.Fill(Polyline({{3, 20}, {8, 20}, {8, 14}, {13, 14}, {13, 9}, {18, 9}, {18, 4}, {21, 4}}, 1.6f), kText, 144);
+    return true;
+}
+
 // The generated background's styles, 40 pixels square: a plain colour, a
 // linear gradient, a radial one and a reflected one.
 bool DrawGraphicStyles(const RESOURCE_IMAGE& img, Canvas& c)
@@ -932,7 +980,7 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
-        DrawShapingTools(img, c) || DrawGraphicStyles(img, c)) {
+        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

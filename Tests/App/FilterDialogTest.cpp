@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "Algorithm.h"
 #include "Channel8.h"
 #include "EditedDocument.h"
 #include "FilterDialog.h"
@@ -56,6 +59,7 @@ public:
 class FilterFrame : public CFilterDialog {
 public:
     FilterFrame() { g_App.m_Skin.Init("/nonexistent/", L""); }
+    using CFilterDialog::KeepCurrentResult;
     void Deliver(uint64_t wparam)
     {
         SpriteMesPtr mes(new SPRITE_MES);
@@ -166,4 +170,64 @@ TEST(FilterDialog, NoHistoryRecordsNothing)
     FilterFrame frame;
     uint32_t record = 7;
     EXPECT_TRUE(frame.Backup(L"hisAny", 5, &record, sizeof record));
+}
+
+namespace {
+
+// Writes `value` into every blue sample of the destination and answers ok.
+class CFill : public CAlgorithm {
+public:
+    CFill(uint16_t v, bool result) : value(v), ok(result) {}
+    bool DoAlgorithm() override
+    {
+        for (uint32_t i = 0; i < m_pDstImage->m_nTotalPixel; ++i)
+            m_pDstImage->GetBuffer()[i].b = value;
+        return ok;
+    }
+    uint16_t value;
+    bool ok;
+};
+
+std::vector<std::wstring> g_told;
+int Tell(const wxString& text, int, int, bool)
+{
+    g_told.push_back(text.ToStdWstring());
+    return 0;
+}
+
+} // namespace
+
+TEST(FilterDialog, AResultIsMadeHereWhenTheLayerDoesNotShowTheSettings)
+{
+    // The layer shows no finished run: the settings run here, and the
+    // blend (50 %) finishes them as a preview: (1000 + 7000) / 2.
+    SavedMaskDocument doc;
+    FilterFrame frame;
+    frame.SetMessageBox(&Tell);
+    g_told.clear();
+    ASSERT_TRUE(Prepare(doc, frame));
+    frame.Session().SetBlend(0, 50);
+    CFill fill(7000, true);
+    int filled = 0;
+    EXPECT_TRUE(frame.KeepCurrentResult(&fill, [&]() -> void* { ++filled; return nullptr; }));
+    EXPECT_EQ(filled, 1);
+    EXPECT_EQ(Blue(doc.layer), (std::vector<int>{4000, 4000, 4000, 4000}));
+    // Now current: nothing runs again.
+    EXPECT_TRUE(frame.KeepCurrentResult(&fill, [&]() -> void* { ++filled; return nullptr; }));
+    EXPECT_EQ(filled, 1);
+    EXPECT_TRUE(g_told.empty());
+}
+
+TEST(FilterDialog, AResultThatCannotBeMadeLeavesTheUntouchedLayerAndTellsTheUser)
+{
+    SavedMaskDocument doc;
+    FilterFrame frame;
+    frame.SetMessageBox(&Tell);
+    g_told.clear();
+    ASSERT_TRUE(Prepare(doc, frame));
+    // A run that fails half-way through its work.
+    CFill broken(9999, false);
+    EXPECT_FALSE(frame.KeepCurrentResult(&broken, []() -> void* { return nullptr; }));
+    EXPECT_EQ(Blue(doc.layer), (std::vector<int>{1000, 1000, 1000, 1000})) << "the untouched copy";
+    EXPECT_EQ(g_told.size(), 1u) << "the user is told";
 }

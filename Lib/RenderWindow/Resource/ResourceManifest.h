@@ -120,6 +120,16 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"viewmode.png", ResourceFolder::Skin, 16, 8, 16},
     // The stereo dialog's buttons: swap, side by side, red-blue.
     {"3dmerge.png", ResourceFolder::Skin, 24, 3, 24},
+    // The curve dialogs' tools: 8-bit, 16-bit, straight, smooth, pick, auto,
+    // adaptive.
+    {"curvetool.png", ResourceFolder::Skin, 24, 7, 24},
+    // The canvas size dialog's arrows: left, up, right, down.
+    {"Arrow.png", ResourceFolder::Skin, 16, 4, 16},
+    // The handle of the tone maker's share bar.
+    {"rgbblend.png", ResourceFolder::Skin, 16, 1, 16},
+    // The rotation and barrel dialogs' slider ends: turn left, turn right,
+    // pincushion, barrel.
+    {"rotateandbarrel.png", ResourceFolder::Skin, 24, 4, 24},
     // The generated background's styles: plain, linear, radial, reflected.
     {"graphstyle.png", ResourceFolder::Skin, 40, 4, 40},
 };
@@ -210,6 +220,15 @@ inline constexpr const char* kResourceKeys[] = {
     "tools", "notool",
     // The edit page's history pane.
     "history", "hisrobot", "NoAutomation", "NoAutomationwarning",
+    // The effect dialogs.
+    "dlgCurve", "hisCurve", "channelRGB", "channelR", "channelG", "channelB", "channelY", "8bitTip", "16bitTip",
+    "Autocurve", "Adaptivecurve", "bitmodeChangeWarning", "curveReset", "dlgImageSize", "hisIS", "isWidth",
+    "isHeight", "isKeepRatio", "isSpread", "isSharpen", "isDetail", "Nearest Neighbor", "Biliner", "BiCubic",
+    "Advanced", "ISX2", "dlgCavasSize", "hisCavasSize", "colorpicker", "csWidth", "csHeight", "csAnchor", "csFill",
+    "dlgToneMaker", "hisToneMaker", "dlgShadow", "dlgMid", "dlgHigh", "refColorTip", "tmShares", "tmOpacity",
+    "tmAmount", "tmColours", "dlgGradient", "hisGradient", "GradientFrom", "GradientTo", "grExposureMode",
+    "grColourMode", "grExposure", "grAmount", "grRotation", "grBand", "Free Rotate", "Correct Barrel Distort",
+    "hisRotate", "hisBarrel", "frCrop",
     // The generated background.
     "dlgGraphBack", "graphStyle", "graphShadow", "graphSoftness", "graphOpacity", "NewGraphicLayer",
 };
@@ -307,6 +326,59 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_3DMAKER", 1121, "wxStaticText"},
     {"IDD_DLG_3DMAKER", 5100, "wxButton"},
     {"IDD_DLG_3DMAKER", 5101, "wxButton"},
+    // The curve dialog.
+    {"IDD_DLG_CURVE", 1119, "wxButton"},
+    {"IDD_DLG_CURVE", 1120, "wxStaticText"},
+    {"IDD_DLG_CURVE", 1121, "wxStaticText"},
+    {"IDD_DLG_CURVE", 1122, "wxButton"},
+    {"IDD_DLG_CURVE", 1049, "wxButton"},
+    {"IDD_DLG_CURVE", 5100, "wxButton"},
+    {"IDD_DLG_CURVE", 5101, "wxButton"},
+    // The image size dialog.
+    {"IDD_DLG_IMAGESIZE", 1001, "wxTextCtrl"},
+    {"IDD_DLG_IMAGESIZE", 1002, "wxTextCtrl"},
+    {"IDD_DLG_IMAGESIZE", 1011, "wxCheckBox"},
+    {"IDD_DLG_IMAGESIZE", 1057, "wxStaticText"},
+    {"IDD_DLG_IMAGESIZE", 1069, "wxButton"},
+    {"IDD_DLG_IMAGESIZE", 1071, "wxTextCtrl"},
+    {"IDD_DLG_IMAGESIZE", 1072, "wxTextCtrl"},
+    {"IDD_DLG_IMAGESIZE", 1076, "wxCheckBox"},
+    {"IDD_DLG_IMAGESIZE", 5100, "wxButton"},
+    {"IDD_DLG_IMAGESIZE", 5101, "wxButton"},
+    // The canvas size dialog.
+    {"IDD_DLG_CAVAS", 1001, "wxTextCtrl"},
+    {"IDD_DLG_CAVAS", 1002, "wxTextCtrl"},
+    {"IDD_DLG_CAVAS", 1057, "wxStaticText"},
+    {"IDD_DLG_CAVAS", 1063, "wxStaticText"},
+    {"IDD_DLG_CAVAS", 5100, "wxButton"},
+    {"IDD_DLG_CAVAS", 5101, "wxButton"},
+    // The tone maker.
+    {"IDD_DLG_TONEMAKER", 1062, "wxSlider"},
+    {"IDD_DLG_TONEMAKER", 1115, "wxStaticText"},
+    {"IDD_DLG_TONEMAKER", 1116, "wxButton"},
+    {"IDD_DLG_TONEMAKER", 1117, "wxStaticText"},
+    {"IDD_DLG_TONEMAKER", 1118, "wxSlider"},
+    {"IDD_DLG_TONEMAKER", 1049, "wxButton"},
+    {"IDD_DLG_TONEMAKER", 5100, "wxButton"},
+    {"IDD_DLG_TONEMAKER", 5101, "wxButton"},
+    // The graduated filter.
+    {"IDD_DLG_GRADIENT", 1099, "wxStaticText"},
+    {"IDD_DLG_GRADIENT", 1118, "wxSlider"},
+    {"IDD_DLG_GRADIENT", 1149, "wxSlider"},
+    {"IDD_DLG_GRADIENT", 1150, "wxRadioButton"},
+    {"IDD_DLG_GRADIENT", 1151, "wxRadioButton"},
+    {"IDD_DLG_GRADIENT", 1164, "wxSlider"},
+    {"IDD_DLG_GRADIENT", 1165, "wxStaticText"},
+    {"IDD_DLG_GRADIENT", 1168, "wxStaticText"},
+    {"IDD_DLG_GRADIENT", 1049, "wxButton"},
+    {"IDD_DLG_GRADIENT", 5100, "wxButton"},
+    {"IDD_DLG_GRADIENT", 5101, "wxButton"},
+    // The free rotation and barrel correction.
+    {"IDD_DLG_FREE_ROTATE", 1057, "wxStaticText"},
+    {"IDD_DLG_FREE_ROTATE", 1058, "wxSlider"},
+    {"IDD_DLG_FREE_ROTATE", 1059, "wxCheckBox"},
+    {"IDD_DLG_FREE_ROTATE", 5100, "wxButton"},
+    {"IDD_DLG_FREE_ROTATE", 5101, "wxButton"},
     // The generated background (in the filter frame's control column).
     {"IDD_DLG_GRAPHBK", 1249, "wxStaticText"},
     {"IDD_DLG_GRAPHBK", 1250, "wxStaticText"},

@@ -158,6 +158,16 @@ int CCurveBox::GetValueY(int py) const
     return lo + int(int64_t(m_rcGraph.y + m_rcGraph.height - py) * (hi - lo) / m_rcGraph.height);
 }
 
+void CCurveBox::SetCurve(const uint16_t* table)
+{
+    {
+        wxMutexLocker lock(m_mutex);
+        std::copy(table, table + kTableSize, m_curve.begin());
+    }
+    SetRedrawFlag();
+    UpdateRectangle(wxRect(), true);
+}
+
 void CCurveBox::UpdateCurve(bool lock)
 {
     std::unique_ptr<wxMutexLocker> guard;

@@ -43,6 +43,9 @@ public:
     // asked, and asks for a redraw.
     void UpdateCurve(bool lock);
     void Update8BitCurve();
+    // Takes a table made elsewhere (65536 entries); the points stay until
+    // one of them moves and the table is rebuilt from them.
+    void SetCurve(const uint16_t* table);
     // Counts the four histograms of the source image (none without one).
     void UpdateHistogram();
     // Screen position to a value of the axis range.

@@ -35,3 +35,5 @@ private:
 // cancel (or a picker that cannot open) gives colour with alpha 0, which is
 // how callers tell that the user cancelled.
 CPixel16 QuorinPickAColor(CPixel16 colour);
+// A colour chooser as the dialogs call it (tests answer in its place).
+using ColourChooser = CPixel16 (*)(CPixel16 colour);

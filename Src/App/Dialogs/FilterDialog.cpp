@@ -397,6 +397,46 @@ bool CFilterDialog::Backup(const wchar_t* captionKey, unsigned stepId, const voi
                               length);
 }
 
+void CFilterDialog::OnStepEnd(int step, int ok)
+{
+    if (step == 0)
+        m_bResultCurrent = ok != 0 && !m_bPendingPreview;
+    CAlgorithmDialog::OnStepEnd(step, ok);
+}
+
+void CFilterDialog::RunPreview(CAlgorithm* algorithm, void* record)
+{
+    m_bResultCurrent = false;
+    g_AThread->DoAlgorithm(algorithm, GetSource(), GetDestination(), record, 0);
+}
+
+bool CFilterDialog::KeepCurrentResult(CAlgorithm* algorithm, const std::function<void*()>& fill)
+{
+    // The record a run reads is not touched while it runs.
+    if (g_AThread)
+        g_AThread->WaitWhileBusy();
+    if (m_bResultCurrent)
+        return true;
+    m_bPendingPreview = false;
+    algorithm->m_pSrcImage = GetSource();
+    algorithm->m_pDstImage = GetDestination();
+    algorithm->m_pParam = fill();
+    if (!algorithm->DoAlgorithm()) {
+        // Nothing half-made stays on the layer.
+        GetDestination()->DuplicateFrom(GetSource());
+        m_viewAfter.SetRedrawFlag();
+        DocumentChanged();
+        const wchar_t* text = g_App.m_StringTab.Str("algorithmerror");
+        (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
+        return false;
+    }
+    m_session.FinishPreview();
+    m_viewAfter.SetRedrawFlag();
+    DocumentChanged();
+    m_bResultCurrent = true;
+    return true;
+}
+
 void CFilterDialog::EnableApply(bool enable)
 {
     CMessageSprite* apply = GetDlgItem(kApplyId);

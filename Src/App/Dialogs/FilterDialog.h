@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include <wx/gdicmn.h>
 
+#include "Algorithm.h"
 #include "AlgorithmDialog.h"
 #include "Channel8.h"
 #include "FilterSession.h"
@@ -67,6 +69,9 @@ public:
     bool OnInitDialog() override;
     void Free(bool all) override;
 
+    // Step 0 ended well with no request after it: the layer shows the
+    // settings of the last run.
+    void OnStepEnd(int step, int ok) override;
     // Called after a successful Apply; empty here.
     virtual void ResetParameters() {}
     // Makes the current result the new starting point (the first Apply
@@ -112,6 +117,15 @@ public:
     CSMenu m_menuMask;
 
 protected:
+    // Queues the preview run of the algorithm with the record (step 0).
+    void RunPreview(CAlgorithm* algorithm, void* record);
+    // Before a result is kept (OK, Apply): waits for the thread; when the
+    // layer does not show the current settings yet (a request still
+    // waiting, a failed or aborted run), `fill` makes the record from them
+    // and the algorithm runs with it on this thread, finished as a preview.
+    // When that fails the layer shows the untouched copy again, the user is
+    // told ("algorithmerror") and the answer is false.
+    bool KeepCurrentResult(CAlgorithm* algorithm, const std::function<void*()>& fill);
     // Places OK, Cancel and Apply at the bottom of the control column.
     void PlaceButtons();
     bool CreatePanel();
@@ -127,6 +141,7 @@ protected:
     int m_nViewMode = -1;
     int m_nSavedMask = -1;
     CChannel8 m_savedMask;
+    bool m_bResultCurrent = false;
 };
 
 // Fills a mask menu: the whole image (ticked without a mask), the current

@@ -1,6 +1,8 @@
 #include "EditCommandRouter.h"
 
+#include "EditPage.h"
 #include "EditPageWorkspace.h"
+#include "EffectDialogs.h"
 #include "MaskHandOff.h"
 #include "OrvaneDlg.h"
 
@@ -16,4 +18,12 @@ void CEditCommandRouter::Extraction(CSEditPage* page, int type)
     if (!m_pHandOff)
         m_pHandOff = std::make_unique<CMaskHandOff>(&window->m_TabFrame);
     m_pHandOff->ExtractLayer(page, type);
+}
+
+void CEditCommandRouter::OpenDialog(CSEditPage* page, unsigned id)
+{
+    if (page)
+        CEffectDialogs::Open(*page, id, [page](const wchar_t* key, int icon, int buttons) {
+            return page->Ask(key, icon, buttons);
+        });
 }

@@ -6,10 +6,10 @@
 class CEditPageWorkspace;
 class CMaskHandOff;
 
-// Where the program's edit pages send the commands that leave the editing
-// workspace: the extraction of the current layer opens an extraction page in
-// the main window's tab frame and brings the object back through the
-// after-extraction dialog. Targets whose parts the program does not have yet
+// Where the program's edit pages send the commands they do not carry out
+// themselves: the effect dialogs open on the page, and the extraction of the
+// current layer opens an extraction page in the main window's tab frame and
+// brings the object back through the after-extraction dialog. Targets whose parts the program does not have yet
 // take their commands without doing anything, as the interface allows.
 class CEditCommandRouter : public IEditCommandTargets {
 public:
@@ -18,7 +18,7 @@ public:
     ~CEditCommandRouter() override;
 
     void DirectOperation(CSEditPage*, unsigned) override {}
-    void OpenDialog(CSEditPage*, unsigned) override {}
+    void OpenDialog(CSEditPage* page, unsigned id) override;
     void RevealPlugins() override {}
     void LayersPane(CSEditPage*, unsigned) override {}
     void ViewPanelCommand(CSEditPage*, unsigned) override {}

@@ -1,0 +1,91 @@
+#include "EffectDialogs.h"
+
+#include <iterator>
+
+#include "BarrelDistortDlg.h"
+#include "CavasSizeDlg.h"
+#include "CurveDlg.h"
+#include "EditPage.h"
+#include "FreeRotateDlg.h"
+#include "GradientDlg.h"
+#include "ImageSizeDlg.h"
+#include "SMessageDlg.h"
+#include "ToneMakerDlg.h"
+
+namespace {
+
+using Asker = CEffectDialogs::Asker;
+
+// Creates the dialog from its layout and runs it.
+template <class Dialog>
+void Run(const char* layout)
+{
+    Dialog dlg;
+    if (dlg.Create(layout, wxRect()))
+        dlg.DoModal();
+}
+
+// The turning dialogs work on one layer and drop every selection.
+template <class Dialog>
+void RunOnOneLayer(CSEditPage& page, const Asker& ask)
+{
+    COVDoc& doc = page.m_doc;
+    if (doc.m_rgpLayers.size() >= 2) {
+        ask(L"freecropnolayer", MSGBOX_ICON_INFORMATION, MSGBOX_OK);
+        return;
+    }
+    // Only a plain Yes goes on: a box that could not be shown is no
+    // agreement.
+    if ((doc.m_Channel.GetBuffer() || !doc.m_rgpSelMasks.empty())
+        && ask(L"freecropwarning", MSGBOX_ICON_QUESTION, MSGBOX_YESNO) != MSGBOX_ID_YES)
+        return;
+    Run<Dialog>("IDD_DLG_FREE_ROTATE");
+}
+
+void RunCanvasSize(CSEditPage& page)
+{
+    CCavasSizeDlg dlg;
+    if (!dlg.Create("IDD_DLG_CAVAS", wxRect()))
+        return;
+    dlg.m_nWidth = page.m_doc.m_sizeCavas.x;
+    dlg.m_nHeight = page.m_doc.m_sizeCavas.y;
+    dlg.m_pDoc = &page.m_doc;
+    dlg.m_pHistory = &page.m_history;
+    dlg.DoModal();
+}
+
+struct EFFECT_COMMAND {
+    unsigned id;
+    void (*open)(CSEditPage& page, const Asker& ask);
+};
+
+constexpr EFFECT_COMMAND kCommands[] = {
+    {10004, [](CSEditPage& page, const Asker& ask) { RunOnOneLayer<CFreeRotateDlg>(page, ask); }},
+    {10007, [](CSEditPage& page, const Asker& ask) { RunOnOneLayer<CBarrelDistortDlg>(page, ask); }},
+    {10009, [](CSEditPage&, const Asker&) { Run<CImageSizeDlg>("IDD_DLG_IMAGESIZE"); }},
+    {10010, [](CSEditPage& page, const Asker&) { RunCanvasSize(page); }},
+    {11005, [](CSEditPage&, const Asker&) { Run<CCurveDlg>("IDD_DLG_CURVE"); }},
+    {12007, [](CSEditPage&, const Asker&) { Run<CToneMakerDlg>("IDD_DLG_TONEMAKER"); }},
+    {13012, [](CSEditPage&, const Asker&) { Run<CGradientDlg>("IDD_DLG_GRADIENT"); }},
+};
+
+const EFFECT_COMMAND* Find(unsigned id)
+{
+    for (const EFFECT_COMMAND& c : kCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+bool CEffectDialogs::Handles(unsigned id) { return Find(id) != nullptr; }
+
+bool CEffectDialogs::Open(CSEditPage& page, unsigned id, const Asker& ask)
+{
+    const EFFECT_COMMAND* command = Find(id);
+    if (!command)
+        return false;
+    command->open(page, ask);
+    return true;
+}
