@@ -1,16 +1,19 @@
-// The program's edit pages reach the extraction workspace: in the normal
-// mode, a photo opened in an edit page and its inside/outside command open
-// the extraction page on the photo, with the edit page as its caller.
+// The program's edit pages reach the dialogs and workspaces beyond them: in
+// the normal mode, a photo opened in an edit page, its canvas-size command
+// opens that dialog, and its inside/outside command opens the extraction
+// page on the photo, with the edit page as its caller.
 // Screenshot ExtractionCommandWindowTest.png in the working folder.
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
 
+#include "CavasSizeDlg.h"
 #include "EditCommandRouter.h"
 #include "EditPage.h"
 #include "EditPageWorkspace.h"
 #include "InOutMaskPage.h"
 #include "MessageCodes.h"
+#include "ModalTestSupport.h"
 #include "ShellWindow.h"
 #include "ToolManagement.h"
 
@@ -42,6 +45,12 @@ TEST(ExtractionCommandWindow, TheInsideOutsideCommandOpensTheExtractionPageOnThe
     CSEditPage* edit = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (edit = workspace.GetCurEditingPage()) != nullptr; }, ShellWindow::kLimitMs))
         << "no edit page; log:\n" << shell.Log();
+
+    {
+        ModalScript<CCavasSizeDlg> cancel([](CCavasSizeDlg& dlg) { dlg.EndDialog(CDialogSprite::kIDCancel); });
+        edit->PostMessage(SMES_MENU_COMMAND, 10010, 0);
+        ASSERT_TRUE(PumpUntil([&] { return cancel.Ran(); }, ShellWindow::kLimitMs)) << "no canvas-size dialog";
+    }
 
     edit->PostMessage(SMES_MENU_COMMAND, 23002, 0);
     CInOutMaskPage* page = nullptr;
