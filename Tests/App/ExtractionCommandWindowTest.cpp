@@ -24,6 +24,9 @@ TEST(ExtractionCommandWindow, TheInsideOutsideCommandOpensTheExtractionPageOnThe
     CEditPageWorkspace workspace;
     CEditCommandRouter commands(workspace);
     workspace.SetCommandTargets(&commands);
+    // The test answers the pages' questions: no to each, so nothing waits
+    // for a user.
+    workspace.SetAsk([](const wchar_t*, int, int) { return 0; });
     SHELL_SERVICES services;
     services.pWorkspace = &workspace;
     services.pTools = &g_Tools;
@@ -35,6 +38,11 @@ TEST(ExtractionCommandWindow, TheInsideOutsideCommandOpensTheExtractionPageOnThe
         e.Skip();
     });
     ASSERT_TRUE(shell.Start());
+    // The tools' panels go while their window is still there, as the
+    // program's main window does on closing.
+    struct FreeTools {
+        ~FreeTools() { g_Tools.Free(); }
+    } freeTools;
 
     wxImage photo(320, 240);
     photo.SetRGB(wxRect(0, 0, 320, 240), 40, 90, 200);
