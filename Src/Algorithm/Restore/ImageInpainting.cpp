@@ -28,6 +28,29 @@ bool AnyWithin(const CChannel8& channel, wxRect rect, int lo, int hi)
 
 int ClampInt(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 
+// The distance of a square block's known pixels (alpha 255) from the
+// picture at (x, y), every `step`th row and column: 1 plus the summed colour
+// differences in hundredths; past `limit` it stops with twice the limit.
+int64_t BlockDistance(const CQuorinImage16& block, int side, const CQuorinImage16& image, int x, int y, int step,
+                      int64_t limit)
+{
+    int64_t score = 1;
+    for (int j = 0; j < side; j += step) {
+        const CPixel16* blk = block.GetRow(unsigned(j));
+        const CPixel16* img = image.GetRow(unsigned(y + j)) + x;
+        for (int i = 0; i < side; i += step) {
+            if (blk[i].a != 255)
+                continue;
+            score += (std::abs(int(blk[i].r) - int(img[i].r)) + std::abs(int(blk[i].g) - int(img[i].g)) +
+                      std::abs(int(blk[i].b) - int(img[i].b))) /
+                     100;
+        }
+        if (score > limit)
+            return 2 * limit;
+    }
+    return score;
+}
+
 } // namespace
 
 bool CImageInpainting::GetBoundingBox()
@@ -292,45 +315,15 @@ int64_t CImageInpainting::ComparePosition(int x, int y, int step, int64_t limit)
 {
     if (HasUnfilled(x, y))
         return 0;
-    int64_t score = 1;
-    for (int j = 0; j < m_nSquare; j += step) {
-        const CPixel16* blk = m_Block.GetRow(unsigned(j));
-        const CPixel16* img = m_pDstImage->GetRow(unsigned(y + j)) + x;
-        for (int i = 0; i < m_nSquare; i += step) {
-            if (blk[i].a != 255)
-                continue;
-            score += (std::abs(int(blk[i].r) - int(img[i].r)) + std::abs(int(blk[i].g) - int(img[i].g)) +
-                      std::abs(int(blk[i].b) - int(img[i].b))) /
-                     100;
-        }
-        if (score > limit)
-            return 2 * limit;
-    }
-    return score;
+    return BlockDistance(m_Block, m_nSquare, *m_pDstImage, x, y, step, limit);
 }
 
 int64_t CImageInpainting::ComparePositionInCoarse(int x, int y, int64_t limit) const
 {
     if (HasUnfilled(x, y))
         return 0;
-    const int n = m_nCoarse;
-    const int cq = int(m_CoarseBlock.m_nWidth);
-    const int cx = x / n, cy = y / n;
-    int64_t score = 1;
-    for (int j = 0; j < cq; ++j) {
-        const CPixel16* blk = m_CoarseBlock.GetRow(unsigned(j));
-        const CPixel16* img = m_Coarse.GetRow(unsigned(cy + j)) + cx;
-        for (int i = 0; i < cq; ++i) {
-            if (blk[i].a != 255)
-                continue;
-            score += (std::abs(int(blk[i].r) - int(img[i].r)) + std::abs(int(blk[i].g) - int(img[i].g)) +
-                      std::abs(int(blk[i].b) - int(img[i].b))) /
-                     100;
-        }
-        if (score > limit)
-            return 2 * limit;
-    }
-    return score;
+    return BlockDistance(m_CoarseBlock, int(m_CoarseBlock.m_nWidth), m_Coarse, x / m_nCoarse, y / m_nCoarse, 1,
+                         limit);
 }
 
 bool CImageInpainting::ProcessBlock(II_BLOCK* block)
