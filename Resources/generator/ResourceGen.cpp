@@ -975,12 +975,69 @@ bool DrawGraphicStyles(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The batch print dialog's strip: add photo, remove, add a copy, a copy to
+// all, save size, preset row, custom row, delete size, next, previous, full
+// sheet.
+bool DrawBatchPrint(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "batchprint.png")
+        return false;
+    const auto plus = [](float x, float y) { return Union({Polyline({{x - 3, y}, {x + 3, y}}, 1.6f), Polyline({{x, y - 3}, {x, y + 3}}, 1.6f)}); };
+    const auto sheet = [](float x, float y, float w, float h) { return Outline(RoundRect(x, y, w, h, 1), 1.2f); };
+    for (int i = 0; i < img.cellCount; ++i) {
+        const float ox = float(i * img.cellWidth);
+        switch (i) {
+        case 0:
+            c.Fill(sheet(1.5f, 3.5f, 10, 9), kText, ox);
+            c.Fill(plus(12, 4), kAccent, ox);
+            break;
+        case 1:
+            c.Fill(Polyline({{3, 8}, {13, 8}}, 2), kText, ox);
+            break;
+        case 2:
+            c.Fill(sheet(2.5f, 2.5f, 8, 11), kText, ox);
+            c.Fill(plus(12, 11), kAccent, ox);
+            break;
+        case 3:
+            c.Fill(sheet(1.5f, 1.5f, 7, 9), kDim, ox);
+            c.Fill(sheet(4.5f, 4.5f, 7, 9), kText, ox);
+            c.Fill(plus(12.5f, 12), kAccent, ox);
+            break;
+        case 4:
+            c.Fill(RoundRect(2.5f, 2.5f, 11, 11, 1.5f), kText, ox);
+            c.Fill(RoundRect(5, 3, 6, 4, 0.5f), kPanel, ox);
+            break;
+        case 5:
+            c.Fill(sheet(3.5f, 2.5f, 9, 11), kSecondary, ox);
+            break;
+        case 6:
+            c.Fill(sheet(3.5f, 2.5f, 9, 11), kAccent, ox);
+            c.Fill(Polyline({{5.5f, 10}, {10.5f, 5}}, 1.2f), kAccent, ox);
+            break;
+        case 7:
+            c.Fill(Union({Polyline({{4, 4}, {12, 12}}, 1.8f), Polyline({{12, 4}, {4, 12}}, 1.8f)}), kText, ox);
+            break;
+        case 8:
+            c.Fill(Polygon({{5, 3}, {12, 8}, {5, 13}}), kText, ox);
+            break;
+        case 9:
+            c.Fill(Polygon({{11, 3}, {4, 8}, {11, 13}}), kText, ox);
+            break;
+        default:
+            c.Fill(RoundRect(2.5f, 1.5f, 11, 13, 1), kSecondary, ox);
+            c.Fill(RoundRect(4, 3, 8, 10, 0.5f), kAccent, ox);
+            break;
+        }
+    }
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
-        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c)) {
+        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) || DrawBatchPrint(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

@@ -28,7 +28,7 @@ public:
         record[0] = 99;
         return sizeOk;
     }
-    bool MakeScheme(const std::vector<HIS_HEAD>& list) override
+    bool MakeScheme(const std::vector<AUTOMATION_STEP>& list) override
     {
         calls.push_back("scheme " + std::to_string(list.size()));
         steps = list;
@@ -40,7 +40,7 @@ public:
         runPath = path;
     }
     std::vector<std::string> calls;
-    std::vector<HIS_HEAD> steps;
+    std::vector<AUTOMATION_STEP> steps;
     std::wstring runPath;
     bool sizeOk = true, schemeOk = true;
 };
@@ -198,12 +198,13 @@ TEST_F(HistoryPane, TheBatchCollectsTheAutomatableSteps)
         EXPECT_EQ(batch.calls, c.calls);
         if (!c.calls.empty() && c.calls.back().rfind("run", 0) == 0) {
             EXPECT_EQ(batch.runPath, L"/photos/trip/a.jpg");
-            for (const HIS_HEAD& h : batch.steps)
-                EXPECT_TRUE(h.bAutomation);
+            for (const AUTOMATION_STEP& s : batch.steps)
+                EXPECT_TRUE(s.head.bAutomation);
         }
         if (c.steps[0] == 12 && c.sizeOk) {
             ASSERT_FALSE(batch.steps.empty());
-            EXPECT_EQ(batch.steps[0].Param[0], 99) << "the question adjusts the copy handed on";
+            ASSERT_FALSE(batch.steps[0].param.empty());
+            EXPECT_EQ(batch.steps[0].param[0], 99) << "the question adjusts the copy handed on";
             EXPECT_EQ(history().GetStep(1).Param[0], 0) << "the history keeps its own record";
         }
     }

@@ -257,6 +257,7 @@ TEST_F(BlueMaskPageTest, BatchCommandHandsTheSchemeAndThePictureInMemory)
     EXPECT_EQ(batch.scheme->m_rgSteps[0]->type, 38);
     EXPECT_STREQ(batch.entry.szPath, L"/photos/green.jpg");
     EXPECT_EQ(batch.entry.pImage, &page->m_Doc.m_Image) << "the picture goes from memory";
+    EXPECT_TRUE(batch.entry.bProcessed) << "the page's own result is saved as it is";
 }
 
 TEST_F(BlueMaskPageTest, HueRangeDrawsItsTagsAndFollowsDrags)

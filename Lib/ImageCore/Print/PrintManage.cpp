@@ -53,12 +53,14 @@ void CPrintManage::SetPaperGeometry(wxSize paperMillimetres, wxSize contextPixel
     m_nPhyY = paperRect.height;
 }
 
-void CPrintManage::OnPrint()
+CPrintManage::PrintResult CPrintManage::OnPrint()
 {
     if (!m_pPrintDialogData)
         m_pPrintDialogData.reset(new wxPrintDialogData);
     wxPrinter printer(m_pPrintDialogData.get());
-    printer.Print(MainWindow(), &m_printout, true);
+    if (printer.Print(MainWindow(), &m_printout, true))
+        return PRINT_DONE;
+    return wxPrinter::GetLastError() == wxPRINTER_CANCELLED ? PRINT_CANCELLED : PRINT_FAILED;
 }
 
 void CPrintManage::GetPaperSize(double& width, double& height) const

@@ -25,8 +25,10 @@ public:
     // Runs the page setup over the main window; anything but OK returns
     // false and keeps the previous printer settings.
     bool SetPrinter();
-    // Prints the dialog's pages, showing the platform's print dialog first.
-    void OnPrint();
+    enum PrintResult { PRINT_DONE, PRINT_CANCELLED, PRINT_FAILED };
+    // Prints the dialog's pages, showing the platform's print dialog first;
+    // tells whether the user cancelled or the job failed.
+    PrintResult OnPrint();
 
     // The paper size in inches.
     void GetPaperSize(double& width, double& height) const;

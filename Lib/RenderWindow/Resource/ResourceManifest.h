@@ -132,6 +132,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"rotateandbarrel.png", ResourceFolder::Skin, 24, 4, 24},
     // The generated background's styles: plain, linear, radial, reflected.
     {"graphstyle.png", ResourceFolder::Skin, 40, 4, 40},
+    // The batch print dialog: add photo, remove, add a copy, a copy to all,
+    // save size, preset row, custom row, delete size, next, previous, full
+    // sheet.
+    {"batchprint.png", ResourceFolder::Skin, 16, 11, 16},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -231,6 +235,22 @@ inline constexpr const char* kResourceKeys[] = {
     "hisRotate", "hisBarrel", "frCrop",
     // The generated background.
     "dlgGraphBack", "graphStyle", "graphShadow", "graphSoftness", "graphOpacity", "NewGraphicLayer",
+    // The batch dialog.
+    "dlgBatch", "batRemoveScheme", "batReplace", "batBeside", "batBrowse", "batKeepName", "batNumber", "batNameText",
+    "fmtJpg", "fmtBmp", "fmtPng", "AsSubfix", "AsPrefix", "Noscheme", "Addfile", "DelFile", "SelectFolder",
+    "Defaultjpgpreset", "jpgpresettip", "schemetip", "FailedToLoadScheme", "Askoverwrite", "ErrOpeninbat", "Errinbat",
+    "IgnoreNoFileinbat", "ErrBatSave", "BatchSameOutput", "BatchWritesSource",
+    // The batch print dialog.
+    "dlgBatchPrint", "dlgAddPhoto", "dlgRemoveCopy", "dlgAddCopy", "dlgAddCopyAll", "dlgSavePapersize",
+    "dlgDeleteSizePreset", "addfullcopy", "dlgCustomPrintSize", "CustomizeCopy", "pagescount", "dlgCropCrop",
+    "dlgCropLeave", "dlgCropSmart", "dlgCropCAR", "Cannotfitin", "PreparingCopies", "errwhenprintprepare", "bpArrange",
+    "bpPrint", "printcancelled", "printfailed",
+    // The scheme maker and its resize question.
+    "dlgMakeBatch", "mbRemove", "mbSave", "mbRun", "SchemecannotcontainsScheme", "dlgSavessheme", "cannotopensave",
+    "tempscheme", "dlgAskISType", "ISTypeTip", "ISResizetowidth", "ISResizetoheight", "ISResizetolong",
+    "ISResizetopixel",
+    // The single print dialog.
+    "dlgPrint", "spWidth", "spHeight", "spAlign", "Left", "Center", "Right", "Top", "Bottom",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -326,6 +346,62 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_3DMAKER", 1121, "wxStaticText"},
     {"IDD_DLG_3DMAKER", 5100, "wxButton"},
     {"IDD_DLG_3DMAKER", 5101, "wxButton"},
+    // The batch dialog.
+    {"IDD_DLG_BATCH", 1001, "wxTextCtrl"},
+    {"IDD_DLG_BATCH", 1004, "wxListBox"},
+    {"IDD_DLG_BATCH", 1052, "wxButton"},
+    {"IDD_DLG_BATCH", 1121, "wxStaticText"},
+    {"IDD_DLG_BATCH", 1148, "wxButton"},
+    {"IDD_DLG_BATCH", 1173, "wxCheckBox"},
+    {"IDD_DLG_BATCH", 1174, "wxButton"},
+    {"IDD_DLG_BATCH", 1176, "wxButton"},
+    {"IDD_DLG_BATCH", 1178, "wxCheckBox"},
+    {"IDD_DLG_BATCH", 1179, "wxTextCtrl"},
+    {"IDD_DLG_BATCH", 1180, "wxButton"},
+    {"IDD_DLG_BATCH", 1183, "wxCheckBox"},
+    {"IDD_DLG_BATCH", 1185, "wxButton"},
+    {"IDD_DLG_BATCH", 1186, "wxStaticText"},
+    {"IDD_DLG_BATCH", 1187, "wxCheckBox"},
+    {"IDD_DLG_BATCH", 1188, "wxButton"},
+    {"IDD_DLG_BATCH", 1189, "wxButton"},
+    {"IDD_DLG_BATCH", 1190, "wxStaticText"},
+    {"IDD_DLG_BATCH", 5100, "wxButton"},
+    {"IDD_DLG_BATCH", 5101, "wxButton"},
+    // The batch print dialog.
+    {"IDD_DLG_BATCH_PRINT", 1001, "wxTextCtrl"},
+    {"IDD_DLG_BATCH_PRINT", 1002, "wxTextCtrl"},
+    {"IDD_DLG_BATCH_PRINT", 1004, "wxListBox"},
+    {"IDD_DLG_BATCH_PRINT", 1099, "wxStaticText"},
+    {"IDD_DLG_BATCH_PRINT", 1121, "wxStaticText"},
+    {"IDD_DLG_BATCH_PRINT", 1193, "wxButton"},
+    {"IDD_DLG_BATCH_PRINT", 1194, "wxButton"},
+    {"IDD_DLG_BATCH_PRINT", 1195, "wxListBox"},
+    {"IDD_DLG_BATCH_PRINT", 1196, "wxButton"},
+    {"IDD_DLG_BATCH_PRINT", 1197, "wxButton"},
+    {"IDD_DLG_BATCH_PRINT", 1198, "wxStaticText"},
+    {"IDD_DLG_BATCH_PRINT", 5100, "wxButton"},
+    {"IDD_DLG_BATCH_PRINT", 5101, "wxButton"},
+    // The scheme maker and its resize question.
+    {"IDD_DLG_MAKEBATCH", 1004, "wxListBox"},
+    {"IDD_DLG_MAKEBATCH", 1082, "wxButton"},
+    {"IDD_DLG_MAKEBATCH", 1172, "wxButton"},
+    {"IDD_DLG_MAKEBATCH", 5100, "wxButton"},
+    {"IDD_DLG_MAKEBATCH", 5101, "wxButton"},
+    {"IDD_DLG_ASK_ISTYPE", 1002, "wxStaticText"},
+    {"IDD_DLG_ASK_ISTYPE", 1150, "wxRadioButton"},
+    {"IDD_DLG_ASK_ISTYPE", 1151, "wxRadioButton"},
+    {"IDD_DLG_ASK_ISTYPE", 1152, "wxRadioButton"},
+    {"IDD_DLG_ASK_ISTYPE", 1155, "wxRadioButton"},
+    {"IDD_DLG_ASK_ISTYPE", 5100, "wxButton"},
+    {"IDD_DLG_ASK_ISTYPE", 5101, "wxButton"},
+    // The single print dialog.
+    {"IDD_DLG_PRINT", 1001, "wxTextCtrl"},
+    {"IDD_DLG_PRINT", 1002, "wxTextCtrl"},
+    {"IDD_DLG_PRINT", 1099, "wxStaticText"},
+    {"IDD_DLG_PRINT", 1192, "wxButton"},
+    {"IDD_DLG_PRINT", 1193, "wxButton"},
+    {"IDD_DLG_PRINT", 5100, "wxButton"},
+    {"IDD_DLG_PRINT", 5101, "wxButton"},
     // The curve dialog.
     {"IDD_DLG_CURVE", 1119, "wxButton"},
     {"IDD_DLG_CURVE", 1120, "wxStaticText"},
@@ -399,6 +475,21 @@ struct RESOURCE_FORMAT_KEY {
 inline constexpr RESOURCE_FORMAT_KEY kResourceFormatKeys[] = {
     {"dlgUpdateRange", "ii"},
     {"sliderInputTip", "ff"},
+    {"ErrOpeninbat", "s"},
+    {"Errinbat", "s"},
+    {"IgnoreNoFileinbat", "s"},
+    {"ErrBatSave", "s"},
+    {"BatchSameOutput", "ss"},
+    {"BatchWritesSource", "ss"},
+    {"CustomizeCopy", "ff"},
+    {"pagescount", "iii"},
+    {"PreparingCopies", "i"},
+    {"errwhenprintprepare", "s"},
+    {"ISTypeTip", "ii"},
+    {"ISResizetowidth", "i"},
+    {"ISResizetoheight", "i"},
+    {"ISResizetolong", "i"},
+    {"ISResizetopixel", "l"},
 };
 
 inline const RESOURCE_IMAGE* FindResourceImage(const char* name)

@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include "BatchServices.h"
 #include "EditCommandRouter.h"
 #include "OrvaneApp.h"
 #include "PluginWorkspace.h"
@@ -21,9 +22,12 @@ public:
     {
         m_services.pPluginPages = &m_plugin;
         m_workspace.SetCommandTargets(&m_commands);
+        m_workspace.SetBatch(&m_batch);
+        m_commands.SetBatch(&m_batch);
     }
 
 private:
+    CBatchServices m_batch;
     CPluginWorkspace m_plugin;
     CEditCommandRouter m_commands;
 };

@@ -5,6 +5,13 @@
 #include "EffectDialogs.h"
 #include "MaskHandOff.h"
 #include "OrvaneDlg.h"
+#include "QuorinImage16.h"
+#include "SinglePrintDlg.h"
+
+namespace {
+constexpr unsigned kPrintCommand = 20002;
+constexpr int kSrgb = 1;
+} // namespace
 
 CEditCommandRouter::CEditCommandRouter(CEditPageWorkspace& edit) : m_edit(edit) {}
 
@@ -17,7 +24,26 @@ void CEditCommandRouter::Extraction(CSEditPage* page, int type)
         return;
     if (!m_pHandOff)
         m_pHandOff = std::make_unique<CMaskHandOff>(&window->m_TabFrame);
+    m_pHandOff->m_pBatch = m_pBatch;
     m_pHandOff->ExtractLayer(page, type);
+}
+
+void CEditCommandRouter::ViewPanelCommand(CSEditPage* page, unsigned id)
+{
+    if (!page || id != kPrintCommand)
+        return;
+    // The visible layers over white, as the page prints them.
+    CQuorinImage16 picture;
+    {
+        wxMutexLocker lock(page->m_doc.m_Lock);
+        if (!page->m_doc.GetFlatImage(&picture, true, CPixel16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}))
+            return;
+    }
+    CSinglePrintDlg dlg;
+    dlg.m_pSource = &picture;
+    if (!picture.To8BitWithDither(&dlg.m_Image, kSrgb) || !dlg.Create("IDD_DLG_PRINT", wxRect()))
+        return;
+    dlg.DoModal();
 }
 
 void CEditCommandRouter::OpenDialog(CSEditPage* page, unsigned id)

@@ -5,6 +5,7 @@
 
 class CEditPageWorkspace;
 class CMaskHandOff;
+class IBatchChromakey;
 
 // Where the program's edit pages send the commands they do not carry out
 // themselves: the effect dialogs open on the page, and the extraction of the
@@ -21,11 +22,15 @@ public:
     void OpenDialog(CSEditPage* page, unsigned id) override;
     void RevealPlugins() override {}
     void LayersPane(CSEditPage*, unsigned) override {}
-    void ViewPanelCommand(CSEditPage*, unsigned) override {}
+    // The print command opens the single print dialog on the page's picture.
+    void ViewPanelCommand(CSEditPage* page, unsigned id) override;
     void Extraction(CSEditPage* page, int type) override;
+    // The batch dialog of chroma keying for the extraction pages.
+    void SetBatch(IBatchChromakey* batch) { m_pBatch = batch; }
 
 private:
     CEditPageWorkspace& m_edit;
     // Made once the main window exists.
     std::unique_ptr<CMaskHandOff> m_pHandOff;
+    IBatchChromakey* m_pBatch = nullptr;
 };

@@ -205,5 +205,7 @@ void CBlueMaskParamPage::OnBatchChromakey()
     sscpy(entry.szName, int(BATCH_FILE::kNameChars), g_App.m_StringTab.Str("CurrentPhoto"));
     sscpy(entry.szPath, int(BATCH_FILE::kPathChars), m_pOwner->m_Doc.m_szSrcPath);
     entry.pImage = &m_pOwner->m_Doc.m_Image;
+    // The page's own result is saved as it is; added photos are keyed out.
+    entry.bProcessed = true;
     m_pBatch->RunBatch(std::move(scheme), std::move(entry));
 }

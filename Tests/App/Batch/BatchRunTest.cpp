@@ -12,6 +12,7 @@
 #include "AutomationScheme.h"
 #include "BatchFile.h"
 #include "BatchRun.h"
+#include "BatchSchemes.h"
 #include "BrightnessContrast.h"
 #include "JpegPresets.h"
 #include "MessageCodes.h"
@@ -119,17 +120,6 @@ struct Batch {
     RecordingReceiver receiver;
     CBatchRun run;
 };
-
-std::shared_ptr<CAutoSchemeSteps> BrightenAndTurn()
-{
-    auto scheme = std::make_shared<CAutoSchemeSteps>();
-    BRIGHTNESS_CONTRAST_PARAM bc;
-    bc.nBrightness = 25;
-    bc.nContrast = -10;
-    scheme->AddStep(CAutomationScheme::STEP_BRIGHTNESS, &bc, sizeof bc);
-    scheme->AddStep(CAutomationScheme::STEP_ROTATE_LEFT, nullptr, 0);
-    return scheme;
-}
 
 // The file played through the scheme directly and made 8-bit as a save does.
 ::testing::AssertionResult PlayDirectly(const wxString& path, CAutoSchemeSteps* scheme, CQuorinImage8& out)

@@ -4,27 +4,24 @@
 // back. Needs the toolkit's bitmaps, so it runs under Xvfb.
 #include <gtest/gtest.h>
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/bitmap.h>
-#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
-#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 
 #include "AlgorithmThread.h"
 #include "../AppWindowSupport.h"
+#include "PdfPages.h"
 #include "PrintCopy.h"
 #include "PrintManage.h"
 #include "PrintPrepare.h"
+#include "PrintTestPhotos.h"
 #include "RunProgram.h"
 #include "SheetPacking.h"
 #include "SheetPrinter.h"
@@ -42,43 +39,6 @@ public:
 private:
     CAlgorithmThread m_thread;
 };
-
-// A4 at 100 pixels per inch: 827 x 1169 page pixels for 2100 x 2970 dots.
-constexpr int kPageW = 827, kPageH = 1169;
-
-const CPixel8 kRed{0, 0, 255, 255}, kBlue{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kYellow{0, 255, 255, 255};
-
-// Screenshots and pdftoppm's pages are PNG files.
-void EnsurePngHandler()
-{
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-}
-
-// A 2:1 landscape photo: the left quarter red, the middle half blue, the
-// right quarter green.
-bool WriteWidePhoto(const wxString& path)
-{
-    CQuorinImage8 p;
-    if (!p.Create(400, 200))
-        return false;
-    for (unsigned y = 0; y < 200; ++y)
-        for (unsigned x = 0; x < 400; ++x)
-            p.GetBuffer()[y * 400 + x] = x < 100 ? kRed : x < 300 ? kBlue : kGreen;
-    return p.SaveToFile(path, false);
-}
-
-// A 2:3 portrait photo: the top half green, the bottom half yellow.
-bool WriteTallPhoto(const wxString& path)
-{
-    CQuorinImage8 p;
-    if (!p.Create(200, 300))
-        return false;
-    for (unsigned y = 0; y < 300; ++y)
-        for (unsigned x = 0; x < 200; ++x)
-            p.GetBuffer()[y * 200 + x] = y < 150 ? kGreen : kYellow;
-    return p.SaveToFile(path, false);
-}
 
 // Two photos with three 4 x 6 copies of the wide one and one 2 x 3 copy of
 // the tall one, packed onto A4 and prepared with one fit mode.
@@ -135,24 +95,6 @@ wxImage RenderPage(CSheetPrinter& printer, int page, bool& ok)
     return bitmap.ConvertToImage();
 }
 
-std::string ColourAt(const wxImage& image, int x, int y)
-{
-    const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-    const auto level = [](int v) { return v > 200 ? 'H' : v < 55 ? 'L' : '?'; };
-    const std::string key{level(r), level(g), level(b)};
-    if (key == "HLL")
-        return "red";
-    if (key == "LLH")
-        return "blue";
-    if (key == "LHL")
-        return "green";
-    if (key == "HHL")
-        return "yellow";
-    if (key == "HHH")
-        return "white";
-    return "other(" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + ")";
-}
-
 // The first copy of the wide photo lies turned in the top half of sheet 0:
 // dots (288, 234, 1524, 1016), page pixels (113, 92) to (713, 491).
 TEST(SheetPrintWindowTest, EachFitModePrintsTheCopyAsPrepared)
@@ -205,39 +147,13 @@ TEST(SheetPrintWindowTest, CopyWithoutAPreparedFileFailsItsPage)
     EXPECT_FALSE(job.printer.HasPage(3));
 }
 
-// Every page of the printer drawn into a PDF through cairo, at 100 page
-// pixels per inch.
-::testing::AssertionResult PrintToPdf(CPrintDialog& dialog, const std::string& path)
-{
-    const double points = 72.0 / 100.0;
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), kPageW * points, kPageH * points);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, points, points);
-    bool ok = true;
-    int pages = 0;
-    for (int page = 1; ok && dialog.HasPage(page); ++page, ++pages) {
-        std::unique_ptr<wxGraphicsContext> context(
-            wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
-        wxGCDC dc(context.release());
-        ok = dialog.OnPrintPage(page - 1, &dc);
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!ok || !written || pages == 0)
-        return ::testing::AssertionFailure() << "printing failed after " << pages << " pages";
-    return ::testing::AssertionSuccess();
-}
-
 TEST(SheetPrintWindowTest, SheetsPrintToPdfPages)
 {
     IdleThread thread;
     PrintJob job(0);
     ASSERT_TRUE(job.prepare.DoAlgorithm());
     const std::string pdf = (job.dir.Path() + "sheets.pdf").ToStdString();
-    ASSERT_TRUE(PrintToPdf(job.printer, pdf));
+    ASSERT_TRUE(PrintToPdf(job.printer, pdf, kPageW, kPageH));
     std::string error;
     RunProgram({"pdftoppm", "-r", "100", "-png", pdf, (job.dir.Path() + "page").ToStdString()}, &error);
     ASSERT_TRUE(error.empty()) << error;

@@ -145,6 +145,7 @@ bool CEditPageWorkspace::AddPage(std::unique_ptr<CSEditPage> page)
     added->m_history.SetWorkspace(this);
     added->SetAsk(m_ask);
     added->SetCommandTargets(m_pTargets);
+    added->m_historyPage.SetBatch(m_pBatch);
     if (!added->m_history.Backup(255, 0, Text(L"hisopen"), false, 0, nullptr, 0))
         g_App.WriteLog("The first history step cannot be written: " + added->m_history.GetLastError());
     tabs->SetRedrawFlag();

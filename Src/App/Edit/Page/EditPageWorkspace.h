@@ -9,6 +9,7 @@ class CCrashRecord;
 class COVDoc;
 class COrvaneDlg;
 class CSMainTabFrame;
+class IAutomationBatch;
 class IEditCommandTargets;
 
 // The edit pages behind the main window: opens photos, projects and
@@ -33,6 +34,9 @@ public:
     // Where the pages opened from now on send the commands that leave the
     // editing workspace.
     void SetCommandTargets(IEditCommandTargets* targets) { m_pTargets = targets; }
+    // The scheme maker and batch dialog behind the history panes' batch
+    // button; null leaves the button without them.
+    void SetBatch(IAutomationBatch* batch) { m_pBatch = batch; }
 
     bool DevelopFile(const wxString& path) override;
     bool LoadProject(const wxString& path) override;
@@ -71,6 +75,7 @@ private:
 
     COrvaneDlg* m_pWindow = nullptr;
     IEditCommandTargets* m_pTargets = nullptr;
+    IAutomationBatch* m_pBatch = nullptr;
     Asker m_ask;
     std::unique_ptr<CCrashRecord> m_pRecord;
 };

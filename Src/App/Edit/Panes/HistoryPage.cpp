@@ -6,6 +6,7 @@
 #include "AutomationBatch.h"
 #include "BasicImageResource.h"
 #include "EditPage.h"
+#include "ImageSize.h"
 #include "MessageCodes.h"
 #include "QuorinApplication.h"
 #include "SMessageDlg.h"
@@ -168,7 +169,7 @@ void CSHistoryPage::OnMakingBatch()
     if (!m_pPage)
         return;
     const COVHistory& history = m_pPage->m_history;
-    std::vector<HIS_HEAD> steps;
+    std::vector<AUTOMATION_STEP> steps;
     bool mixed = false;
     for (int i = 0; i < history.GetStepCount(); ++i) {
         const HIS_HEAD& step = history.GetStep(i);
@@ -177,8 +178,17 @@ void CSHistoryPage::OnMakingBatch()
             mixed |= !steps.empty();
             continue;
         }
-        steps.push_back(step);
-        if (step.nStepID == kImageSizeStep && (!m_pBatch || !m_pBatch->AskImageSizeType(steps.back().Param)))
+        const unsigned char* param = history.GetStepParam(i);
+        AUTOMATION_STEP copy{step, {}};
+        if (param && step.nParamLen > 0)
+            copy.param.assign(param, param + step.nParamLen);
+        steps.push_back(std::move(copy));
+        if (step.nStepID != kImageSizeStep)
+            continue;
+        // The question writes the whole record, however short the stored one.
+        std::vector<uint8_t>& record = steps.back().param;
+        record.resize(std::max(record.size(), sizeof(IMAGESIZE_PARAM)));
+        if (!m_pBatch || !m_pBatch->AskImageSizeType(record.data()))
             return;
     }
     if (steps.empty()) {
