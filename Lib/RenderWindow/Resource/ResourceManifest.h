@@ -190,6 +190,7 @@ inline constexpr const char* kResourceKeys[] = {
     "Lastarea", "toolPolygon", "toolRectSel", "toolRoundSel", "toolFreeSel",
     // The brush tools.
     "toolFreePaint", "toolCamera", "toolSetcolor", "paintinvisible", "hisFreePaint", "hisCamera",
+    "toolRepair", "toolRedeye", "selinpaint", "smarterasefaild", "hisTempPainting", "hisRedeye",
     // The aspect-ratio lock dialog.
     "dlgLock", "lockOn", "lockWidth", "lockHeight", "lockPresets", "dlgAdd to preset", "Remove current",
     "Valuenotzero", "dlgPreset", "Give a name",

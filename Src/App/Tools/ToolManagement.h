@@ -11,6 +11,8 @@
 #include "PolygonSelTool.h"
 #include "QuorinImageList.h"
 #include "RectSelTool.h"
+#include "RedeyeTool.h"
+#include "RepairTool.h"
 #include "RoundSelTool.h"
 #include "ShapeChangeTool.h"
 #include "TextTool.h"
@@ -53,6 +55,8 @@ public:
     CCropTool m_cropTool;
     CFreeCropTool m_freeCropTool;
     CShapeChangeTool m_shapeTool;
+    CRepairTool m_Repair;
+    CRedeyeTool m_Redeye;
     CMoveTool m_moveTool;
     CTransTool m_transTool;
     CTextTool m_textTool;
