@@ -191,6 +191,10 @@ inline constexpr const char* kResourceKeys[] = {
     // The brush tools.
     "toolFreePaint", "toolCamera", "toolSetcolor", "paintinvisible", "hisFreePaint", "hisCamera",
     "toolRepair", "toolRedeye", "selinpaint", "smarterasefaild", "hisTempPainting", "hisRedeye",
+    // The colour-range selection.
+    "toolRange", "dlgColorRange", "crWholeLayer", "crWithin", "crColour", "crHighlights", "crMidtones", "crShadows",
+    "crEdges", "crPresets", "crReplace", "crAdd", "crSubtract", "crShowMask", "crShowLayer", "dlgCRPreview",
+    "atleastonesel", "errselcolor", "Red", "Yellow", "Green", "Cyan", "Blue", "Magenta", "selSkin",
     // The aspect-ratio lock dialog.
     "dlgLock", "lockOn", "lockWidth", "lockHeight", "lockPresets", "dlgAdd to preset", "Remove current",
     "Valuenotzero", "dlgPreset", "Give a name",
@@ -300,6 +304,23 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_LOCK", 1052, "wxButton"},
     {"IDD_DLG_LOCK", 5100, "wxButton"},
     {"IDD_DLG_LOCK", 5101, "wxButton"},
+    // The colour-range selection.
+    {"IDD_DLG_COLOR_RANGE", 1034, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1035, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1036, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1037, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1038, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1039, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1040, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1041, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1042, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1043, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1044, "wxButton"},
+    {"IDD_DLG_COLOR_RANGE", 1046, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1047, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1048, "wxStaticText"},
+    {"IDD_DLG_COLOR_RANGE", 5100, "wxButton"},
+    {"IDD_DLG_COLOR_RANGE", 5101, "wxButton"},
     // The task upload.
     {"IDD_DLG_TASK", 1234, "wxTextCtrl"},
     {"IDD_DLG_TASK", 1231, "wxTextCtrl"},

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CameraTool.h"
+#include "ColorRangeTool.h"
 #include "CropTool.h"
 #include "EditingTools.h"
 #include "FreeCropTool.h"
@@ -46,6 +47,7 @@ public:
     const CQuorinImageList& GetIcons() const { return m_Icons; }
 
     CPolygonSelTool m_PolygonSel;
+    CColorRangeTool m_ColorRange;
     CFreeSelTool m_FreeSel;
     CRectSelTool m_RectSel;
     CRoundSelTool m_RoundSel;

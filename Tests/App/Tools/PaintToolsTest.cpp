@@ -125,6 +125,16 @@ protected:
         tool.m_brush.m_nOpacity = 100;
         tool.m_brush.UpdateBrush();
     }
+    // The tool entered with a hard brush of 3 pixels, its stroke's
+    // algorithm run on this thread.
+    bool EnterRunningDirectly(CPaintTool& tool)
+    {
+        if (!Enter(tool))
+            return false;
+        tool.SetAlgorithmRun(RunDirectly);
+        HardBrush(tool, 3);
+        return true;
+    }
     wxPoint At(const CPreviewObject& tool, wxPoint doc) const { return tool.LogicToScreen(doc); }
     // A left stroke through the points (document pixels).
     void Stroke(CPaintTool& tool, std::vector<wxPoint> points)
@@ -366,9 +376,7 @@ TEST_F(PaintToolsTest, TheRepairBrushTintsThenFillsAsItsAlgorithmDoes)
     CQuorinImage16 before;
     ASSERT_TRUE(before.DuplicateFrom(&layer));
     CRepairTool tool;
-    ASSERT_TRUE(Enter(tool));
-    tool.SetAlgorithmRun(RunDirectly);
-    HardBrush(tool, 3);
+    ASSERT_TRUE(EnterRunningDirectly(tool));
 
     // While the brush moves, a full mask sample is pure green over the
     // backup's alpha.
@@ -384,8 +392,7 @@ TEST_F(PaintToolsTest, TheRepairBrushTintsThenFillsAsItsAlgorithmDoes)
 
     // The fill of the untinted layer over the stroke, the brush size as
     // block size, no smart extend, no feathering.
-    CQuorinImage16 source, expected;
-    ASSERT_TRUE(source.DuplicateFrom(&before));
+    CQuorinImage16 expected;
     ASSERT_TRUE(expected.DuplicateFrom(&before));
     CImageInpainting fill;
     INPAINT_PARAM param;
@@ -394,10 +401,7 @@ TEST_F(PaintToolsTest, TheRepairBrushTintsThenFillsAsItsAlgorithmDoes)
     param.nExtendMode = 0;
     param.nReserved = 1;
     param.nFeatherArea = 0;
-    fill.m_pSrcImage = &source;
-    fill.m_pDstImage = &expected;
-    fill.m_pParam = &param;
-    ASSERT_TRUE(fill.DoAlgorithm());
+    ASSERT_TRUE(RunDirectly(&fill, &param, L"", &expected));
     EXPECT_TRUE(SameImage(layer, expected));
     EXPECT_FALSE(SameImage(layer, before)) << "the fill changed the marked pixels";
     ASSERT_EQ(page.m_history.GetStepCount(), 2);
@@ -447,9 +451,7 @@ TEST_F(PaintToolsTest, TheRedEyeBrushTintsByHalfThenRemovesTheRedAsItsAlgorithmD
     CQuorinImage16 before;
     ASSERT_TRUE(before.DuplicateFrom(&layer));
     CRedeyeTool tool;
-    ASSERT_TRUE(Enter(tool));
-    tool.SetAlgorithmRun(RunDirectly);
-    HardBrush(tool, 3);
+    ASSERT_TRUE(EnterRunningDirectly(tool));
 
     wxMouseEvent down = Mouse(true);
     tool.OnButtonDown(true, At(tool, {12, 11}), down);
@@ -465,15 +467,11 @@ TEST_F(PaintToolsTest, TheRedEyeBrushTintsByHalfThenRemovesTheRedAsItsAlgorithmD
     wxMouseEvent up = Mouse(false);
     tool.OnButtonUp(true, At(tool, {12, 14}), up);
 
-    CQuorinImage16 source, expected;
-    ASSERT_TRUE(source.DuplicateFrom(&before));
+    CQuorinImage16 expected;
     ASSERT_TRUE(expected.DuplicateFrom(&before));
     CChannel8* param = &area;
     CRedEye removal;
-    removal.m_pSrcImage = &source;
-    removal.m_pDstImage = &expected;
-    removal.m_pParam = &param;
-    ASSERT_TRUE(removal.DoAlgorithm());
+    ASSERT_TRUE(RunDirectly(&removal, &param, L"", &expected));
     EXPECT_TRUE(SameImage(layer, expected));
     EXPECT_LT(Pixel(14, 12).r, kEye.r) << "less red inside the eye";
     ASSERT_EQ(page.m_history.GetStepCount(), 2);

@@ -9,21 +9,17 @@ void CRedeyeTool::OnUpdateImage()
 {
     if (!m_pSrcImage || !m_backup.GetBuffer() || m_backup.m_nTotalPixel != m_pSrcImage->m_nTotalPixel)
         return;
-    const CChannel8& mask = m_stroke.m_Mask;
-    const int mw = int(mask.m_nWidth), mh = int(mask.m_nHeight);
-    const int w = int(m_backup.m_nWidth), h = int(m_backup.m_nHeight);
-    for (int ly = 0; ly < h; ++ly) {
-        const int y = ly + m_ptLayer.y;
-        if (y < 0 || y >= mh)
-            continue;
-        const uint8_t* m = mask.GetRow(unsigned(y));
-        const CPixel16* back = m_backup.GetRow(unsigned(ly));
-        CPixel16* out = m_pSrcImage->GetRow(unsigned(ly));
-        for (int lx = 0; lx < w; ++lx) {
-            const int x = lx + m_ptLayer.x;
-            if (x >= 0 && x < mw && m[x] > 1)
-                Tint(out[lx], back[lx], m[x] / 2);
-        }
+    // Beyond the stroke's rectangle the mask is 0 and nothing would change,
+    // so only that part of the layer is walked.
+    const wxRect layer(m_ptLayer, wxSize(int(m_backup.m_nWidth), int(m_backup.m_nHeight)));
+    const wxRect area = wxRect(m_stroke.GetRect()).Intersect(layer);
+    for (int y = area.y; y < area.GetBottom() + 1; ++y) {
+        const uint8_t* m = m_stroke.m_Mask.GetRow(unsigned(y));
+        const CPixel16* back = m_backup.GetRow(unsigned(y - m_ptLayer.y));
+        CPixel16* out = m_pSrcImage->GetRow(unsigned(y - m_ptLayer.y));
+        for (int x = area.x; x < area.GetRight() + 1; ++x)
+            if (m[x] > 1)
+                Tint(out[x - m_ptLayer.x], back[x - m_ptLayer.x], m[x] / 2);
     }
     SetModified();
 }

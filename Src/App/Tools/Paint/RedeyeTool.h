@@ -7,8 +7,8 @@
 class CRedeyeTool : public CPaintTool {
 public:
     CRedeyeTool();
-    // The tint covers the whole layer on every update: the removal weighs
-    // each pixel by the mask.
+    // The tint covers the whole stroke so far on every update: the removal
+    // weighs each pixel by the mask.
     void OnUpdateImage() override;
     void OnPaintEnd() override;
 };
