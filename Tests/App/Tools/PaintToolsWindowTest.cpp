@@ -1,7 +1,8 @@
 // The repair brush and the colour-range selection on an edit page through
 // the X server's pointer: the tools picked from the tool pane, a repair
 // stroke over a blemish filled by the real progress box, and the
-// colour-range dialog choosing its green preset from its menu, previewing
+// colour-range dialog refusing OK without an option, cancelled, then
+// choosing its green preset from its menu, previewing
 // the layer and then the mask, and selecting the green block on OK.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "EditShellWindow.h"
 #include "GlobalData.h"
 #include "ModalTestSupport.h"
+#include "SMessageDlg.h"
 #include "SelColorDlg.h"
 #include "ToolManagement.h"
 
@@ -63,15 +65,8 @@ TEST(PaintToolsWindow, ARepairStrokeAndAColourRangeSelectionOfTheRealPointer)
     EditShell shell(folder);
     const wxString photo = folder.Path() + "blemish.jpg";
     ASSERT_TRUE(WritePhoto(photo));
-    ASSERT_TRUE(shell.Start());
-    ASSERT_TRUE(g_Tools.Create());
-    // The tools' panels go while their window is still there.
-    struct FreeTools {
-        ~FreeTools() { g_Tools.Free(); }
-    } freeTools;
-    ASSERT_TRUE(shell.workspace.DevelopFile(photo));
+    ASSERT_TRUE(shell.StartWithTools(photo));
     CSEditPage* page = shell.Page();
-    ASSERT_NE(page, nullptr);
     page->m_view.m_pSpaceHeld = [] { return false; };
     CSToolPage& pane = page->m_toolPage;
     ASSERT_TRUE(pane.IsVisible(false));
@@ -146,7 +141,44 @@ TEST(PaintToolsWindow, ARepairStrokeAndAColourRangeSelectionOfTheRealPointer)
         << "the filled blemish never reached the screen";
     EXPECT_TRUE(shot.SaveFile("PaintToolsWindowTest-2-repaired.png", wxBITMAP_TYPE_PNG));
 
-    // The colour range from its button: the dialog opens at once; its
+    // The colour range from its button. OK with no option on tells so and
+    // keeps the dialog; Cancel leaves the document as it was.
+    const auto centre = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
+    int refusals = 0;
+    wxImage refusedShot;
+    {
+        ModalScript<CSelColorDlg> script([&](CSelColorDlg& box) {
+            CMessageSprite* ok = box.GetDlgItem(CDialogSprite::kIDOK);
+            CMessageSprite* cancel = box.GetDlgItem(CDialogSprite::kIDCancel);
+            if (!ok || !cancel) {
+                ADD_FAILURE() << "the dialog lacks its buttons";
+                return box.EndDialog(CDialogSprite::kIDCancel);
+            }
+            {
+                ModalScript<CSMessageDlg> message([&](CSMessageDlg& m) {
+                    ++refusals;
+                    Wait(400);
+                    refusedShot = Screenshot(shell.frame);
+                    m.EndDialog(CDialogSprite::kIDOK);
+                });
+                clickAt(screenOfTop(box.ClientToTop(centre(ok->m_rect))));
+                EXPECT_TRUE(PumpUntil([&] { return message.Ran(); }, kLimitMs)) << "OK said nothing";
+            }
+            EXPECT_EQ(box.GetEndCode(), 0) << "the dialog stays open";
+            Wait(200);
+            clickAt(screenOfTop(box.ClientToTop(centre(cancel->m_rect))));
+        });
+        clickAt(screenOfItem(4));
+        ASSERT_TRUE(PumpUntil([&] { return script.Ran() && page->m_view.GetObject() == nullptr; }, kLimitMs))
+            << "the dialog never came and went";
+    }
+    EXPECT_EQ(refusals, 1);
+    ASSERT_TRUE(refusedShot.IsOk());
+    EXPECT_TRUE(refusedShot.SaveFile("PaintToolsWindowTest-3-nooption.png", wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(page->m_doc.m_Channel.GetBuffer(), nullptr) << "cancelled: nothing selected";
+    EXPECT_EQ(page->m_history.GetStepCount(), 2);
+
+    // Again: the dialog opens at once; its
     // preset button and the menu's "Green" are clicked, the preview follows
     // on a tick, and OK selects the green block.
     bool previewed = false;
@@ -159,7 +191,6 @@ TEST(PaintToolsWindow, ARepairStrokeAndAColourRangeSelectionOfTheRealPointer)
                 ADD_FAILURE() << "the dialog lacks its buttons";
                 return box.EndDialog(CDialogSprite::kIDCancel);
             }
-            const auto centre = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
             clickAt(screenOfTop(box.ClientToTop(centre(presets->m_rect))));
             if (!PumpUntil([&] { return box.m_menu.m_bVisible && box.m_menu.GetItemCount() == 8; }, kLimitMs)) {
                 ADD_FAILURE() << "the preset menu never opened";
@@ -194,9 +225,9 @@ TEST(PaintToolsWindow, ARepairStrokeAndAColourRangeSelectionOfTheRealPointer)
     }
     EXPECT_TRUE(previewed) << "no preview after the preset";
     ASSERT_TRUE(dialogShot.IsOk());
-    EXPECT_TRUE(dialogShot.SaveFile("PaintToolsWindowTest-3-range.png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(dialogShot.SaveFile("PaintToolsWindowTest-4-range.png", wxBITMAP_TYPE_PNG));
     ASSERT_TRUE(maskShot.IsOk()) << "the mask display was not reached";
-    EXPECT_TRUE(maskShot.SaveFile("PaintToolsWindowTest-4-mask.png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(maskShot.SaveFile("PaintToolsWindowTest-5-mask.png", wxBITMAP_TYPE_PNG));
     EXPECT_EQ(page->m_view.GetObject(), nullptr) << "the colour range never stays current";
     EXPECT_FALSE(pane.m_toolPanel.GetItem(4)->checked);
     const CChannel8& selection = page->m_doc.m_Channel;
@@ -211,5 +242,5 @@ TEST(PaintToolsWindow, ARepairStrokeAndAColourRangeSelectionOfTheRealPointer)
     EXPECT_EQ(page->m_history.GetStepCount(), 2) << "a selection records no step";
     Wait(500);
     shot = Screenshot(shell.frame);
-    EXPECT_TRUE(shot.SaveFile("PaintToolsWindowTest-5-selected.png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(shot.SaveFile("PaintToolsWindowTest-6-selected.png", wxBITMAP_TYPE_PNG));
 }
