@@ -38,7 +38,7 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kChanges = 5;
-constexpr auto kRunLimit = std::chrono::seconds(120);
+constexpr auto kRunLimit = std::chrono::seconds(60);
 
 int Quiet(const wxString& text, int, int, bool)
 {
@@ -189,7 +189,12 @@ double LoadAverage()
 int main()
 {
     wxInitializer wx;
-    g_App.m_Skin.Init("/nonexistent/", L"");
+    // The views' captions.
+    g_App.m_Skin.Init(wxString::FromUTF8(DORVEX_RESOURCES) + "/", L"");
+    if (!g_App.InitString()) {
+        std::fprintf(stderr, "no resource pack at %s\n", DORVEX_RESOURCES);
+        return 1;
+    }
     auto* worker = new CAlgorithmThread;
     g_AThread = worker;
     if (worker->Create() != wxTHREAD_NO_ERROR || worker->Run() != wxTHREAD_NO_ERROR) {
@@ -215,7 +220,8 @@ int main()
             continue;
         }
         std::vector<double> ms;
-        for (int n = 0; n < kChanges; ++n) {
+        // The first change, untimed, warms the helpers and the caches.
+        for (int n = 0; n <= kChanges; ++n) {
             const auto t0 = std::chrono::steady_clock::now();
             dlg->Change(n);
             bool done = false;
@@ -228,7 +234,12 @@ int main()
                 ++failures;
                 break;
             }
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (n > 0)
+                ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            // The window hands the completion over once the thread has put
+            // the run away.
+            while (g_AThread->m_bRunning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         dlg->Close();
         if (ms.size() != size_t(kChanges))
