@@ -975,12 +975,25 @@ bool DrawGraphicStyles(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The adjustment dialogs' pictures. "bigcheck.png": the mark on the chosen
+// view of the colour enhancement, a tick on a round badge.
+bool DrawAdjustDialogs(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "bigcheck.png")
+        return false;
+    c.Fill(Circle(32, 32, 27), Hex(0xffffff, 0.85f));
+    c.Fill(Circle(32, 32, 24), kAccent);
+    c.Fill(Polyline({{18, 33}, {28, 43}, {46, 22}}, 6), Hex(0xffffff));
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
-        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c)) {
+        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) ||
+        DrawAdjustDialogs(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

@@ -132,6 +132,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"rotateandbarrel.png", ResourceFolder::Skin, 24, 4, 24},
     // The generated background's styles: plain, linear, radial, reflected.
     {"graphstyle.png", ResourceFolder::Skin, 40, 4, 40},
+    // The colour enhancement's mark on the chosen view.
+    {"bigcheck.png", ResourceFolder::Skin, 64, 1, 64},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -236,6 +238,15 @@ inline constexpr const char* kResourceKeys[] = {
     "hisRotate", "hisBarrel", "frCrop",
     // The generated background.
     "dlgGraphBack", "graphStyle", "graphShadow", "graphSoftness", "graphOpacity", "NewGraphicLayer",
+    // The adjustment dialogs.
+    "dlgBricon", "hisBricon", "bcBrightness", "bcContrast", "dlgEnhanceDynamic", "hisEnhanceDynamic", "edCurve",
+    "edBlending", "edSingleHdr", "edShadow", "edHighlight", "edRadius", "edContrast", "dlgVividColor", "dlgAmount",
+    "Original", "ColorContrasty", "SaturateImprove", "PaintRGB", "dlgAdjColor", "hisAdjColor", "acBalance", "acHsl",
+    "acHueRange", "acRed", "acGreen", "acBlue", "acHue", "acSat", "acLum", "dlgColorMix", "hisColorMix", "cmOutput",
+    "cmRed", "cmGreen", "cmBlue", "cmConstant", "dlgRed", "dlgGreen", "dlgBlue", "dlgY", "dlgCMRGB", "dlgCMYUV",
+    "SpotMetering", "SpotMeteringTip", "WhiteBalance", "WBTip", "dlgAdvSharpen", "hisAdvSharpen", "shRadius",
+    "shAmount", "shCurve", "dlgSharpenPreset", "dlginpixel", "dlginpercent", "dlgspSharpenPixel", "dlgspSharpenCCD",
+    "dlgspSharenContrast", "dlgspSharpenTexture",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -409,6 +420,55 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_GRAPHBK", 1062, "wxSlider"},
     {"IDD_DLG_GRAPHBK", 5100, "wxButton"},
     {"IDD_DLG_GRAPHBK", 5101, "wxButton"},
+    // Brightness and contrast, and dynamic range.
+    {"IDD_DLG_BRICON", 1100, "wxSlider"},
+    {"IDD_DLG_BRICON", 1101, "wxSlider"},
+    {"IDD_DLG_BRICON", 1049, "wxButton"},
+    {"IDD_DLG_BRICON", 5100, "wxButton"},
+    {"IDD_DLG_BRICON", 5101, "wxButton"},
+    {"IDD_DLG_DYNAMIC", 1130, "wxSlider"},
+    {"IDD_DLG_DYNAMIC", 1140, "wxSlider"},
+    {"IDD_DLG_DYNAMIC", 1141, "wxSlider"},
+    {"IDD_DLG_DYNAMIC", 1150, "wxRadioButton"},
+    {"IDD_DLG_DYNAMIC", 1151, "wxRadioButton"},
+    {"IDD_DLG_DYNAMIC", 1155, "wxRadioButton"},
+    {"IDD_DLG_DYNAMIC", 1205, "wxSlider"},
+    {"IDD_DLG_DYNAMIC", 1049, "wxButton"},
+    {"IDD_DLG_DYNAMIC", 5100, "wxButton"},
+    {"IDD_DLG_DYNAMIC", 5101, "wxButton"},
+    // Colour adjust and the channel mixer.
+    {"IDD_DLG_ADJ_COLOR", 1104, "wxRadioButton"},
+    {"IDD_DLG_ADJ_COLOR", 1105, "wxRadioButton"},
+    {"IDD_DLG_ADJ_COLOR", 1106, "wxCheckBox"},
+    {"IDD_DLG_ADJ_COLOR", 1108, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1109, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1110, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1111, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1112, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1113, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1049, "wxButton"},
+    {"IDD_DLG_ADJ_COLOR", 5100, "wxButton"},
+    {"IDD_DLG_ADJ_COLOR", 5101, "wxButton"},
+    {"IDD_DLG_COLORMIX", 1102, "wxButton"},
+    {"IDD_DLG_COLORMIX", 1103, "wxSlider"},
+    {"IDD_DLG_COLORMIX", 1104, "wxSlider"},
+    {"IDD_DLG_COLORMIX", 1105, "wxSlider"},
+    {"IDD_DLG_COLORMIX", 1106, "wxSlider"},
+    {"IDD_DLG_COLORMIX", 1049, "wxButton"},
+    {"IDD_DLG_COLORMIX", 5100, "wxButton"},
+    {"IDD_DLG_COLORMIX", 5101, "wxButton"},
+    // The point-pick dialogs and the sharpening.
+    {"IDD_DLG_CLICK", 1002, "wxStaticText"},
+    {"IDD_DLG_CLICK", 5100, "wxButton"},
+    {"IDD_DLG_CLICK", 5101, "wxButton"},
+    {"IDD_DLG_SHARPEN", 1052, "wxButton"},
+    {"IDD_DLG_SHARPEN", 1118, "wxSlider"},
+    {"IDD_DLG_SHARPEN", 1123, "wxStaticText"},
+    {"IDD_DLG_SHARPEN", 1130, "wxSlider"},
+    {"IDD_DLG_SHARPEN", 1132, "wxButton"},
+    {"IDD_DLG_SHARPEN", 1049, "wxButton"},
+    {"IDD_DLG_SHARPEN", 5100, "wxButton"},
+    {"IDD_DLG_SHARPEN", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

@@ -3,14 +3,22 @@
 #include <iterator>
 
 #include "BarrelDistortDlg.h"
+#include "BrightnessContrastDlg.h"
 #include "CavasSizeDlg.h"
+#include "ColorAdjDlg.h"
+#include "ColorEnhanceDlg.h"
+#include "ColorMixerDlg.h"
 #include "CurveDlg.h"
 #include "EditPage.h"
+#include "EnhanceDynamicDlg.h"
 #include "FreeRotateDlg.h"
 #include "GradientDlg.h"
 #include "ImageSizeDlg.h"
 #include "SMessageDlg.h"
+#include "SharpenDlg.h"
+#include "SpotMeteringDlg.h"
 #include "ToneMakerDlg.h"
+#include "WBDlg.h"
 
 namespace {
 
@@ -67,6 +75,15 @@ constexpr EFFECT_COMMAND kCommands[] = {
     {11005, [](CSEditPage&, const Asker&) { Run<CCurveDlg>("IDD_DLG_CURVE"); }},
     {12007, [](CSEditPage&, const Asker&) { Run<CToneMakerDlg>("IDD_DLG_TONEMAKER"); }},
     {13012, [](CSEditPage&, const Asker&) { Run<CGradientDlg>("IDD_DLG_GRADIENT"); }},
+    // The adjustment dialogs.
+    {11003, [](CSEditPage&, const Asker&) { Run<CSpotMeteringDlg>("IDD_DLG_CLICK"); }},
+    {11004, [](CSEditPage&, const Asker&) { Run<CBrightnessContrastDlg>("IDD_DLG_BRICON"); }},
+    {11008, [](CSEditPage&, const Asker&) { Run<CEnhanceDynamicDlg>("IDD_DLG_DYNAMIC"); }},
+    {12003, [](CSEditPage&, const Asker&) { Run<CWBDlg>("IDD_DLG_CLICK"); }},
+    {12005, [](CSEditPage&, const Asker&) { Run<CColorEnhanceDlg>("IDD_DLG_OKCANCEL"); }},
+    {12006, [](CSEditPage&, const Asker&) { Run<CColorMixerDlg>("IDD_DLG_COLORMIX"); }},
+    {12008, [](CSEditPage&, const Asker&) { Run<CColorAdjDlg>("IDD_DLG_ADJ_COLOR"); }},
+    {13005, [](CSEditPage&, const Asker&) { Run<CSharpenDlg>("IDD_DLG_SHARPEN"); }},
 };
 
 const EFFECT_COMMAND* Find(unsigned id)
