@@ -7,6 +7,7 @@
 // any selection says so.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "EffectDialogWindow.h"
 #include "EffectDialogs.h"
 #include "HisHead.h"
+#include "LockRatioPresets.h"
 #include "ModalTestSupport.h"
 #include "OVHistory.h"
 
@@ -22,6 +24,29 @@ namespace {
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
+
+// The user's settings folder in the test's folder while it lives.
+class ScopedConfigHome {
+public:
+    explicit ScopedConfigHome(const wxString& dir)
+    {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        m_bHad = old != nullptr;
+        m_old = old ? old : "";
+        ::setenv("XDG_CONFIG_HOME", dir.fn_str(), 1);
+    }
+    ~ScopedConfigHome()
+    {
+        if (m_bHad)
+            ::setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    bool m_bHad = false;
+    std::string m_old;
+};
 
 // The keys the dialog asked about, and the answer it gets.
 std::wstring g_asked;
@@ -112,12 +137,7 @@ TEST_F(ContentResizeDlgWindow, ADraggedHandlePreviewsTheSeamsAndOkKeepsTheCutSel
     ASSERT_EQ(wxSize(int(doc.m_Channel.m_nWidth), int(doc.m_Channel.m_nHeight)), chosen) << "the selection is cut";
     EXPECT_EQ(doc.m_Channel.GetRow(10)[kWidth / 2 + 10], 255);
     EXPECT_EQ(doc.m_Channel.GetRow(10)[10], 0);
-    ASSERT_EQ(page->m_history.GetStepCount(), stepsBefore + 1);
-    const HIS_HEAD& step = page->m_history.GetStep(stepsBefore);
-    EXPECT_EQ(step.nType, HIS_DOCUMENT);
-    EXPECT_EQ(step.bAutomation, 0);
-    EXPECT_EQ(step.nParamLen, 0);
-    EXPECT_EQ(std::wstring(step.szCaption), g_App.m_StringTab.Str("CAR"));
+    ExpectOneDocumentStep(stepsBefore, "CAR");
 }
 
 TEST_F(ContentResizeDlgWindow, OkWithoutAChangeClosesAsCancelled)
@@ -136,4 +156,35 @@ TEST_F(ContentResizeDlgWindow, OkWithoutAChangeClosesAsCancelled)
     EXPECT_TRUE(user.Ran());
     EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before));
     EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
+}
+
+TEST_F(ContentResizeDlgWindow, ASquarePresetMakesTheLandscapeSquare)
+{
+    ScopedConfigHome config(folder.Path() + "config");
+    CLockRatioPresets presets;
+    presets.Items() = {CLockRatioPresets::MakePreset("Square", 1, 1), CLockRatioPresets::MakePreset("Tall", 2, 3),
+                       CLockRatioPresets::MakePreset("Wide", 16, 9)};
+    ASSERT_TRUE(presets.Save());
+    ModalScript<CContentResizeDlg> user([&](CContentResizeDlg& shown) {
+        shown.SetMessageBox(&AnswerNo);
+        if (!PumpUntil([&] { return !shown.IsAnalysing() && shown.GetHandle().x >= 0 && ShowsDirectRun(shown); },
+                       kLimitMs))
+            return GiveUp(shown, "the analysis never showed the picture");
+        ASSERT_EQ(shown.OfferedPresets().size(), 2u) << "the tall preset does not suit a landscape photo";
+        Click(Centre(*shown.GetDlgItem(CContentResizeDlg::kRatioButton)));
+        if (!PumpUntil([&] { return shown.Menu().m_bVisible && shown.Menu().GetItemCount() == 4; }, kLimitMs))
+            return GiveUp(shown, "the ratio menu never opened");
+        Shot("3-ratio-menu");
+        shown.Menu().ClickMenuItem(shown.Menu().FindItem(nullptr, CContentResizeDlg::PresetCommand(0)));
+        // The square's side is the photo's height, through the screen's
+        // rounding.
+        if (!PumpUntil([&] { return shown.GetTarget().x < kWidth && ShowsDirectRun(shown); }, kLimitMs))
+            return GiveUp(shown, "the square never came");
+        EXPECT_NEAR(shown.GetTarget().x, kHeight, 2);
+        EXPECT_EQ(shown.GetTarget().y, kHeight);
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDCancel)));
+    });
+    EXPECT_TRUE(Open(*page));
+    EXPECT_TRUE(user.Ran());
+    EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before)) << "Cancel keeps the layer";
 }

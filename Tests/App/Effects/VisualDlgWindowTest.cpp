@@ -155,12 +155,7 @@ TEST_F(VisualDlgWindow, ClickedVariantsGlideToTheCentreAndOkAppliesThem)
     CQuorinImage16 expected;
     ASSERT_TRUE(Direct(before, Steps(1, 1, 1, 0, 0), 50, &expected));
     EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), expected)) << "the layer is the variations run directly";
-    ASSERT_EQ(page->m_history.GetStepCount(), stepsBefore + 1);
-    const HIS_HEAD& step = page->m_history.GetStep(stepsBefore);
-    EXPECT_EQ(step.nType, HIS_DOCUMENT);
-    EXPECT_EQ(step.bAutomation, 0);
-    EXPECT_EQ(step.nStepID, 0);
-    EXPECT_EQ(std::wstring(step.szCaption), g_App.m_StringTab.Str("VisualChanges"));
+    ExpectOneDocumentStep(stepsBefore, "VisualChanges");
 }
 
 TEST_F(VisualDlgWindow, TheColourCommandOpensTheHexagonAndCancelKeepsTheLayer)
