@@ -123,6 +123,11 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // The curve dialogs' tools: 8-bit, 16-bit, straight, smooth, pick, auto,
     // adaptive.
     {"curvetool.png", ResourceFolder::Skin, 24, 7, 24},
+    // The content-aware resize's corner handle (its corner at the bottom
+    // right).
+    {"corner.png", ResourceFolder::Skin, 24, 1, 24},
+    // The variations dialog's illustrations: exposure mode, colour mode.
+    {"visual.png", ResourceFolder::Skin, 120, 2, 120},
     // The canvas size dialog's arrows: left, up, right, down.
     {"Arrow.png", ResourceFolder::Skin, 16, 4, 16},
     // The handle of the tone maker's share bar.
@@ -229,7 +234,10 @@ inline constexpr const char* kResourceKeys[] = {
     "history", "hisrobot", "NoAutomation", "NoAutomationwarning",
     // The effect dialogs.
     "dlgCurve", "hisCurve", "channelRGB", "channelR", "channelG", "channelB", "channelY", "8bitTip", "16bitTip",
-    "Autocurve", "Adaptivecurve", "bitmodeChangeWarning", "curveReset", "dlgImageSize", "hisIS", "isWidth",
+    "Autocurve", "Adaptivecurve", "bitmodeChangeWarning", "curveReset", "dlgHSBCurve", "hisHSBCurve", "dlgHue", "dlgSat",
+    "dlgLumin", "VisualChanges", "ExposureVisual", "ColorVisual", "VisualTip", "dlgAmount",
+    "dlgCAR", "CAR", "carRatio", "carMask", "carAnalysing", "dlgCustom", "dlgNone", "nomasktoselect",
+    "CavasChangeToDeleteMask", "dlgImageSize", "hisIS", "isWidth",
     "isHeight", "isKeepRatio", "isSpread", "isSharpen", "isDetail", "Nearest Neighbor", "Biliner", "BiCubic",
     "Advanced", "ISX2", "dlgCavasSize", "hisCavasSize", "colorpicker", "csWidth", "csHeight", "csAnchor", "csFill",
     "dlgToneMaker", "hisToneMaker", "dlgShadow", "dlgMid", "dlgHigh", "refColorTip", "tmShares", "tmOpacity",
@@ -367,6 +375,21 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_CURVE", 1049, "wxButton"},
     {"IDD_DLG_CURVE", 5100, "wxButton"},
     {"IDD_DLG_CURVE", 5101, "wxButton"},
+    // The content-aware resize.
+    {"IDD_DLG_CAR", 1002, "wxStaticText"},
+    {"IDD_DLG_CAR", 1052, "wxButton"},
+    {"IDD_DLG_CAR", 1057, "wxStaticText"},
+    {"IDD_DLG_CAR", 1066, "wxButton"},
+    {"IDD_DLG_CAR", 5100, "wxButton"},
+    {"IDD_DLG_CAR", 5101, "wxButton"},
+    // The hue, saturation and lightness curves.
+    {"IDD_DLG_HSBCURVE", 1121, "wxStaticText"},
+    {"IDD_DLG_HSBCURVE", 1122, "wxButton"},
+    {"IDD_DLG_HSBCURVE", 1123, "wxStaticText"},
+    {"IDD_DLG_HSBCURVE", 1124, "wxButton"},
+    {"IDD_DLG_HSBCURVE", 1049, "wxButton"},
+    {"IDD_DLG_HSBCURVE", 5100, "wxButton"},
+    {"IDD_DLG_HSBCURVE", 5101, "wxButton"},
     // The image size dialog.
     {"IDD_DLG_IMAGESIZE", 1001, "wxTextCtrl"},
     {"IDD_DLG_IMAGESIZE", 1002, "wxTextCtrl"},
