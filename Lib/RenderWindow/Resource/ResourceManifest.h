@@ -235,7 +235,7 @@ inline constexpr const char* kResourceKeys[] = {
     // The effect dialogs.
     "dlgCurve", "hisCurve", "channelRGB", "channelR", "channelG", "channelB", "channelY", "8bitTip", "16bitTip",
     "Autocurve", "Adaptivecurve", "bitmodeChangeWarning", "curveReset", "dlgHSBCurve", "hisHSBCurve", "dlgHue", "dlgSat",
-    "dlgLumin", "VisualChanges", "ExposureVisual", "ColorVisual", "VisualTip", "dlgAmount",
+    "dlgLumin", "VisualChanges", "ExposureVisual", "ColorVisual", "VisualTip",
     "dlgCAR", "CAR", "carRatio", "carMask", "carAnalysing", "dlgCustom", "dlgNone", "nomasktoselect",
     "CavasChangeToDeleteMask", "dlgImageSize", "hisIS", "isWidth",
     "isHeight", "isKeepRatio", "isSpread", "isSharpen", "isDetail", "Nearest Neighbor", "Biliner", "BiCubic",
