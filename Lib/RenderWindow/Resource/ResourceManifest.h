@@ -132,6 +132,15 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"rotateandbarrel.png", ResourceFolder::Skin, 24, 4, 24},
     // The generated background's styles: plain, linear, radial, reflected.
     {"graphstyle.png", ResourceFolder::Skin, 40, 4, 40},
+    // The album's search page: node icons (0 date, 1 catalogs, 2 tag root,
+    // 3 tag, 4 collapsed, 5 expanded, 7 without EXIF, 8 place) and tool
+    // bar (new, set up and remove catalog, name a place, refresh).
+    {"searchnode.png", ResourceFolder::Skin, 16, 9, 16},
+    {"searchpagetool.png", ResourceFolder::Skin, 24, 5, 24},
+    // The album page's tool bar (see the generator for the cells), followed
+    // there by the extraction item's picture as cell 14.
+    {"albumtools.png", ResourceFolder::Skin, 32, 14, 32},
+    {"message.png", ResourceFolder::Skin, 32, 1, 32},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -231,6 +240,19 @@ inline constexpr const char* kResourceKeys[] = {
     "hisRotate", "hisBarrel", "frCrop",
     // The generated background.
     "dlgGraphBack", "graphStyle", "graphShadow", "graphSoftness", "graphOpacity", "NewGraphicLayer",
+    // The album's search page and its catalog tree.
+    "timenode", "gpsnode", "tagnode", "searchnode", "noexif", "JPGFile", "RAWFile", "OtherType", "Jan", "Feb", "Mar",
+    "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", "Createnewcatalog", "Setupcatalog",
+    "Removecatalog", "RenameGPS", "RenameGPSTip", "Refresh", "DeletecatalogWarning", "AddTagFailed", "Cannotaddtag",
+    // The search scope dialog.
+    "dlgSearchScope", "searchScopeTip", "pathnotfind", "nopathset", "restartneed",
+    // The album page and the program menu.
+    "FolderTab", "SearchTab", "menu", "AlbumView", "albumDorvex", "albumDorvexTip", "devit", "Batchshort", "BatchTool",
+    "Multishort", "Multishot", "BatchPrintshort", "Batchprint", "Sort", "ListSizeChange", "albumphotomenu",
+    "albumsysmenu", "menuPasteEdit", "menuLoadProj", "menuFolderMode", "menuSearchMode", "menuSetSearchScope",
+    "menuViewList", "menuViewThumb", "menuViewThumbBig", "menuSortName", "menuSortDate", "menuSortModify", "menuExit",
+    "menuProgram", "Firsttimesearching", "menuHelp", "menuDefaultLanguage", "menuDarkSkin",
+    "menuBrightSkin", "menuPlugins", "menuSettings", "menuAbout",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -292,6 +314,10 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_NEWLAYER", 5101, "wxButton"},
     // The picture demonstration.
     {"IDD_DLG_DEMO", 5100, "wxButton"},
+    // The search scope dialog: the text whose place puts the folder tree.
+    {"IDD_DLG_DBFOLDER", 1002, "wxStaticText"},
+    {"IDD_DLG_DBFOLDER", 5100, "wxButton"},
+    {"IDD_DLG_DBFOLDER", 5101, "wxButton"},
     // The aspect-ratio lock dialog.
     {"IDD_DLG_LOCK", 1001, "wxTextCtrl"},
     {"IDD_DLG_LOCK", 1002, "wxTextCtrl"},

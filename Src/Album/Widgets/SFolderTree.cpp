@@ -7,11 +7,6 @@
 #include "FolderNode.h"
 #include "QuorinApplication.h"
 
-bool CSFolderTree::OverScrollBar(wxPoint p) const
-{
-    return m_scrollBar.IsVisible(false) && p.x >= m_rect.width - CSScrollBar::kThickness;
-}
-
 void CSFolderTree::OnDragOver(wxPoint p)
 {
     if (OverScrollBar(p))
