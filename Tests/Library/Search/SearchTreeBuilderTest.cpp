@@ -58,10 +58,12 @@ TEST(SearchTreeBuilder, YearsByNameMonthsInCalendarOrder)
               {L"/p/b.jpg", 1, true, 2012, 1, 2},
               {L"/p/undated.jpg", 1, true},
               // A date without the EXIF flag: in the tree, never listed.
-              {L"/p/dateonly.jpg", 1, false, 2012, 1, 20}});
+              {L"/p/dateonly.jpg", 1, false, 2012, 1, 20},
+              // A damaged date word's month 15 has no name to take.
+              {L"/p/damaged.jpg", 1, true, 2011, 15, 1}});
     CSearchNode root;
     Builder(db).BuildTimeTree(&root);
-    ASSERT_EQ(Dump(&root), "2011(Dec) 2012(Jan Dec)");
+    ASSERT_EQ(Dump(&root), "2011(Dec ) 2012(Jan Dec)");
     CTreeNode* y2012 = root.m_childs[1];
     EXPECT_EQ(Listed(db, y2012), "c b");
     EXPECT_EQ(static_cast<CSearchNode*>(y2012)->m_nPhotoCount, 2);
@@ -69,7 +71,7 @@ TEST(SearchTreeBuilder, YearsByNameMonthsInCalendarOrder)
     EXPECT_EQ(Listed(db, root.m_childs[0]->m_childs[0]), "a");
     // A second build replaces the branch.
     Builder(db).BuildTimeTree(&root);
-    EXPECT_EQ(Dump(&root), "2011(Dec) 2012(Jan Dec)");
+    EXPECT_EQ(Dump(&root), "2011(Dec ) 2012(Jan Dec)");
 }
 
 TEST(SearchTreeBuilder, PlacesCoarseAndFine)
