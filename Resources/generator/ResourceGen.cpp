@@ -361,6 +361,19 @@ bool DrawIcon(Canvas& c, const std::string& name)
         c.Fill(Union({Polyline({{3, 6}, {6, 6}, {6, 3}}, s), Polyline({{10, 3}, {10, 6}, {13, 6}}, s),
                       Polyline({{13, 10}, {10, 10}, {10, 13}}, s), Polyline({{6, 13}, {6, 10}, {3, 10}}, s)}),
                kText);
+    } else if (name == "prev.png") {
+        c.Fill(Polyline({{10, 3.5f}, {5.5f, 8}, {10, 12.5f}}, 2), kSecondary);
+    } else if (name == "next.png") {
+        c.Fill(Polyline({{6, 3.5f}, {10.5f, 8}, {6, 12.5f}}, 2), kSecondary);
+    } else if (name == "up.png") {
+        c.Fill(Union({Polyline({{3.5f, 8}, {8, 3.5f}, {12.5f, 8}}, 2), Segment(8, 4, 8, 13, 2)}), kSecondary);
+    } else if (name == "newfolder.png") {
+        c.Fill(Union({RoundRect(1.5f, 3, 5, 2.5f, 1), RoundRect(1.5f, 4.5f, 11, 8.5f, 1.2f)}), kSecondary);
+        c.Fill(Union({Segment(12, 8.5f, 12, 15, 1.6f), Segment(8.75f, 11.75f, 15.25f, 11.75f, 1.6f)}), kAccent);
+    } else if (name == "fav.png") {
+        c.Fill(Polygon({{8, 1.5f}, {9.9f, 5.9f}, {14.6f, 6.2f}, {11, 9.3f}, {12.1f, 14}, {8, 11.5f}, {3.9f, 14},
+                        {5, 9.3f}, {1.4f, 6.2f}, {6.1f, 5.9f}}),
+               kSecondary);
     } else if (name == "add.png") {
         c.Fill(Union({Segment(3.5f, 8, 12.5f, 8, 2), Segment(8, 3.5f, 8, 12.5f, 2)}), kSecondary);
     } else if (name == "sub.png") {
@@ -471,9 +484,9 @@ void DrawToolIcons(Canvas& c)
 
 void DrawTypeBadges(Canvas& c)
 {
-    // File types 1..8 of the image core: GIF, JPEG, PNG, icon, TIFF, TGA, PCX, raw.
-    const char* names[8] = {"GIF", "JPG", "PNG", "ICO", "TIF", "TGA", "PCX", "RAW"};
-    const Colour colours[8] = {Hex(0x6a8f4e), Hex(0x3f7fbf), Hex(0x8a5fbf), Hex(0x7a7a7a),
+    // File types 1..8 of the image core: JPEG, BMP, GIF, PNG, TIFF, TGA, PCX, raw.
+    const char* names[8] = {"JPG", "BMP", "GIF", "PNG", "TIF", "TGA", "PCX", "RAW"};
+    const Colour colours[8] = {Hex(0x3f7fbf), Hex(0x7a7a7a), Hex(0x6a8f4e), Hex(0x8a5fbf),
                                Hex(0xbf7f3f), Hex(0x5f9f9f), Hex(0x9f5f6f), Hex(0xbf4f4f)};
     for (int i = 0; i < 8; ++i) {
         const float ox = float(i) * 20;
@@ -1154,6 +1167,13 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     } else if (n == "exif.png") {
         c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 3), Hex(0x000000, 0.6f));
         c.Fill(PixelText("EXIF", (W - PixelTextWidth("EXIF", 1)) / 2, 3.5f, 1), kText);
+    } else if (n == "camera.png") {
+        // A faint camera body with its lens and viewfinder hump.
+        const Colour faint = Hex(0xffffff, 0.08f);
+        c.Fill(Union({RoundRect(14, 34, 132, 78, 12), RoundRect(56, 20, 48, 20, 5), RoundRect(22, 26, 22, 10, 3)}),
+               faint);
+        c.Fill(Outline(Circle(80, 72, 27), 5), Hex(0xffffff, 0.1f));
+        c.Fill(Circle(80, 72, 14), Hex(0xffffff, 0.06f));
     } else if (n == "foldertree.png") {
         // Cells 0-3 spare folders, 4 folder, 5 folder holding pictures (its
         // count is drawn over it), 6 collapsed and 7 expanded marks.

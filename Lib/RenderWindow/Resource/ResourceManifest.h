@@ -69,6 +69,14 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // The photo library's folder trees: cells 4 folder, 5 folder holding
     // pictures, 6 collapsed and 7 expanded marks.
     {"foldertree.png", ResourceFolder::Skin, 16, 8, 16},
+    // The album's photo grid: the watermark in its lower right corner.
+    {"camera.png", ResourceFolder::Skin, 160, 1, 120},
+    // The album's folder page: back, forward, up, new folder, favourites.
+    {"prev.png", ResourceFolder::Skin, 16, 1, 16},
+    {"next.png", ResourceFolder::Skin, 16, 1, 16},
+    {"up.png", ResourceFolder::Skin, 16, 1, 16},
+    {"newfolder.png", ResourceFolder::Skin, 16, 1, 16},
+    {"fav.png", ResourceFolder::Skin, 16, 1, 16},
     // The application shell: main tab frame, help button, menu icon strip.
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
@@ -253,6 +261,11 @@ inline constexpr const char* kResourceKeys[] = {
     "menuViewList", "menuViewThumb", "menuViewThumbBig", "menuSortName", "menuSortDate", "menuSortModify", "menuExit",
     "menuProgram", "Firsttimesearching", "menuHelp", "menuDefaultLanguage", "menuDarkSkin",
     "menuBrightSkin", "menuPlugins", "menuSettings", "menuAbout",
+    // The album's photo grid.
+    "exifFlash", "ShotTime", "LastModify",
+    // The album's folder page and favourites dialog.
+    "newfolder", "favtip", "AddFav", "ManagementFav", "AddFav2", "AddFavTip", "New folder", "New Folder Tip",
+    "favRename", "favDelete", "favClose",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -271,6 +284,11 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_MESSAGE", 5103, "wxButton"},
     {"IDD_DLG_MESSAGE", 5104, "wxButton"},
     // The text prompt.
+    {"IDD_DLG_FAV", 1004, "wxListBox"},
+    {"IDD_DLG_FAV", 1006, "wxButton"},
+    {"IDD_DLG_FAV", 1007, "wxButton"},
+    {"IDD_DLG_FAV", 5100, "wxButton"},
+    {"IDD_DLG_FAV", 5101, "wxButton"},
     {"IDD_DLG_STR", 1002, "wxStaticText"},
     {"IDD_DLG_STR", 1003, "wxTextCtrl"},
     {"IDD_DLG_STR", 5100, "wxButton"},
@@ -425,6 +443,8 @@ struct RESOURCE_FORMAT_KEY {
 inline constexpr RESOURCE_FORMAT_KEY kResourceFormatKeys[] = {
     {"dlgUpdateRange", "ii"},
     {"sliderInputTip", "ff"},
+    {"ShotTime", "iii"},
+    {"LastModify", "iiiii"},
 };
 
 inline const RESOURCE_IMAGE* FindResourceImage(const char* name)

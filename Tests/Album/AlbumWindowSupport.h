@@ -1,0 +1,57 @@
+#pragma once
+// The real main window for the album's widgets: a frame on the X server
+// whose render window is ready at once, with the thumbnail loaders running.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/evtloop.h>
+
+#include "RenderFrame.h"
+#include "RenderWindow.h"
+#include "ScreenTestSupport.h"
+
+class ReadyWindow : public CRenderWindow {
+public:
+    void OnInitDialog() override
+    {
+        SetReady(true);
+        CRenderWindow::OnInitDialog();
+    }
+};
+
+// Opens the frame and hands the GUI thread's loop to the test; the frame
+// closes with the object.
+class AlbumFrame {
+public:
+    AlbumFrame() : m_active(&m_loop)
+    {
+        frame = new CRenderFrame(std::make_unique<ReadyWindow>(), nullptr, "Dorvex");
+        created = frame->Create();
+        window = frame->GetRenderWindow();
+    }
+    ~AlbumFrame()
+    {
+        frame->Close(true);
+        EXPECT_TRUE(PumpUntil([] { return g_pMainWindow == nullptr && wxTopLevelWindows.empty(); }))
+            << "the window did not close";
+    }
+    // Shows the frame once its sprites are in place.
+    void Show()
+    {
+        frame->Show();
+        frame->OnInitDialog();
+        wxActivateEvent activate(wxEVT_ACTIVATE, true, frame->GetId());
+        frame->GetEventHandler()->ProcessEvent(activate);
+    }
+    AlbumFrame(const AlbumFrame&) = delete;
+    AlbumFrame& operator=(const AlbumFrame&) = delete;
+
+    CRenderFrame* frame = nullptr;
+    CRenderWindow* window = nullptr;
+    bool created = false;
+
+private:
+    wxGUIEventLoop m_loop;
+    wxEventLoopActivator m_active;
+};
