@@ -260,7 +260,7 @@ inline constexpr const char* kResourceKeys[] = {
     "albumsysmenu", "menuPasteEdit", "menuLoadProj", "menuFolderMode", "menuSearchMode", "menuSetSearchScope",
     "menuViewList", "menuViewThumb", "menuViewThumbBig", "menuSortName", "menuSortDate", "menuSortModify", "menuExit",
     "menuProgram", "Firsttimesearching", "menuHelp", "menuDefaultLanguage", "menuDarkSkin",
-    "menuBrightSkin", "menuPlugins", "menuSettings", "menuAbout",
+    "menuBrightSkin", "menuPlugins", "menuSettings", "menuAbout", "AlbumEdit", "menuNewFolder",
     // The album's photo grid.
     "exifFlash", "ShotTime", "LastModify",
     // The album's folder page and favourites dialog.

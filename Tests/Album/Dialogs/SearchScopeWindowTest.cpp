@@ -10,7 +10,7 @@
 
 #include <wx/image.h>
 
-#include "FrameTestSupport.h"
+#include "AlbumWindowSupport.h"
 #include "ModalTestSupport.h"
 #include "SMessageDlg.h"
 #include "SearchScopeDlg.h"
@@ -74,12 +74,15 @@ bool SaveDialog(CSprite& dialog, const char* file)
         }
     return out.SaveFile(file, wxBITMAP_TYPE_PNG);
 }
-
-using SearchScopeWindowTest = FrameTest;
 } // namespace
 
-TEST_F(SearchScopeWindowTest, StoredFoldersClicksAndOk)
+TEST(SearchScopeWindow, StoredFoldersClicksAndOk)
 {
+    AlbumFrame album;
+    ASSERT_TRUE(album.created);
+    album.Show();
+    ASSERT_TRUE(PumpUntil([&] { return album.window->GetCanvasSize().x > 400; })) << "the window never took its size";
+
     TempFolder dir;
     const fs::path home = dir.Dir() / "home";
     const fs::path volumes = dir.Dir() / "volumes";
