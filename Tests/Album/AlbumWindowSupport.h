@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <wx/evtloop.h>
+#include <wx/image.h>
 
 #include "RenderFrame.h"
 #include "RenderWindow.h"
@@ -55,3 +56,17 @@ private:
     wxGUIEventLoop m_loop;
     wxEventLoopActivator m_active;
 };
+
+// Saves a sprite with everything on it, as the window composes it, as PNG.
+inline bool SaveComposed(CSprite& sprite, const char* file)
+{
+    CQuorinImage8 canvas;
+    if (!canvas.Create(unsigned(sprite.m_rect.width), unsigned(sprite.m_rect.height)))
+        return false;
+    sprite.OnRender(1);
+    sprite.MergeBlock(&canvas, 0, 0, sprite.m_rect.width, sprite.m_rect.height, false, sprite.m_rect);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    return canvas.ConvertToImage(image, false) && image.SaveFile(file, wxBITMAP_TYPE_PNG);
+}

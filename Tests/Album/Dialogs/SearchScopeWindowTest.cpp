@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/image.h>
 
 #include "AlbumWindowSupport.h"
 #include "ModalTestSupport.h"
@@ -57,23 +56,6 @@ void Click(CSearchScopeDlg& dialog, CFolderNode* node)
     dialog.ProcessMessage(mes);
 }
 
-bool SaveDialog(CSprite& dialog, const char* file)
-{
-    CQuorinImage8 image;
-    if (!image.Create(unsigned(dialog.m_rect.width), unsigned(dialog.m_rect.height)))
-        return false;
-    dialog.OnRender(1);
-    dialog.MergeBlock(&image, 0, 0, dialog.m_rect.width, dialog.m_rect.height, false, dialog.m_rect);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage out(dialog.m_rect.width, dialog.m_rect.height);
-    for (unsigned y = 0; y < image.m_nHeight; ++y)
-        for (unsigned x = 0; x < image.m_nWidth; ++x) {
-            const CPixel8 p = image.GetRow(y)[x];
-            out.SetRGB(int(x), int(y), p.r, p.g, p.b);
-        }
-    return out.SaveFile(file, wxBITMAP_TYPE_PNG);
-}
 } // namespace
 
 TEST(SearchScopeWindow, StoredFoldersClicksAndOk)
@@ -109,7 +91,7 @@ TEST(SearchScopeWindow, StoredFoldersClicksAndOk)
             d.OnFolderExpand(node);
         }
         expanded = Rows(tree);
-        EXPECT_TRUE(SaveDialog(d, "SearchScopeWindowTest.png"));
+        EXPECT_TRUE(SaveComposed(d, "SearchScopeWindowTest.png"));
         // A folder inside a checked one stays checked; Music gets checked.
         Click(d, NodeOf(tree, "2024"));
         Click(d, NodeOf(tree, "Music"));

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <wx/image.h>
 
+#include "AlbumWindowSupport.h"
 #include "GuiTestEnvironment.h"
 #include "PhotoCache.h"
 #include "PhotoRecordFixture.h"
@@ -57,25 +57,6 @@ bool NameMunich(wchar_t* buffer, int length, const wchar_t*, const wchar_t*, wxP
 {
     wcsncpy(buffer, L"Munich", size_t(length));
     return true;
-}
-
-// The sprite with everything on it, as the window composes it.
-bool SaveComposed(CSprite& sprite, const char* file)
-{
-    CQuorinImage8 canvas;
-    if (!canvas.Create(unsigned(sprite.m_rect.width), unsigned(sprite.m_rect.height)))
-        return false;
-    sprite.OnRender(1);
-    sprite.MergeBlock(&canvas, 0, 0, sprite.m_rect.width, sprite.m_rect.height, false, sprite.m_rect);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage image(int(canvas.m_nWidth), int(canvas.m_nHeight));
-    for (unsigned y = 0; y < canvas.m_nHeight; ++y)
-        for (unsigned x = 0; x < canvas.m_nWidth; ++x) {
-            const CPixel8 p = canvas.GetRow(y)[x];
-            image.SetRGB(int(x), int(y), p.r, p.g, p.b);
-        }
-    return image.SaveFile(file, wxBITMAP_TYPE_PNG);
 }
 
 // The names of the tree's rows, as "a|b|c".
