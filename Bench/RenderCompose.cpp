@@ -53,6 +53,7 @@ public:
     void ClearMenuBar() override {}
     void HideMenuBar() override {}
     void ShowMenuBar() override {}
+    bool DragFiles(const wxArrayString&) override { return false; }
 };
 
 // A sprite whose canvas is filled once with colours and varying alpha.

@@ -395,6 +395,19 @@ bool DrawIcon(Canvas& c, const std::string& name)
         c.Fill(Union({Polyline({{3, 6}, {6, 6}, {6, 3}}, s), Polyline({{10, 3}, {10, 6}, {13, 6}}, s),
                       Polyline({{13, 10}, {10, 10}, {10, 13}}, s), Polyline({{6, 13}, {6, 10}, {3, 10}}, s)}),
                kText);
+    } else if (name == "prev.png") {
+        c.Fill(Polyline({{10, 3.5f}, {5.5f, 8}, {10, 12.5f}}, 2), kSecondary);
+    } else if (name == "next.png") {
+        c.Fill(Polyline({{6, 3.5f}, {10.5f, 8}, {6, 12.5f}}, 2), kSecondary);
+    } else if (name == "up.png") {
+        c.Fill(Union({Polyline({{3.5f, 8}, {8, 3.5f}, {12.5f, 8}}, 2), Segment(8, 4, 8, 13, 2)}), kSecondary);
+    } else if (name == "newfolder.png") {
+        c.Fill(Union({RoundRect(1.5f, 3, 5, 2.5f, 1), RoundRect(1.5f, 4.5f, 11, 8.5f, 1.2f)}), kSecondary);
+        c.Fill(Union({Segment(12, 8.5f, 12, 15, 1.6f), Segment(8.75f, 11.75f, 15.25f, 11.75f, 1.6f)}), kAccent);
+    } else if (name == "fav.png") {
+        c.Fill(Polygon({{8, 1.5f}, {9.9f, 5.9f}, {14.6f, 6.2f}, {11, 9.3f}, {12.1f, 14}, {8, 11.5f}, {3.9f, 14},
+                        {5, 9.3f}, {1.4f, 6.2f}, {6.1f, 5.9f}}),
+               kSecondary);
     } else if (name == "add.png") {
         c.Fill(Union({Segment(3.5f, 8, 12.5f, 8, 2), Segment(8, 3.5f, 8, 12.5f, 2)}), kSecondary);
     } else if (name == "sub.png") {
@@ -505,9 +518,9 @@ void DrawToolIcons(Canvas& c)
 
 void DrawTypeBadges(Canvas& c)
 {
-    // File types 1..8 of the image core: GIF, JPEG, PNG, icon, TIFF, TGA, PCX, raw.
-    const char* names[8] = {"GIF", "JPG", "PNG", "ICO", "TIF", "TGA", "PCX", "RAW"};
-    const Colour colours[8] = {Hex(0x6a8f4e), Hex(0x3f7fbf), Hex(0x8a5fbf), Hex(0x7a7a7a),
+    // File types 1..8 of the image core: JPEG, BMP, GIF, PNG, TIFF, TGA, PCX, raw.
+    const char* names[8] = {"JPG", "BMP", "GIF", "PNG", "TIF", "TGA", "PCX", "RAW"};
+    const Colour colours[8] = {Hex(0x3f7fbf), Hex(0x7a7a7a), Hex(0x6a8f4e), Hex(0x8a5fbf),
                                Hex(0xbf7f3f), Hex(0x5f9f9f), Hex(0x9f5f6f), Hex(0xbf4f4f)};
     for (int i = 0; i < 8; ++i) {
         const float ox = float(i) * 20;
@@ -1109,6 +1122,86 @@ bool DrawBatchPrint(const RESOURCE_IMAGE& img, Canvas& c)
             c.Fill(RoundRect(4, 3, 8, 10, 0.5f), kAccent, ox);
             break;
         }
+// The album page's tool bar: 0 menu, 1 view, 2 edit, 3 batch, 4 batch
+// print, 5 large thumbnails, 6 thumbnails, 7 list, 8 sort by name, 9 by
+// date, 10 by modification, 11 several shots, 12 folder, 13 tag (spares, so
+// that the appended extraction picture is cell 14).
+void DrawAlbumTools(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const auto at = [&](int cell) { return float(cell * img.cellWidth); };
+    c.Fill(Union({Segment(7, 10, 25, 10, 2.5f), Segment(7, 16, 25, 16, 2.5f), Segment(7, 22, 25, 22, 2.5f)}), kText,
+           at(0));
+    c.Fill(Outline(Circle(14, 14, 7), 2), kText, at(1));
+    c.Fill(Segment(19, 19, 26, 26, 3), kText, at(1));
+    c.Fill(Segment(9, 23, 23, 9, 4), kText, at(2));
+    c.Fill(Polygon({{5.5f, 26.5f}, {7, 20.5f}, {11.5f, 25}}), kAccent, at(2));
+    for (int k = 0; k < 3; ++k)
+        c.Fill(RoundRect(5 + 3.0f * float(k), 5 + 3.0f * float(k), 16, 12, 1.5f), k == 2 ? kAccent : kSecondary, at(3));
+    c.Fill(RoundRect(6, 13, 20, 10, 2), kSecondary, at(4));
+    c.Fill(RoundRect(10, 6, 12, 8, 1), kText, at(4));
+    c.Fill(RoundRect(10, 19, 12, 8, 1), kText, at(4));
+    c.Fill(RoundRect(5, 5, 22, 22, 2), kSecondary, at(5));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            c.Fill(RoundRect(5 + 12.0f * float(x), 5 + 12.0f * float(y), 10, 10, 1.5f), kSecondary, at(6));
+    for (int y = 0; y < 3; ++y)
+        c.Fill(RoundRect(5, 6 + 8.0f * float(y), 22, 5, 1), kSecondary, at(7));
+    c.Fill(PixelText("AZ", 7, 10, 2), kText, at(8));
+    c.Fill(Outline(RoundRect(6.5f, 8.5f, 19, 17, 2), 1.4f), kText, at(9));
+    c.Fill(RoundRect(6.5f, 8.5f, 19, 5, 1), kAccent, at(9));
+    c.Fill(Outline(Circle(16, 16, 9), 1.6f), kText, at(10));
+    c.Fill(Polyline({{16, 10}, {16, 16}, {21, 19}}, 1.6f), kText, at(10));
+    c.Fill(RoundRect(4, 10, 16, 12, 1.5f), kSecondary, at(11));
+    c.Fill(RoundRect(12, 6, 16, 12, 1.5f), kAccent, at(11));
+    c.Fill(Union({RoundRect(4, 7, 10, 5, 1.5f), RoundRect(4, 10, 24, 16, 2)}), kSecondary, at(12));
+    c.Fill(Polygon({{5, 8}, {17, 8}, {26, 16}, {17, 24}, {5, 24}}), kSecondary, at(13));
+    c.Fill(Circle(10, 16, 2.5f), kPanel, at(13));
+}
+
+// The photo library's search page: node icons and its tool bar.
+bool DrawPhotoLibrary(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const std::string n = img.name;
+    if (n == "searchnode.png") {
+        // 0 date, 1 catalogs, 2 tag root, 3 tag, 4 collapsed and 5 expanded
+        // marks, 6 a spare catalog, 7 photos without EXIF, 8 place.
+        const auto at = [&](int cell) { return float(cell * img.cellWidth); };
+        c.Fill(Outline(RoundRect(2.5f, 3.5f, 11, 10, 1.5f), 1.2f), kSecondary, at(0));
+        c.Fill(RoundRect(2.5f, 3.5f, 11, 3, 1), kAccent, at(0));
+        c.Fill(Union({RoundRect(1, 2.5f, 6, 3, 1), RoundRect(1, 4, 14, 10, 1.5f)}), kAccent, at(1));
+        c.Fill(Polygon({{2, 3}, {9, 3}, {14, 8}, {9, 13}, {2, 13}}), kSecondary, at(2));
+        c.Fill(Circle(5, 8, 1.5f), kPanel, at(2));
+        c.Fill(Polygon({{3, 4}, {9, 4}, {13, 8}, {9, 12}, {3, 12}}), kAccent, at(3));
+        c.Fill(Circle(5.5f, 8, 1.3f), kPanel, at(3));
+        c.Fill(Polygon({{6, 4}, {11, 8}, {6, 12}}), kSecondary, at(4));
+        c.Fill(Polygon({{4, 6}, {12, 6}, {8, 11}}), kSecondary, at(5));
+        c.Fill(Union({RoundRect(1, 2.5f, 6, 3, 1), RoundRect(1, 4, 14, 10, 1.5f)}), kDim, at(6));
+        c.Fill(Outline(RoundRect(2.5f, 2.5f, 11, 11, 1), 1.2f), kDim, at(7));
+        c.Fill(Segment(3, 13, 13, 3, 1.2f), kWarn, at(7));
+        c.Fill(Union({Circle(8, 6.5f, 4.5f), Polygon({{4.2f, 8.5f}, {11.8f, 8.5f}, {8, 15}})}), kWarn, at(8));
+        c.Fill(Circle(8, 6.5f, 1.8f), kPanel, at(8));
+    } else if (n == "searchpagetool.png") {
+        // New catalog, catalog settings, remove catalog, name a place,
+        // refresh.
+        const auto at = [&](int cell) { return float(cell * img.cellWidth); };
+        c.Fill(Union({RoundRect(3, 5, 8, 4, 1), RoundRect(3, 7, 18, 13, 2)}), kSecondary, at(0));
+        c.Fill(Union({Segment(12, 13.5f, 18, 13.5f, 2), Segment(15, 10.5f, 15, 16.5f, 2)}), kPanel, at(0));
+        c.Fill(Union({RoundRect(3, 5, 8, 4, 1), RoundRect(3, 7, 18, 13, 2)}), kSecondary, at(1));
+        c.Fill(Union({Segment(9, 11, 18, 11, 1.6f), Segment(9, 15, 18, 15, 1.6f)}), kPanel, at(1));
+        c.Fill(Union({RoundRect(3, 5, 8, 4, 1), RoundRect(3, 7, 18, 13, 2)}), kSecondary, at(2));
+        c.Fill(Segment(11, 13.5f, 19, 13.5f, 2), kError, at(2));
+        c.Fill(Union({Circle(12, 9, 6), Polygon({{7, 11.5f}, {17, 11.5f}, {12, 21}})}), kWarn, at(3));
+        c.Fill(Circle(12, 9, 2.3f), kPanel, at(3));
+        c.Fill(Arc(12, 12, 7, 30, 320, 2), kText, at(4));
+        c.Fill(Polygon({{17, 4}, {20, 10}, {13.5f, 9.5f}}), kText, at(4));
+    } else if (n == "albumtools.png") {
+        DrawAlbumTools(img, c);
+    } else if (n == "message.png") {
+        // The extraction item: a figure cut out of its frame.
+        c.Fill(Outline(RoundRect(3.5f, 5.5f, 25, 21, 2), 1.4f), kDim);
+        c.Fill(Union({Circle(16, 12, 4), RoundRect(9, 17, 14, 9, 4)}), kAccent);
+    } else {
+        return false;
     }
     return true;
 }
@@ -1130,7 +1223,7 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
-        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) ||
+        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) || DrawPhotoLibrary(img, c) ||
         DrawAdjustDialogs(img, c) || DrawBatchPrint(img, c)) {
         return true;
     } else if (n == "frame.png") {
@@ -1221,6 +1314,13 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     } else if (n == "exif.png") {
         c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 3), Hex(0x000000, 0.6f));
         c.Fill(PixelText("EXIF", (W - PixelTextWidth("EXIF", 1)) / 2, 3.5f, 1), kText);
+    } else if (n == "camera.png") {
+        // A faint camera body with its lens and viewfinder hump.
+        const Colour faint = Hex(0xffffff, 0.08f);
+        c.Fill(Union({RoundRect(14, 34, 132, 78, 12), RoundRect(56, 20, 48, 20, 5), RoundRect(22, 26, 22, 10, 3)}),
+               faint);
+        c.Fill(Outline(Circle(80, 72, 27), 5), Hex(0xffffff, 0.1f));
+        c.Fill(Circle(80, 72, 14), Hex(0xffffff, 0.06f));
     } else if (n == "foldertree.png") {
         // Cells 0-3 spare folders, 4 folder, 5 folder holding pictures (its
         // count is drawn over it), 6 collapsed and 7 expanded marks.

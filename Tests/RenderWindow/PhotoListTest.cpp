@@ -156,6 +156,11 @@ TEST_F(PhotoListTest, FoldersComeFirstInEveryOrder)
         // Every order lays the items out with snap.
         EXPECT_EQ(photos.GetItem(3)->m_ptCurrent, wxPoint(330, 0));
     }
+    // A list of one item is laid out too (a search that finds one photo).
+    photos.ResetList();
+    ASSERT_NE(photos.AddPhotoItem(1, L"/p/only.jpg"), nullptr);
+    photos.Sort();
+    EXPECT_EQ(photos.GetItem(0)->m_ptCurrent, wxPoint(0, 0));
 }
 
 TEST_F(PhotoListTest, FileTimesComeFromTheFileOrTheClock)

@@ -71,6 +71,7 @@ public:
     void ClearMenuBar() override { menuTitles.clear(); }
     void HideMenuBar() override { ++menuBarHides; }
     void ShowMenuBar() override { --menuBarHides; }
+    bool DragFiles(const wxArrayString& paths) override { return !paths.empty(); }
 
     // Hands the events queued so far to the window, as the GUI thread does;
     // events queued meanwhile wait for the next call.

@@ -6,4 +6,8 @@
 struct RATIONAL {
     int32_t numerator = 0;
     int32_t denominator = 0;
+
+    // A fraction within 1% of 1/e for a whole e becomes exactly 1/e, signs
+    // kept (10/30 becomes 1/3, 33/100 stays); others are left alone.
+    void Optimize();
 };

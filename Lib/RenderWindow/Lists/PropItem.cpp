@@ -8,7 +8,7 @@
 
 #include "CheckRational.h"
 #include "QuorinMemory.h"
-#include "Rational.h"
+#include "RationalText.h"
 
 namespace {
 constexpr size_t kEnumTextLimit = CPropItem::kEnumTextSize - 1;

@@ -249,8 +249,6 @@ void CSPhotoList::Sort()
 {
     {
         wxMutexLocker lock(m_mutex);
-        if (m_items.size() < 2)
-            return;
         bool (*less)(const CPhotoItem*, const CPhotoItem*) = nullptr;
         switch (m_nSortKey) {
         case kSortByName:
@@ -265,7 +263,9 @@ void CSPhotoList::Sort()
         default:
             break;
         }
-        if (less) {
+        // A list of one item is still laid out and drawn (it used to stay
+        // unplaced, so a search finding one photo showed nothing).
+        if (less && m_items.size() >= 2) {
             // The records are written by the loaders.
             CHelpLoaderLocks locks;
             std::stable_sort(m_items.begin(), m_items.end(), [less](const CListItem* a, const CListItem* b) {

@@ -3,7 +3,7 @@
 
 #include "EditSprite.h"
 #include "PropItem.h"
-#include "Rational.h"
+#include "RationalText.h"
 #include "SMenu.h"
 #include "STree.h"
 #include "SystemTime.h"

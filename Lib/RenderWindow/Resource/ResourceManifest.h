@@ -69,6 +69,14 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // The photo library's folder trees: cells 4 folder, 5 folder holding
     // pictures, 6 collapsed and 7 expanded marks.
     {"foldertree.png", ResourceFolder::Skin, 16, 8, 16},
+    // The album's photo grid: the watermark in its lower right corner.
+    {"camera.png", ResourceFolder::Skin, 160, 1, 120},
+    // The album's folder page: back, forward, up, new folder, favourites.
+    {"prev.png", ResourceFolder::Skin, 16, 1, 16},
+    {"next.png", ResourceFolder::Skin, 16, 1, 16},
+    {"up.png", ResourceFolder::Skin, 16, 1, 16},
+    {"newfolder.png", ResourceFolder::Skin, 16, 1, 16},
+    {"fav.png", ResourceFolder::Skin, 16, 1, 16},
     // The application shell: main tab frame, help button, menu icon strip.
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
@@ -143,6 +151,15 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // save size, preset row, custom row, delete size, next, previous, full
     // sheet.
     {"batchprint.png", ResourceFolder::Skin, 16, 11, 16},
+    // The album's search page: node icons (0 date, 1 catalogs, 2 tag root,
+    // 3 tag, 4 collapsed, 5 expanded, 7 without EXIF, 8 place) and tool
+    // bar (new, set up and remove catalog, name a place, refresh).
+    {"searchnode.png", ResourceFolder::Skin, 16, 9, 16},
+    {"searchpagetool.png", ResourceFolder::Skin, 24, 5, 24},
+    // The album page's tool bar (see the generator for the cells), followed
+    // there by the extraction item's picture as cell 14.
+    {"albumtools.png", ResourceFolder::Skin, 32, 14, 32},
+    {"message.png", ResourceFolder::Skin, 32, 1, 32},
     // The colour enhancement's mark on the chosen view.
     {"bigcheck.png", ResourceFolder::Skin, 64, 1, 64},
 };
@@ -268,6 +285,24 @@ inline constexpr const char* kResourceKeys[] = {
     "ISResizetopixel",
     // The single print dialog.
     "dlgPrint", "spWidth", "spHeight", "spAlign", "Left", "Center", "Right", "Top", "Bottom",
+    // The album's search page and its catalog tree.
+    "timenode", "gpsnode", "tagnode", "searchnode", "noexif", "JPGFile", "RAWFile", "OtherType", "Jan", "Feb", "Mar",
+    "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", "Createnewcatalog", "Setupcatalog",
+    "Removecatalog", "RenameGPS", "RenameGPSTip", "Refresh", "DeletecatalogWarning", "AddTagFailed", "Cannotaddtag",
+    // The search scope dialog.
+    "dlgSearchScope", "searchScopeTip", "pathnotfind", "nopathset", "restartneed",
+    // The album page and the program menu.
+    "FolderTab", "SearchTab", "menu", "AlbumView", "albumDorvex", "albumDorvexTip", "devit", "Batchshort", "BatchTool",
+    "Multishort", "Multishot", "BatchPrintshort", "Batchprint", "Sort", "ListSizeChange", "albumphotomenu",
+    "albumsysmenu", "menuPasteEdit", "menuLoadProj", "menuFolderMode", "menuSearchMode", "menuSetSearchScope",
+    "menuViewList", "menuViewThumb", "menuViewThumbBig", "menuSortName", "menuSortDate", "menuSortModify", "menuExit",
+    "menuProgram", "Firsttimesearching", "menuHelp", "menuDefaultLanguage", "menuDarkSkin",
+    "menuBrightSkin", "menuPlugins", "menuSettings", "menuAbout", "AlbumEdit", "menuNewFolder",
+    // The album's photo grid.
+    "exifFlash", "ShotTime", "LastModify",
+    // The album's folder page and favourites dialog.
+    "newfolder", "favtip", "AddFav", "ManagementFav", "AddFav2", "AddFavTip", "New folder", "New Folder Tip",
+    "favRename", "favDelete", "favClose",
     // The adjustment dialogs.
     "dlgBricon", "hisBricon", "bcBrightness", "bcContrast", "dlgEnhanceDynamic", "hisEnhanceDynamic", "edCurve",
     "edBlending", "edSingleHdr", "edShadow", "edHighlight", "edRadius", "edContrast", "dlgVividColor", "dlgAmount",
@@ -295,6 +330,11 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_MESSAGE", 5103, "wxButton"},
     {"IDD_DLG_MESSAGE", 5104, "wxButton"},
     // The text prompt.
+    {"IDD_DLG_FAV", 1004, "wxListBox"},
+    {"IDD_DLG_FAV", 1006, "wxButton"},
+    {"IDD_DLG_FAV", 1007, "wxButton"},
+    {"IDD_DLG_FAV", 5100, "wxButton"},
+    {"IDD_DLG_FAV", 5101, "wxButton"},
     {"IDD_DLG_STR", 1002, "wxStaticText"},
     {"IDD_DLG_STR", 1003, "wxTextCtrl"},
     {"IDD_DLG_STR", 5100, "wxButton"},
@@ -338,6 +378,10 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_NEWLAYER", 5101, "wxButton"},
     // The picture demonstration.
     {"IDD_DLG_DEMO", 5100, "wxButton"},
+    // The search scope dialog: the text whose place puts the folder tree.
+    {"IDD_DLG_DBFOLDER", 1002, "wxStaticText"},
+    {"IDD_DLG_DBFOLDER", 5100, "wxButton"},
+    {"IDD_DLG_DBFOLDER", 5101, "wxButton"},
     // The aspect-ratio lock dialog.
     {"IDD_DLG_LOCK", 1001, "wxTextCtrl"},
     {"IDD_DLG_LOCK", 1002, "wxTextCtrl"},
@@ -597,6 +641,8 @@ inline constexpr RESOURCE_FORMAT_KEY kResourceFormatKeys[] = {
     {"ISResizetoheight", "i"},
     {"ISResizetolong", "i"},
     {"ISResizetopixel", "l"},
+    {"ShotTime", "iii"},
+    {"LastModify", "iiiii"},
 };
 
 inline const RESOURCE_IMAGE* FindResourceImage(const char* name)

@@ -210,6 +210,11 @@ CTreeNode* CSTree::GetCurSelNode()
     return m_rows[size_t(selected)].node;
 }
 
+bool CSTree::OverScrollBar(wxPoint p) const
+{
+    return m_scrollBar.IsVisible(false) && p.x >= m_rect.width - CSScrollBar::kThickness;
+}
+
 int CSTree::GetItemUnderPoint(wxPoint p) const
 {
     const int y = p.y + m_nScrollOffset;

@@ -73,6 +73,8 @@ public:
     CTreeNode* GetCurSelNode();
     int GetCurSel() const { return m_nSelected; }
     int GetItemUnderPoint(wxPoint p) const;
+    // Whether the point lies on the shown scroll bar (drops there go to no row).
+    bool OverScrollBar(wxPoint p) const;
     int GetItemYPos(int row) const { return row * m_nRowHeight - m_nScrollOffset; }
     // Flips the row's node open or shut and tells the owner (message 2).
     void ExpandItem(int row);

@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/dnd.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -418,6 +419,18 @@ void CRenderFrame::ShowMenuBar()
     for (auto it = m_savedMenus.rbegin(); it != m_savedMenus.rend(); ++it)
         bar->Append(it->first, it->second);
     m_savedMenus.clear();
+}
+
+bool CRenderFrame::DragFiles(const wxArrayString& paths)
+{
+    if (paths.empty())
+        return false;
+    wxFileDataObject data;
+    for (const wxString& p : paths)
+        data.AddFile(p);
+    wxDropSource source(data, this);
+    source.DoDragDrop(wxDrag_CopyOnly);
+    return true;
 }
 
 void CRenderFrame::OnHelpMenuProcess(wxCommandEvent& event)

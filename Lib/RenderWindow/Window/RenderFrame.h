@@ -95,6 +95,7 @@ public:
     void ClearMenuBar() override;
     void HideMenuBar() override;
     void ShowMenuBar() override;
+    bool DragFiles(const wxArrayString& paths) override;
 
     // A command of the menu bar: the sprite menu it came from, when that is
     // still alive, clicks the item with the command's id; the platform's

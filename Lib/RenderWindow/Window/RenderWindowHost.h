@@ -1,4 +1,5 @@
 #pragma once
+#include <wx/arrstr.h>
 #include <wx/cursor.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -88,4 +89,8 @@ public:
     // back in their order.
     virtual void HideMenuBar() = 0;
     virtual void ShowMenuBar() = 0;
+
+    // Starts a copy-only drag of the files out of the window and returns
+    // when it ends; false when there was nothing to drag.
+    virtual bool DragFiles(const wxArrayString& paths) = 0;
 };

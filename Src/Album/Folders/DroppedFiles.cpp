@@ -1,5 +1,7 @@
 #include "DroppedFiles.h"
 
+#include <sys/stat.h>
+
 #include <wx/strconv.h>
 
 #include "FileTransfer.h"
@@ -20,9 +22,21 @@ int CDroppedFiles::MoveIntoFolder(const std::wstring& folder, const std::vector<
         const std::wstring name = slash == std::wstring::npos ? file : file.substr(slash + 1);
         const wxCharBuffer from = wxConvFileName->cWC2MB(file.c_str());
         const wxCharBuffer to = wxConvFileName->cWC2MB((target + name).c_str());
-        if (!name.empty() && from.data() && to.data() && target + name != file
+        // A folder named like a picture stays where it is.
+        struct stat st;
+        if (!from.data() || lstat(from.data(), &st) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        if (!name.empty() && to.data() && target + name != file
             && MoveNoReplace(from.data(), to.data()) == TransferResult::Ok)
             ++moved;
     }
     return moved;
+}
+
+int CDroppedFiles::MoveIntoFolder(const std::wstring& folder, const wxArrayString& files)
+{
+    std::vector<std::wstring> paths;
+    for (const wxString& f : files)
+        paths.push_back(f.ToStdWstring());
+    return MoveIntoFolder(folder, paths);
 }

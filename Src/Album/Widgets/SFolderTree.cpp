@@ -7,11 +7,6 @@
 #include "FolderNode.h"
 #include "QuorinApplication.h"
 
-bool CSFolderTree::OverScrollBar(wxPoint p) const
-{
-    return m_scrollBar.IsVisible(false) && p.x >= m_rect.width - CSScrollBar::kThickness;
-}
-
 void CSFolderTree::OnDragOver(wxPoint p)
 {
     if (OverScrollBar(p))
@@ -29,10 +24,7 @@ bool CSFolderTree::OnDropFile(wxPoint p, const wxArrayString& files)
     const auto* node = static_cast<const CFolderNode*>(GetRow(row).node);
     if (row < 0 || !node)
         return false;
-    std::vector<std::wstring> paths;
-    for (const wxString& f : files)
-        paths.push_back(f.ToStdWstring());
-    CDroppedFiles::MoveIntoFolder(node->GetPath(), paths);
+    CDroppedFiles::MoveIntoFolder(node->GetPath(), files);
     return true;
 }
 

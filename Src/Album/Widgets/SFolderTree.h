@@ -23,7 +23,4 @@ public:
     // The count's text as the row shows it: "" for none, the number below
     // 100, else "+".
     static std::wstring CountText(int count);
-
-private:
-    bool OverScrollBar(wxPoint p) const;
 };

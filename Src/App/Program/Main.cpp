@@ -1,6 +1,7 @@
-// The Dorvex executable: the application object of Src/App, with the pages
-// of the host-editor plug-in modes and the way from the edit pages to the
-// extraction pages, started by the GUI toolkit.
+// The Dorvex executable: the application object of Src/App, with the photo
+// library's album page, the pages of the host-editor plug-in modes and the
+// way from the edit pages to the extraction pages, started by the GUI
+// toolkit.
 #include <unistd.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include "AlbumLibrary.h"
 #include "BatchServices.h"
 #include "EditCommandRouter.h"
 #include "OrvaneApp.h"
@@ -21,6 +23,7 @@ public:
     CDorvexApp() : m_plugin(m_workspace), m_commands(m_workspace)
     {
         m_services.pPluginPages = &m_plugin;
+        m_services.pLibrary = &m_library;
         m_workspace.SetCommandTargets(&m_commands);
         m_workspace.SetBatch(&m_batch);
         m_commands.SetBatch(&m_batch);
@@ -30,6 +33,7 @@ private:
     CBatchServices m_batch;
     CPluginWorkspace m_plugin;
     CEditCommandRouter m_commands;
+    CAlbumLibrary m_library;
 };
 
 } // namespace

@@ -11,20 +11,6 @@
 
 namespace {
 constexpr int kNoExifValue = 65535;
-constexpr double kPositionScale = 10000.0;
-
-// A position in whole ten-thousandths of a degree, truncated toward zero.
-// A damaged record's value outside the 32-bit range is held at its end, not
-// converted with undefined result; a non-number counts as no position.
-int PositionValue(double degrees)
-{
-    const double v = std::trunc(degrees * kPositionScale);
-    if (std::isnan(v))
-        return 0;
-    constexpr double lo = double(std::numeric_limits<int32_t>::min());
-    constexpr double hi = double(std::numeric_limits<int32_t>::max());
-    return int(std::clamp(v, lo, hi));
-}
 
 // A seven-bit text field of the header, widened and always terminated.
 template <size_t N>
@@ -73,8 +59,8 @@ void RecordValues(const uint8_t* rec, int type, int (&value)[SEARCH_CONDITION::k
     value[kAttrAnalysisC] = int((analysis >> 5) & 1);
     value[kAttrAnalysisD] = int((analysis >> 6) & 1);
     value[kAttrAnalysisE] = int((analysis >> 7) & 1);
-    value[kAttrLatitude] = PositionValue(Get<double>(rec, kOffLatitude));
-    value[kAttrLongitude] = PositionValue(Get<double>(rec, kOffLongitude));
+    value[kAttrLatitude] = SearchPositionValue(Get<double>(rec, kOffLatitude));
+    value[kAttrLongitude] = SearchPositionValue(Get<double>(rec, kOffLongitude));
 }
 
 bool HasTag(const CPhotoCache::_TAG_* tags, int count, const wchar_t* tag)
@@ -90,6 +76,19 @@ const CSearchNode* TagParent(const CSearchNode* node)
     return parent && parent->m_bUserNode == 1 ? parent : nullptr;
 }
 } // namespace
+
+int SearchPositionValue(double degrees)
+{
+    constexpr double kPositionScale = 10000.0;
+    // Converting a damaged record's value outside the range would be
+    // undefined.
+    const double v = std::trunc(degrees * kPositionScale);
+    if (std::isnan(v))
+        return 0;
+    constexpr double lo = double(std::numeric_limits<int32_t>::min());
+    constexpr double hi = double(std::numeric_limits<int32_t>::max());
+    return int(std::clamp(v, lo, hi));
+}
 
 bool MeetCondition(const uint8_t* record, const wchar_t* name, int type, const SEARCH_CONDITION& condition)
 {

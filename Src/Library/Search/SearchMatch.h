@@ -15,3 +15,8 @@ bool MeetCondition(const uint8_t* record, const wchar_t* name, int type, const S
 // Whether a photo's blank-separated tags meet the tag condition of the node
 // and of every user-catalog ancestor it continues into.
 bool MeetTag(const wchar_t* photoTags, const CSearchNode* node);
+
+// A position in whole ten-thousandths of a degree, truncated toward zero, as
+// the place conditions test it. A value outside the 32-bit range is held at
+// its end; a non-number counts as no position (0).
+int SearchPositionValue(double degrees);

@@ -22,3 +22,4 @@ inline std::wstring TextOf(const COMP_ITEM& it)
     it.GetText(t);
     return t;
 }
+

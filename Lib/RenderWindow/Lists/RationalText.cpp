@@ -1,11 +1,9 @@
-#include "Rational.h"
+#include "RationalText.h"
 
 #include <climits>
 #include <cmath>
 
 namespace {
-// A fraction within this much of 1/e counts as 1/e.
-constexpr double kUnitFractionSlack = 0.01;
 // Typed numbers become fractions of this denominator before simplifying.
 constexpr int32_t kTypedDenominator = 10000;
 
@@ -17,21 +15,6 @@ wxString FractionText(RATIONAL r)
     return wxString::Format("%d/%d", r.numerator, r.denominator);
 }
 } // namespace
-
-void RATIONAL::Optimize()
-{
-    if (numerator == 0 || denominator == 0)
-        return;
-    const double n = std::fabs(double(numerator)), d = std::fabs(double(denominator));
-    if (n >= d)
-        return;
-    const double q = d / n;
-    const double e = std::round(q);
-    if (std::fabs(q - e) > kUnitFractionSlack)
-        return;
-    numerator = numerator < 0 ? -1 : 1;
-    denominator = int32_t(denominator < 0 ? -e : e);
-}
 
 wxString RationalText(RATIONAL value)
 {

@@ -1,0 +1,5 @@
+#include "TextAsker.h"
+
+#include "SStringDialog.h"
+
+TextAsker PromptTextAsker() { return &GetStringFromUser; }

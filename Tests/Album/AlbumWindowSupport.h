@@ -1,0 +1,72 @@
+#pragma once
+// The real main window for the album's widgets: a frame on the X server
+// whose render window is ready at once, with the thumbnail loaders running.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/evtloop.h>
+#include <wx/image.h>
+
+#include "RenderFrame.h"
+#include "RenderWindow.h"
+#include "ScreenTestSupport.h"
+
+class ReadyWindow : public CRenderWindow {
+public:
+    void OnInitDialog() override
+    {
+        SetReady(true);
+        CRenderWindow::OnInitDialog();
+    }
+};
+
+// Opens the frame and hands the GUI thread's loop to the test; the frame
+// closes with the object.
+class AlbumFrame {
+public:
+    AlbumFrame() : m_active(&m_loop)
+    {
+        frame = new CRenderFrame(std::make_unique<ReadyWindow>(), nullptr, "Dorvex");
+        created = frame->Create();
+        window = frame->GetRenderWindow();
+    }
+    ~AlbumFrame()
+    {
+        frame->Close(true);
+        EXPECT_TRUE(PumpUntil([] { return g_pMainWindow == nullptr && wxTopLevelWindows.empty(); }))
+            << "the window did not close";
+    }
+    // Shows the frame once its sprites are in place.
+    void Show()
+    {
+        frame->Show();
+        frame->OnInitDialog();
+        wxActivateEvent activate(wxEVT_ACTIVATE, true, frame->GetId());
+        frame->GetEventHandler()->ProcessEvent(activate);
+    }
+    AlbumFrame(const AlbumFrame&) = delete;
+    AlbumFrame& operator=(const AlbumFrame&) = delete;
+
+    CRenderFrame* frame = nullptr;
+    CRenderWindow* window = nullptr;
+    bool created = false;
+
+private:
+    wxGUIEventLoop m_loop;
+    wxEventLoopActivator m_active;
+};
+
+// Saves a sprite with everything on it, as the window composes it, as PNG.
+inline bool SaveComposed(CSprite& sprite, const char* file)
+{
+    CQuorinImage8 canvas;
+    if (!canvas.Create(unsigned(sprite.m_rect.width), unsigned(sprite.m_rect.height)))
+        return false;
+    sprite.OnRender(1);
+    sprite.MergeBlock(&canvas, 0, 0, sprite.m_rect.width, sprite.m_rect.height, false, sprite.m_rect);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    return canvas.ConvertToImage(image, false) && image.SaveFile(file, wxBITMAP_TYPE_PNG);
+}
