@@ -291,3 +291,30 @@ TEST_F(FolderPageWindow, NewFoldersTakePlainNamesOnly)
     ASSERT_EQ(page->GetCurrentNode()->m_childs.size(), 1u);
     EXPECT_GT(host.refreshes, 0);
 }
+
+TEST_F(FolderPageWindow, CollapsingAFolderAboveTheSelectionTakesTheSelection)
+{
+    ASSERT_TRUE(page->Init());
+    ASSERT_TRUE(Go(P("A/inner")));
+    EXPECT_EQ(page->GetCurPath(), P("A/inner/"));
+    // Row of A, as the tree shows it.
+    int rowA = -1;
+    for (int row = 0; row < page->m_tree.GetRowCount(); ++row)
+        if (static_cast<CFolderNode*>(page->m_tree.GetRow(row).node)->GetPath() == P("A/"))
+            rowA = row;
+    ASSERT_GE(rowA, 0);
+    CTreeNode* nodeA = page->m_tree.GetRow(rowA).node;
+    ASSERT_TRUE(nodeA->m_bExpanded);
+    const int rowsOpen = page->m_tree.GetRowCount();
+    // The tree flips the flag and reports the row; the page closes it.
+    nodeA->m_bExpanded = false;
+    page->PostMessage(SMES_TREE_EXPAND, unsigned(rowA), reinterpret_cast<long long>(nodeA));
+    Settle();
+    EXPECT_EQ(page->m_tree.GetRowCount(), rowsOpen - 1);
+    EXPECT_EQ(page->GetCurPath(), P("A/"));
+    EXPECT_EQ(page->GetHistory().GetEntries(), (std::vector<std::wstring>{P("A/inner/"), P("A/")}));
+    // A stale report (the row no longer holds that node) changes nothing.
+    page->PostMessage(SMES_TREE_EXPAND, unsigned(rowA + 1), reinterpret_cast<long long>(nodeA));
+    Settle();
+    EXPECT_EQ(page->GetCurPath(), P("A/"));
+}
