@@ -1122,6 +1122,10 @@ bool DrawBatchPrint(const RESOURCE_IMAGE& img, Canvas& c)
             c.Fill(RoundRect(4, 3, 8, 10, 0.5f), kAccent, ox);
             break;
         }
+    }
+    return true;
+}
+
 // The album page's tool bar: 0 menu, 1 view, 2 edit, 3 batch, 4 batch
 // print, 5 large thumbnails, 6 thumbnails, 7 list, 8 sort by name, 9 by
 // date, 10 by modification, 11 several shots, 12 folder, 13 tag (spares, so
