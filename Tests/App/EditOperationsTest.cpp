@@ -31,6 +31,7 @@ public:
         return copied.DuplicateFrom(picture);
     }
     bool GetBitmap(CQuorinImage8* picture) override { return held.GetBuffer() && picture->DuplicateFrom(&held); }
+    bool HasPicture() override { return held.GetBuffer() != nullptr; }
     CQuorinImage8 copied;
     CQuorinImage8 held;
     int copies = 0;

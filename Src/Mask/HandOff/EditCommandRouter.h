@@ -20,7 +20,6 @@ public:
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage* page, unsigned id) override;
     void RevealPlugins() override {}
-    void LayersPane(CSEditPage*, unsigned) override {}
     void ViewPanelCommand(CSEditPage*, unsigned) override {}
     void Extraction(CSEditPage* page, int type) override;
 

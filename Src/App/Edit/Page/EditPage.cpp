@@ -26,7 +26,9 @@ constexpr int kViewZ = 1;
 // The column gives room to panes of higher priority first.
 constexpr int kToolsPriority = 5;
 constexpr int kHistoryPriority = 4;
+constexpr int kLayersPriority = 3;
 constexpr int kHistoryHeight = 180;
+constexpr int kLayersHeight = 200;
 // The view panel's save command.
 constexpr int kSavePanelCommand = 11;
 // The workspace hotkeys, all with Ctrl.
@@ -78,6 +80,13 @@ bool CSEditPage::OnCreate()
     m_toolPage.SetName(PageText(L"tools"));
     if (m_panes.AddPage(&m_toolPage, kToolsPriority, CSToolPage::kPanelHeight) < 0)
         return false;
+    // The layers pane only in the normal mode.
+    if (!m_bPlugin) {
+        m_layerPage.SetEditPage(this);
+        m_layerPage.SetName(PageText(L"layers"));
+        if (m_panes.AddPage(&m_layerPage, kLayersPriority, kLayersHeight) < 0)
+            return false;
+    }
     if (!m_history.Create(&m_doc))
         return false;
     m_historyPage.SetEditPage(this);
@@ -86,6 +95,7 @@ bool CSEditPage::OnCreate()
         return false;
     m_history.SetObserver([this] { m_historyPage.UpdateList(); });
     m_historyPage.UpdateList();
+    OnDocumentChanged();
     m_panes.MoveSprite(std::max(w - kRightColumn, 0), 0, kRightColumn, h);
     if (m_pTopWnd)
         for (int key : kHotkeys)
@@ -198,12 +208,17 @@ void CSEditPage::DispatchCommand(unsigned id)
             targets->Extraction(this, command->arg == 0 ? 0 : 1 + m_nStroke);
         break;
     case EDIT_ACTION::kLayersPane:
-        if (targets)
-            targets->LayersPane(this, id);
+        m_layerPage.OnCommand(id);
         break;
     case EDIT_ACTION::kNone:
         break;
     }
+}
+
+void CSEditPage::OnDocumentChanged()
+{
+    if (m_layerPage.UpdateList())
+        m_layerPage.UpdateInterface();
 }
 
 bool CSEditPage::SelectTool(CPreviewObject* object)

@@ -447,6 +447,8 @@ bool CSEditView::ProcessMessage(SpriteMesPtr mes)
     case SMES_VIEW_CHANGED:
         m_bRecomposeAsked = false;
         UpdateView();
+        if (CSEditPage* page = GetEditPage())
+            page->OnDocumentChanged();
         break;
     default:
         break;
