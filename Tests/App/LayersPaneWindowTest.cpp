@@ -5,11 +5,10 @@
 // step checked on the screen.
 #include <gtest/gtest.h>
 
-#include <wx/imagjpeg.h>
-#include <wx/imagpng.h>
 #include <wx/uiaction.h>
 
 #include "EditShellWindow.h"
+#include "ScreenColours.h"
 #include "ToolManagement.h"
 
 namespace {
@@ -21,28 +20,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 const wxColour kRed(200, 30, 30), kBlue(30, 30, 200), kGreen(30, 200, 30), kYellow(230, 230, 40);
 
-bool WritePicture(const wxString& path, int w, int h, bool halves, const wxColour& fill)
-{
-    wxImage image(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const wxColour& c = halves ? (x < w / 2 ? kRed : kBlue) : fill;
-            image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
-        }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
-        wxImage::AddHandler(new wxJPEGHandler);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
-    return image.SaveFile(path, halves ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG);
-}
-
-bool Near(const wxImage& shot, wxPoint p, const wxColour& c)
-{
-    return wxRect(shot.GetSize()).Contains(p) && std::abs(shot.GetRed(p.x, p.y) - c.Red()) <= 24
-           && std::abs(shot.GetGreen(p.x, p.y) - c.Green()) <= 24 && std::abs(shot.GetBlue(p.x, p.y) - c.Blue()) <= 24;
-}
-
 } // namespace
 
 TEST(LayersPaneWindow, LayersAddedHiddenMovedAndMergedByRealClicksAndUndone)
@@ -50,8 +27,8 @@ TEST(LayersPaneWindow, LayersAddedHiddenMovedAndMergedByRealClicksAndUndone)
     TempFolder folder;
     EditShell shell(folder);
     const wxString photo = folder.Path() + "halves.jpg", tile = folder.Path() + "tile.png";
-    ASSERT_TRUE(WritePicture(photo, kWidth, kHeight, true, kRed));
-    ASSERT_TRUE(WritePicture(tile, 200, 100, false, kYellow));
+    ASSERT_TRUE(WriteTwoColourPicture(photo, kWidth, kHeight, kRed, kBlue));
+    ASSERT_TRUE(WriteTwoColourPicture(tile, 200, 100, kYellow, kYellow));
     ASSERT_TRUE(shell.Start());
     ASSERT_TRUE(g_Tools.Create());
     struct FreeTools {
@@ -79,7 +56,7 @@ TEST(LayersPaneWindow, LayersAddedHiddenMovedAndMergedByRealClicksAndUndone)
     COVDoc& doc = page->m_doc;
 
     wxImage shot;
-    auto shows = [&](wxPoint p, const wxColour& c) { return Near(shot, shell.OnScreen(p), c); };
+    auto shows = [&](wxPoint p, const wxColour& c) { return NearColour(shot, shell.OnScreen(p), c); };
     auto screenUntil = [&](const std::function<bool()>& done) {
         return PumpUntil(
             [&] {

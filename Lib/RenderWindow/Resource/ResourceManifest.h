@@ -232,6 +232,8 @@ inline constexpr const char* kResourceKeys[] = {
     "hisHideShowLayer", "hisLayerOpacity", "hisChangeBlendMode", "menublanklayer", "menuloadlayer", "menuduplayer",
     "menuPaste", "delLayer", "hismergedown", "changelayername", "hischangeLayerName", "hisLayerChange", "LayerCount",
     "newlayer", "newLayername",
+    // The edit page's masks pane.
+    "masks", "mask2sel", "sel2mask", "del sel", "more...", "InputChannelName", "Areaexist",
     // The effect dialogs.
     "dlgCurve", "hisCurve", "channelRGB", "channelR", "channelG", "channelB", "channelY", "8bitTip", "16bitTip",
     "Autocurve", "Adaptivecurve", "bitmodeChangeWarning", "curveReset", "dlgImageSize", "hisIS", "isWidth",

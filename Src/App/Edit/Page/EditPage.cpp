@@ -27,6 +27,8 @@ constexpr int kViewZ = 1;
 constexpr int kToolsPriority = 5;
 constexpr int kHistoryPriority = 4;
 constexpr int kLayersPriority = 3;
+constexpr int kMasksPriority = 2;
+constexpr int kMasksHeight = 120;
 constexpr int kHistoryHeight = 180;
 constexpr int kLayersHeight = 200;
 // The view panel's save command.
@@ -87,6 +89,10 @@ bool CSEditPage::OnCreate()
         if (m_panes.AddPage(&m_layerPage, kLayersPriority, kLayersHeight) < 0)
             return false;
     }
+    m_maskPage.SetEditPage(this);
+    m_maskPage.SetName(PageText(L"masks"));
+    if (m_panes.AddPage(&m_maskPage, kMasksPriority, kMasksHeight) < 0)
+        return false;
     if (!m_history.Create(&m_doc))
         return false;
     m_historyPage.SetEditPage(this);
@@ -217,6 +223,8 @@ void CSEditPage::DispatchCommand(unsigned id)
 
 void CSEditPage::OnDocumentChanged()
 {
+    m_maskPage.UpdateList();
+    m_maskPage.UpdateInterface();
     if (m_layerPage.UpdateList())
         m_layerPage.UpdateInterface();
 }

@@ -5,6 +5,7 @@
 #include "EditView.h"
 #include "HistoryPage.h"
 #include "LayerPage.h"
+#include "SMaskPage.h"
 #include "SpriteMessage.h"
 #include "EditedDocument.h"
 #include "MetaData.h"
@@ -117,6 +118,7 @@ public:
     CSToolPage m_toolPage{L""};
     CSHistoryPage m_historyPage{L""};
     CSLayerPage m_layerPage{L""};
+    CSMaskPage m_maskPage{L""};
     // The history step at which the document was last saved.
     int m_nSavedStep = 0;
     // The inside/outside extraction runs in stroke mode.

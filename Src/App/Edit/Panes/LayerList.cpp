@@ -231,12 +231,9 @@ bool CSLayerList::DrawItem(int row)
         CBasicImageResource::FillSolidRect(&m_canvas, wxRect(bar.x + 1, bar.y + 1, inner, kBarHeight - 2),
                                            Colour(kTextColour), 255);
     }
-    if (!node->m_nameBmp.GetBuffer()) {
-        const wchar_t* name = node->GetName();
-        if (!g_App.m_ImageResource.StringToBitmap(name ? name : L"", &node->m_nameBmp, nullptr,
-                                                  CBasicImageResource::GetDefaultFontSize()))
-            return false;
-    }
+    // The name's picture comes with the row table.
+    if (!node->m_nameBmp.GetBuffer())
+        return false;
     CBasicImageResource::BlendText(&m_canvas, &node->m_nameBmp, kPartsX,
                                    top + (layer.m_bFloating ? kNameY : kBackgroundNameY), Colour(kTextColour), clip);
     return false;

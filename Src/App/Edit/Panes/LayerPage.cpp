@@ -5,7 +5,6 @@
 
 #include <wx/filename.h>
 
-#include "BasicImageResource.h"
 #include "EditPage.h"
 #include "FormatCheck.h"
 #include "HisHead.h"
@@ -23,7 +22,6 @@
 
 namespace {
 
-constexpr int kChildZ = 2;
 constexpr int kMenuZ = 201;
 constexpr unsigned char kPushButton = 1;
 constexpr int kRowHeight = CSLayerList::kRowHeight;
@@ -81,7 +79,7 @@ void ExportWithSaveDialog(CQuorinImage16* image, const wchar_t* name)
 } // namespace
 
 CSLayerPage::CSLayerPage(const wchar_t* title)
-    : CSTabPage(title),
+    : CSStripPage(title),
       m_prompt([](wchar_t* buffer, int length, const wchar_t* title, const wchar_t* label, wxPoint at) {
           return GetStringFromUser(buffer, length, title, label, at);
       }),
@@ -99,20 +97,7 @@ void CSLayerPage::SetEditPage(CSEditPage* page)
 
 bool CSLayerPage::OnCreate()
 {
-    if (!CSTabPage::OnCreate())
-        return false;
-    const int w = m_rect.width, h = m_rect.height;
-    if (!m_list.Create(this, nullptr, kListId, wxRect(kStripWidth, 0, std::max(w - kStripWidth, 1), h), kChildZ))
-        return false;
-    m_children.push_back(&m_list);
-    m_icons.Free();
-    if (!m_icons.Create(CBasicImageResource::GetSkinPath("layertool.png").wc_str(), kIconCell))
-        return false;
-    if (!m_strip.Create(this, nullptr, kStripId, wxRect(0, 0, kStripWidth, h), kChildZ))
-        return false;
-    m_children.push_back(&m_strip);
-    m_strip.m_bOpaque = false;
-    if (!PrepareTools())
+    if (!CSTabPage::OnCreate() || !CreateStripAndList(m_list) || !PrepareTools())
         return false;
     if (!m_newMenu.Create(nullptr, m_pTopWnd, kMenuId, wxRect(0, 0, 100, 100), kMenuZ))
         return false;
@@ -135,14 +120,11 @@ bool CSLayerPage::PrepareTools()
 
 void CSLayerPage::MoveSprite(int x, int y, int w, int h)
 {
-    CSprite::MoveSprite(x, y, w, h);
-    m_list.MoveSprite(kStripWidth, 0, std::max(w - kStripWidth, 1), h);
-    m_strip.MoveSprite(0, 0, kStripWidth, h);
+    CSStripPage::MoveSprite(x, y, w, h);
     // The rows' labels follow the list's width.
     for (int row = 0; row < m_list.GetRowCount(); ++row)
         if (CLayerNode* node = m_list.Node(row))
             CSLayerList::PlaceParts(*node, row, m_list.m_rect.width);
-    UpdateRectangle(wxRect(), true);
 }
 
 bool CSLayerPage::UpdateList()

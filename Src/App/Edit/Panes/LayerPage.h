@@ -5,11 +5,9 @@
 #include <wx/string.h>
 
 #include "LayerList.h"
-#include "PanelSprite.h"
 #include "Pixel.h"
-#include "QuorinImageList.h"
 #include "SMenu.h"
-#include "STabPage.h"
+#include "StripPage.h"
 
 class CQuorinImage16;
 class CSEditPage;
@@ -19,13 +17,9 @@ class CSEditPage;
 // merge down, rename, export and move the current layer. Every change of
 // the document is one history step; a refused or cancelled operation
 // changes nothing and records nothing.
-class CSLayerPage : public CSTabPage {
+class CSLayerPage : public CSStripPage {
 public:
-    static constexpr unsigned kListId = 1;
-    static constexpr unsigned kStripId = 2;
     static constexpr unsigned kMenuId = 100;
-    static constexpr int kStripWidth = 30;
-    static constexpr int kIconCell = 28;
     // The strip's buttons.
     enum : unsigned { kNew = 1, kDelete = 2, kMerge = 3, kRename = 4, kExport = 5, kUp = 11, kDown = 12 };
     // The new-layer menu's commands (the edit page's menus send the last two
@@ -87,8 +81,6 @@ public:
     void SetExportLayer(ExportLayer exporter) { m_export = std::move(exporter); }
 
     CSLayerList m_list;
-    CPanelSprite m_strip;
-    CQuorinImageList m_icons;
     CSMenu m_newMenu;
 
 private:
