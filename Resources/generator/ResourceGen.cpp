@@ -940,6 +940,29 @@ bool DrawEffectDialogs(const RESOURCE_IMAGE& img, Canvas& c)
         c.Fill(Outline(RoundRect(6, 6, 12, 12, 1), 1.2f), kDim, 72);
         return true;
     }
+    if (std::string(img.name) == "corner.png") {
+        // The resize handle: a bright corner bracket at the bottom right
+        // with a diagonal grip.
+        c.Fill(Union({RoundRect(8, 19, 16, 5, 1), RoundRect(19, 8, 5, 16, 1)}), kText, 0);
+        c.Fill(Segment(9, 9, 17, 17, 2), kAccent, 0);
+        return true;
+    }
+    if (std::string(img.name) == "visual.png") {
+        // Exposure: a middle tile with darker and brighter ones below and
+        // above, flatter and harder ones left and right. Colour: a middle
+        // tile with red, green and blue ones and their opposites around it.
+        const struct {
+            float x, y;
+            unsigned colour;
+        } exposure[] = {{47, 47, 0x808080}, {47, 12, 0xd0d0d0}, {47, 82, 0x404040}, {12, 47, 0x9a9a9a}, {82, 47, 0x6a6a6a}},
+          colour[] = {{47, 47, 0x808080}, {72, 22, 0xd05050}, {72, 72, 0x50c050}, {12, 47, 0x5060d0},
+                      {22, 72, 0x40b0b0}, {22, 22, 0xb050b0}, {82, 47, 0xc0c040}};
+        for (const auto& t : exposure)
+            c.Fill(RoundRect(t.x, t.y, 26, 26, 3), Hex(t.colour), 0);
+        for (const auto& t : colour)
+            c.Fill(Circle(t.x + 13, t.y + 13, 12), Hex(t.colour), 120);
+        return true;
+    }
     if (std::string(img.name) != "curvetool.png")
         return false;
     c.Fill(PixelText("8", 9, 7, 2), kText, 0);
@@ -1002,12 +1025,25 @@ void DrawLayerTools(Canvas& c)
     c.Fill(Polygon({{6, 10}, {22, 10}, {14, 22}}), kText, 252);
 }
 
+// The adjustment dialogs' pictures. "bigcheck.png": the mark on the chosen
+// view of the colour enhancement, a tick on a round badge.
+bool DrawAdjustDialogs(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "bigcheck.png")
+        return false;
+    c.Fill(Circle(32, 32, 27), Hex(0xffffff, 0.85f));
+    c.Fill(Circle(32, 32, 24), kAccent);
+    c.Fill(Polyline({{18, 33}, {28, 43}, {46, 22}}, 6), Hex(0xffffff));
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
-        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c)) {
+        DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) ||
+        DrawAdjustDialogs(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

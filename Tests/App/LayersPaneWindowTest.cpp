@@ -9,7 +9,6 @@
 
 #include "EditShellWindow.h"
 #include "ScreenColours.h"
-#include "ToolManagement.h"
 
 namespace {
 
@@ -29,14 +28,8 @@ TEST(LayersPaneWindow, LayersAddedHiddenMovedAndMergedByRealClicksAndUndone)
     const wxString photo = folder.Path() + "halves.jpg", tile = folder.Path() + "tile.png";
     ASSERT_TRUE(WriteTwoColourPicture(photo, kWidth, kHeight, kRed, kBlue));
     ASSERT_TRUE(WriteTwoColourPicture(tile, 200, 100, kYellow, kYellow));
-    ASSERT_TRUE(shell.Start());
-    ASSERT_TRUE(g_Tools.Create());
-    struct FreeTools {
-        ~FreeTools() { g_Tools.Free(); }
-    } freeTools;
-    ASSERT_TRUE(shell.workspace.DevelopFile(photo));
+    ASSERT_TRUE(shell.StartWithTools(photo));
     CSEditPage* page = shell.Page();
-    ASSERT_NE(page, nullptr);
     CSLayerPage& pane = page->m_layerPage;
     ASSERT_TRUE(pane.IsVisible(false)) << "the layers pane is open in the column";
     // The new-layer dialog answers green; the file chooser the tile.
