@@ -99,6 +99,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"lock.png", ResourceFolder::Skin, 16, 2, 16},
     // The transform tool's modes: keep ratio, keep shape, (unused), free.
     {"freetrans.png", ResourceFolder::Skin, 24, 4, 24},
+    // The free crop tool's demonstration photo.
+    {"freecropdemo.jpg", ResourceFolder::Skin, 480, 1, 260},
     // The shape-change tool's undo and reset buttons.
     {"undoreset.png", ResourceFolder::Skin, 24, 2, 24},
     // The text tool: underline, italic, bold, three alignments, line
@@ -215,7 +217,7 @@ inline constexpr const char* kResourceKeys[] = {
     // The crop tool.
     "toolCrop", "cropProp", "Cropwarning", "hisCrop",
     // The free crop tool.
-    "toolFreeCrop", "freecropnolayer", "freecropwarning", "hisfreecrop",
+    "toolFreeCrop", "freecropnolayer", "freecropwarning", "hisfreecrop", "demonstration",
     // The shape-change tool.
     "toolShape", "undoredo", "resetorg", "hisShape",
     // The move tool.
