@@ -1210,6 +1210,33 @@ bool DrawPhotoLibrary(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The layers and masks panes' strip, 28-pixel cells: new, delete, merge,
+// rename, export, more, saved selection to selection, selection to saved
+// selection, up, down.
+void DrawLayerTools(Canvas& c)
+{
+    const auto page = [&](float ox) { c.Fill(Outline(RoundRect(7, 6, 14, 16, 2), 1.6f), kText, ox); };
+    page(0);
+    c.Fill(Union({RoundRect(18, 16, 8, 2, 0.5f), RoundRect(21, 13, 2, 8, 0.5f)}), kAccent, 0);
+    page(28);
+    c.Fill(Polygon({{17, 14}, {18.5f, 12.5f}, {27, 21}, {25.5f, 22.5f}}), kError, 28);
+    c.Fill(Polygon({{25.5f, 12.5f}, {27, 14}, {18.5f, 22.5f}, {17, 21}}), kError, 28);
+    c.Fill(Outline(RoundRect(6, 5, 16, 7, 1.5f), 1.5f), kText, 56);
+    c.Fill(RoundRect(6, 17, 16, 7, 1.5f), kText, 56);
+    c.Fill(Polygon({{11, 12.5f}, {17, 12.5f}, {14, 16}}), kAccent, 56);
+    c.Fill(Polygon({{6, 22}, {8, 17}, {19, 6}, {22, 9}, {11, 20}}), kText, 84);
+    page(112);
+    c.Fill(Union({RoundRect(13, 12, 2, 8, 0.5f), Polygon({{10, 15}, {14, 10}, {18, 15}})}), kAccent, 112);
+    for (int i = 0; i < 3; ++i)
+        c.Fill(Circle(8 + 6 * float(i), 14, 1.8f), kText, 140);
+    c.Fill(Outline(RoundRect(5, 5, 18, 18, 2), 1.4f), kText, 168);
+    c.Fill(Union({RoundRect(10, 13, 8, 2, 0.5f), Polygon({{15, 10}, {19, 14}, {15, 18}})}), kAccent, 168);
+    c.Fill(Outline(Circle(14, 14, 8.5f), 1.4f), kText, 196);
+    c.Fill(Union({RoundRect(10, 13, 8, 2, 0.5f), Polygon({{15, 10}, {19, 14}, {15, 18}})}), kAccent, 196);
+    c.Fill(Polygon({{14, 6}, {22, 18}, {6, 18}}), kText, 224);
+    c.Fill(Polygon({{6, 10}, {22, 10}, {14, 22}}), kText, 252);
+}
+
 // The adjustment dialogs' pictures. "bigcheck.png": the mark on the chosen
 // view of the colour enhancement, a tick on a round badge.
 bool DrawAdjustDialogs(const RESOURCE_IMAGE& img, Canvas& c)
@@ -1301,6 +1328,14 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
         c.Fill(RoundRect(12, 4, 4, 4, 1), kText, 56);
         c.Fill(Circle(8, 8, 6), kAccent, 84);
         c.Fill(Polygon({{5, 8}, {7, 10.5f}, {11.5f, 5}, {12.5f, 6}, {7, 12.5f}, {4, 9}}), kWhite, 84);
+    } else if (n == "layertool.png") {
+        DrawLayerTools(c);
+    } else if (n == "eye.png") {
+        c.Fill(Polygon({{1, 8}, {5, 4}, {10, 2.5f}, {15, 4}, {19, 8}, {15, 12}, {10, 13.5f}, {5, 12}}), kText);
+        c.Fill(Circle(10, 8, 3.5f), kDark);
+        c.Fill(Circle(10, 8, 1.5f), kText);
+    } else if (n == "right.png") {
+        c.Fill(Polygon({{3, 5}, {9, 8}, {3, 11}}), kSecondary);
     } else if (n == "no.png") {
         // No tool: a struck-through circle.
         c.Fill(Outline(Circle(12, 12, 8), 2), kText);

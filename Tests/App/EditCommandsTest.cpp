@@ -19,7 +19,6 @@ public:
     void DirectOperation(CSEditPage*, unsigned id) override { Note("direct", id); }
     void OpenDialog(CSEditPage*, unsigned id) override { Note("dialog", id); }
     void RevealPlugins() override { Note("reveal", 0); }
-    void LayersPane(CSEditPage*, unsigned id) override { Note("layers", id); }
     void ViewPanelCommand(CSEditPage*, unsigned panelId) override { Note("panel", panelId); }
     void Extraction(CSEditPage*, int type) override { Note("extraction", unsigned(type)); }
     void Note(const char* what, unsigned n) { calls.push_back(std::string(what) + " " + std::to_string(n)); }
@@ -31,6 +30,7 @@ class EmptyClipboard : public IPictureClipboard {
 public:
     bool CopyBitmap(const CQuorinImage8*) override { return false; }
     bool GetBitmap(CQuorinImage8*) override { return false; }
+    bool HasPicture() override { return false; }
 };
 
 // The command table, written out from the workspace's list of commands:
@@ -68,8 +68,9 @@ const std::map<unsigned, std::string> kExpected = [] {
         m[id] = "page";
     m[23001] = "extraction 0";
     m[23002] = "extraction 1";
-    m[23012] = "layers 23012";
-    m[23013] = "layers 23013";
+    // The layers pane's.
+    m[23012] = "page";
+    m[23013] = "page";
     return m;
 }();
 

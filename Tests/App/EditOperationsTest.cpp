@@ -33,6 +33,7 @@ public:
         return copied.DuplicateFrom(picture);
     }
     bool GetBitmap(CQuorinImage8* picture) override { return held.GetBuffer() && picture->DuplicateFrom(&held); }
+    bool HasPicture() override { return held.GetBuffer() != nullptr; }
     CQuorinImage8 copied;
     CQuorinImage8 held;
     int copies = 0;
@@ -478,7 +479,6 @@ public:
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage*, unsigned id) override { dialogs.push_back(id); }
     void RevealPlugins() override {}
-    void LayersPane(CSEditPage*, unsigned) override {}
     void ViewPanelCommand(CSEditPage*, unsigned) override {}
     void Extraction(CSEditPage*, int) override {}
     std::vector<unsigned> dialogs;

@@ -5,10 +5,10 @@
 // first row undoes the flip.
 #include <gtest/gtest.h>
 
-#include <wx/imagjpeg.h>
 #include <wx/uiaction.h>
 
 #include "EditShellWindow.h"
+#include "ScreenColours.h"
 #include "MessageCodes.h"
 #include "ToolManagement.h"
 
@@ -20,26 +20,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 const wxColour kRed(200, 30, 30), kBlue(30, 30, 200);
 
-bool WriteHalves(const wxString& path)
-{
-    wxImage image(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const wxColour& c = x < kWidth / 2 ? kRed : kBlue;
-            image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
-        }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
-        wxImage::AddHandler(new wxJPEGHandler);
-    image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
-    return image.SaveFile(path, wxBITMAP_TYPE_JPEG);
-}
-
-bool Near(const wxImage& shot, wxPoint p, const wxColour& c)
-{
-    return wxRect(shot.GetSize()).Contains(p) && std::abs(shot.GetRed(p.x, p.y) - c.Red()) <= 24
-           && std::abs(shot.GetGreen(p.x, p.y) - c.Green()) <= 24 && std::abs(shot.GetBlue(p.x, p.y) - c.Blue()) <= 24;
-}
-
 } // namespace
 
 TEST(EditPanesWindow, TheToolPaneAndTheDirectOperationsOnScreen)
@@ -47,7 +27,7 @@ TEST(EditPanesWindow, TheToolPaneAndTheDirectOperationsOnScreen)
     TempFolder folder;
     EditShell shell(folder);
     const wxString photo = folder.Path() + "halves.jpg";
-    ASSERT_TRUE(WriteHalves(photo));
+    ASSERT_TRUE(WriteTwoColourPicture(photo, kWidth, kHeight, kRed, kBlue));
     ASSERT_TRUE(shell.Start());
     ASSERT_TRUE(g_Tools.Create());
     // The tools' panels go while their window is still there, as the
@@ -63,7 +43,7 @@ TEST(EditPanesWindow, TheToolPaneAndTheDirectOperationsOnScreen)
     ASSERT_TRUE(pane.m_toolPanel.GetItem(2));
 
     wxImage shot;
-    auto shows = [&](wxPoint doc, const wxColour& c) { return Near(shot, shell.OnScreen(doc), c); };
+    auto shows = [&](wxPoint doc, const wxColour& c) { return NearColour(shot, shell.OnScreen(doc), c); };
     ASSERT_TRUE(PumpUntil(
         [&] {
             shot = Screenshot(shell.frame);

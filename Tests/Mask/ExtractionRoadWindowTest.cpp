@@ -56,7 +56,6 @@ public:
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage*, unsigned id) override { dialogs.push_back(id); }
     void RevealPlugins() override {}
-    void LayersPane(CSEditPage*, unsigned) override {}
     void ViewPanelCommand(CSEditPage*, unsigned) override {}
     void Extraction(CSEditPage* page, int type) override { m_pHandOff->ExtractLayer(page, type); }
 

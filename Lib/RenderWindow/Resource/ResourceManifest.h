@@ -88,6 +88,13 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // The history pane: undo, redo, automation batch and the automation mark
     // (its top-left 16 x 16 pixels).
     {"history.png", ResourceFolder::Skin, 28, 4, 28},
+    // The layers and masks panes' strips: 0 new, 1 delete, 2 merge, 3 rename,
+    // 4 export, 5 more, 6 saved selection to selection, 7 selection to
+    // saved selection, 8 up, 9 down; the row's eye and the blend label's
+    // arrow.
+    {"layertool.png", ResourceFolder::Skin, 28, 10, 28},
+    {"eye.png", ResourceFolder::Skin, 20, 1, 16},
+    {"right.png", ResourceFolder::Basic, 12, 1, 16},
     // The extraction workspace: the mask view's zoom strip (zoom in, zoom
     // out, real size, best fit), the mask tool page's items and the finish
     // button's tick.
@@ -255,6 +262,13 @@ inline constexpr const char* kResourceKeys[] = {
     "tools", "notool",
     // The edit page's history pane.
     "history", "hisrobot", "NoAutomation", "NoAutomationwarning",
+    // The edit page's layers pane.
+    "layers", "new layer", "del layer", "merge layer", "edit layer", "save layer", "moveup", "movedown",
+    "hisHideShowLayer", "hisLayerOpacity", "hisChangeBlendMode", "menublanklayer", "menuloadlayer", "menuduplayer",
+    "menuPaste", "delLayer", "hismergedown", "changelayername", "hischangeLayerName", "hisLayerChange", "LayerCount",
+    "newlayer", "newLayername",
+    // The edit page's masks pane.
+    "masks", "mask2sel", "sel2mask", "del sel", "more...", "InputChannelName", "Areaexist",
     // The effect dialogs.
     "dlgCurve", "hisCurve", "channelRGB", "channelR", "channelG", "channelB", "channelY", "8bitTip", "16bitTip",
     "Autocurve", "Adaptivecurve", "bitmodeChangeWarning", "curveReset", "dlgHSBCurve", "hisHSBCurve", "dlgHue", "dlgSat",

@@ -1,6 +1,7 @@
 #include "FilterBlendDlg.h"
 
 #include "BlendMode.h"
+#include "BlendModeMenu.h"
 #include "MessageCodes.h"
 #include "QuorinApplication.h"
 #include "RenderWindow.h"
@@ -9,9 +10,6 @@
 namespace {
 
 constexpr int kMenuZ = 201;
-// The modes in the order the menu lists them.
-constexpr int kMenuModes[] = {BLEND_NORMAL,  BLEND_DARKEN,  BLEND_LIGHTEN,   BLEND_MULTIPLY,  BLEND_SCREEN,
-                              BLEND_OVERLAY, BLEND_HARDLIGHT, BLEND_SOFTLIGHT, BLEND_DIFFERENCE};
 
 } // namespace
 
@@ -39,15 +37,7 @@ void CFilterBlendDlg::PopupBlendMenu()
 {
     if (!m_pModeButton || !m_pTopWnd)
         return;
-    m_menu.Free(false);
-    for (int mode : kMenuModes) {
-        const unsigned id = kFirstModeItem + unsigned(mode);
-        m_menu.AddMenuItemI(nullptr, id, g_App.m_StringTab.Str(BlendModeKey(mode)), nullptr, nullptr, nullptr,
-                            wxITEM_CHECK);
-        if (*BlendModeTip(mode))
-            m_menu.SetItemTip(int(id), g_App.m_StringTab.Str(BlendModeTip(mode)));
-    }
-    m_menu.CheckItem(kFirstModeItem + unsigned(m_nMode), true);
+    FillBlendModeMenu(m_menu, kFirstModeItem, m_nMode);
     m_pTopWnd->PopupMenu(&m_menu, m_pModeButton->ClientToTop(wxPoint(m_pModeButton->m_rect.width, 0)), true, true,
                          this);
 }

@@ -21,7 +21,6 @@ public:
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage* page, unsigned id) override;
     void RevealPlugins() override {}
-    void LayersPane(CSEditPage*, unsigned) override {}
     // The print command opens the single print dialog on the page's picture.
     void ViewPanelCommand(CSEditPage* page, unsigned id) override;
     void Extraction(CSEditPage* page, int type) override;

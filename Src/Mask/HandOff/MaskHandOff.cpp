@@ -12,12 +12,11 @@
 #include "InOutMaskPage.h"
 #include "MatWizardDlg.h"
 #include "OVLayer.h"
+#include "PictureFileChooser.h"
 #include "QuorinApplication.h"
 #include "SMessageDlg.h"
 #include "STabFrame.h"
 #include "ToolManagement.h"
-
-#include <wx/filedlg.h>
 
 namespace {
 // The effect choices: the object is copied to a layer, its place in the layer
@@ -48,11 +47,7 @@ CMaskHandOff::CMaskHandOff(CSTabFrame* tabs)
       m_say([](const char* key) {
           QuorinMessageBox(g_App.m_StringTab.Str(key), MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
       }),
-      m_choosePicture([] {
-          wxFileDialog chooser(nullptr, wxString(), wxString(), wxString(),
-                               wxString(g_App.m_StringTab.Str("AllSupportFile")), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-          return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
-      }),
+      m_choosePicture(ChoosePictureFile),
       m_pTabs(tabs)
 {
 }

@@ -34,6 +34,10 @@ class CSystemPictureClipboard : public IPictureClipboard {
 public:
     bool CopyBitmap(const CQuorinImage8* picture) override { return CClipboard::CopyBitmap(picture); }
     bool GetBitmap(CQuorinImage8* picture) override { return CClipboard::GetBitmap(picture); }
+    bool HasPicture() override
+    {
+        return CClipboard::HaveContent(wxDF_BITMAP) || CClipboard::HaveContent(wxDF_FILENAME);
+    }
 };
 
 // Sharpening as the fixed commands do it: radius 0.8, amount 30.

@@ -16,6 +16,8 @@ public:
     // The first file named on the clipboard as a picture, else its bitmap;
     // false when it holds neither.
     virtual bool GetBitmap(CQuorinImage8* picture) = 0;
+    // Whether it holds a picture or else a list of files.
+    virtual bool HasPicture() = 0;
 };
 
 // The system clipboard behind the interface.
@@ -72,6 +74,8 @@ public:
     void OnSelEdge();
     void Copy();
     void Paste();
+    // Whether the clipboard offers something to paste.
+    bool CanPaste() const { return m_pClipboard && m_pClipboard->HasPicture(); }
 
     // The typed radius: a decimal integer from the start of the text (what
     // follows the digits is ignored, text without digits is 0); long digit

@@ -27,7 +27,11 @@ constexpr int kViewZ = 1;
 // The column gives room to panes of higher priority first.
 constexpr int kToolsPriority = 5;
 constexpr int kHistoryPriority = 4;
+constexpr int kLayersPriority = 3;
+constexpr int kMasksPriority = 2;
+constexpr int kMasksHeight = 120;
 constexpr int kHistoryHeight = 180;
+constexpr int kLayersHeight = 200;
 // The view panel's save command.
 constexpr int kSavePanelCommand = 11;
 // The workspace hotkeys, all with Ctrl.
@@ -87,6 +91,17 @@ bool CSEditPage::OnCreate()
     m_toolPage.SetName(PageText(L"tools"));
     if (m_panes.AddPage(&m_toolPage, kToolsPriority, CSToolPage::kPanelHeight) < 0)
         return false;
+    // The layers pane only in the normal mode.
+    if (!m_bPlugin) {
+        m_layerPage.SetEditPage(this);
+        m_layerPage.SetName(PageText(L"layers"));
+        if (m_panes.AddPage(&m_layerPage, kLayersPriority, kLayersHeight) < 0)
+            return false;
+    }
+    m_maskPage.SetEditPage(this);
+    m_maskPage.SetName(PageText(L"masks"));
+    if (m_panes.AddPage(&m_maskPage, kMasksPriority, kMasksHeight) < 0)
+        return false;
     if (!m_history.Create(&m_doc))
         return false;
     m_historyPage.SetEditPage(this);
@@ -95,6 +110,7 @@ bool CSEditPage::OnCreate()
         return false;
     m_history.SetObserver([this] { m_historyPage.UpdateList(); });
     m_historyPage.UpdateList();
+    OnDocumentChanged();
     m_panes.MoveSprite(std::max(w - kRightColumn, 0), 0, kRightColumn, h);
     RegisterHotkeys();
     return true;
@@ -237,12 +253,19 @@ void CSEditPage::DispatchCommand(unsigned id)
             targets->Extraction(this, command->arg == 0 ? 0 : 1 + m_nStroke);
         break;
     case EDIT_ACTION::kLayersPane:
-        if (targets)
-            targets->LayersPane(this, id);
+        m_layerPage.OnCommand(id);
         break;
     case EDIT_ACTION::kNone:
         break;
     }
+}
+
+void CSEditPage::OnDocumentChanged()
+{
+    m_maskPage.UpdateList();
+    m_maskPage.UpdateInterface();
+    if (m_layerPage.UpdateList())
+        m_layerPage.UpdateInterface();
 }
 
 bool CSEditPage::SelectTool(CPreviewObject* object)

@@ -4,6 +4,8 @@
 #include "EditOperations.h"
 #include "EditView.h"
 #include "HistoryPage.h"
+#include "LayerPage.h"
+#include "SMaskPage.h"
 #include "SpriteMessage.h"
 #include "EditedDocument.h"
 #include "MetaData.h"
@@ -67,6 +69,9 @@ public:
     // tool being left commits its work, and a tool that refuses to enter
     // leaves no object current (false). The tool pane shows the outcome.
     bool SelectTool(CPreviewObject* object);
+    // Refreshes the panes that show the document's layers and saved
+    // selections; the view calls it whenever the document changed.
+    void OnDocumentChanged();
 
     // IEditedDocument
     CQuorinImage16* GetCurLayerImage() override;
@@ -113,6 +118,8 @@ public:
     CSVerticalFrames m_panes;
     CSToolPage m_toolPage{L""};
     CSHistoryPage m_historyPage{L""};
+    CSLayerPage m_layerPage{L""};
+    CSMaskPage m_maskPage{L""};
     // The history step at which the document was last saved.
     int m_nSavedStep = 0;
     // The inside/outside extraction runs in stroke mode.

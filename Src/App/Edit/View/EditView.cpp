@@ -28,6 +28,9 @@ bool IsPageOperation(unsigned id)
     return (id >= 16001 && id <= 16004) || (id >= 16006 && id <= 16008) || id == 22004;
 }
 
+// Saves the selection in the masks pane.
+constexpr unsigned kStoreSelection = 16010;
+
 constexpr int kPanelZ = 2;
 constexpr int kOverlayZ = 3;
 constexpr int kScrollZ = 5;
@@ -438,6 +441,8 @@ bool CSEditView::ProcessMessage(SpriteMesPtr mes)
             SetRatio(kMenuRatios[mes->wparam - 2]);
         else if (IsPageOperation(unsigned(mes->wparam)) && GetEditPage())
             GetEditPage()->m_ops.Run(unsigned(mes->wparam));
+        else if (mes->wparam == kStoreSelection && GetEditPage())
+            GetEditPage()->m_maskPage.OnAddMask();
         else if (g_Tools.IsTool(m_pObject))
             static_cast<CTool*>(m_pObject)->ProcessMessage(mes);
         break;
@@ -447,6 +452,8 @@ bool CSEditView::ProcessMessage(SpriteMesPtr mes)
     case SMES_VIEW_CHANGED:
         m_bRecomposeAsked = false;
         UpdateView();
+        if (CSEditPage* page = GetEditPage())
+            page->OnDocumentChanged();
         break;
     default:
         break;
