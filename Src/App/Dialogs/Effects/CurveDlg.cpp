@@ -215,7 +215,6 @@ bool CCurveDlg::OnInitDialog()
     m_runTables.reserve(size_t(CURVE_PARAM::kThreeTables));
     m_box.m_nCurveMode = CCurveBox::kCurve8Bit;
     m_box.m_nRangeMode = CCurveBox::kRange8Bit;
-    m_nSavedViewMode = GetViewMode();
     Reset();
     Preview();
     return true;
@@ -369,28 +368,21 @@ void CCurveDlg::OnAutoCurve(bool adaptive)
 
 void CCurveDlg::TogglePick()
 {
-    if (m_bPicking) {
+    if (m_pick.IsPicking()) {
         EndPick();
         return;
     }
-    m_bPicking = true;
+    m_pick.Start(*this);
     m_strip.CheckItem(kPickItem, true);
-    m_nSavedViewMode = GetViewMode();
-    SetViewMode(kModeBefore);
-    m_viewBefore.m_bReportClicks = true;
-    m_viewBefore.m_cursor = wxCursor(wxCURSOR_CROSS);
     m_strip.SetRedrawFlag();
 }
 
 void CCurveDlg::EndPick()
 {
-    if (!m_bPicking)
+    if (!m_pick.IsPicking())
         return;
-    m_bPicking = false;
+    m_pick.End(*this);
     m_strip.CheckItem(kPickItem, false);
-    m_viewBefore.m_bReportClicks = false;
-    m_viewBefore.m_cursor = wxCursor();
-    SetViewMode(m_nSavedViewMode);
     m_strip.SetRedrawFlag();
 }
 
@@ -403,16 +395,10 @@ void CCurveDlg::UpdateInterface()
     m_strip.CheckItem(kSmoothItem, m_box.m_bSmooth);
     if (m_pChannelButton)
         m_pChannelButton->SetText(g_App.m_StringTab.Str(kChannelKeys[m_nChannel]));
-    if (Luminance(m_picked) != 0 && m_tools.m_images.size() > kPickIcon) {
-        CQuorinImage8 icon;
-        if (icon.DuplicateFrom(m_tools.m_images[kPickIcon])) {
-            CPixel8 swatch;
-            CColorSpace::PixelToSRGB8(&m_picked, &swatch, 1);
-            swatch.a = 255;
-            CBasicImageResource::FillSolidRect(&icon, wxRect(0, 0, 8, 8), swatch, 255);
-            m_strip.SetItemIcon(kPickItem, &icon);
-        }
-    }
+    CQuorinImage8 icon;
+    if (Luminance(m_picked) != 0 && m_tools.m_images.size() > kPickIcon
+        && CSourceColourPick::SwatchIcon(m_tools.m_images[kPickIcon], m_picked, &icon))
+        m_strip.SetItemIcon(kPickItem, &icon);
     m_strip.SetRedrawFlag();
     SetRedrawFlag();
 }
@@ -473,15 +459,15 @@ bool CCurveDlg::ProcessMessage(SpriteMesPtr mes)
         }
         UpdateInterface();
         break;
-    case SMES_PICTURE_VIEW:
-        if (mes->wparam == CSPicView::kStatusClick && m_bPicking && mes->sender == &m_viewBefore) {
-            const long long at = mes->lparam;
-            const wxPoint point(int(at & 0xFFFF), int((at >> 16) & 0xFFFF));
-            EndPick();
+    case SMES_PICTURE_VIEW: {
+        wxPoint point;
+        if (m_pick.TakeClick(*this, *mes, &point)) {
+            m_strip.CheckItem(kPickItem, false);
             m_picked = GetSample(GetSource(), point, kPickRadius);
             UpdateInterface();
         }
         break;
+    }
     case SMES_CURVE_EDITED:
         if (mes->sender == &m_box) {
             std::copy(m_box.GetCurve(), m_box.GetCurve() + kTableSize, Table(m_nChannel));

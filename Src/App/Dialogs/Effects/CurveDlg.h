@@ -9,6 +9,7 @@
 #include "PanelSprite.h"
 #include "QuorinImageList.h"
 #include "SMenu.h"
+#include "SourceColourPick.h"
 
 class CSButton;
 
@@ -77,7 +78,7 @@ public:
     void UpdateInterface();
 
     int GetChannel() const { return m_nChannel; }
-    bool IsPicking() const { return m_bPicking; }
+    bool IsPicking() const { return m_pick.IsPicking(); }
     CPixel16 GetPicked() const { return m_picked; }
     const uint16_t* Table(int channel) const { return m_tables.get() + size_t(channel) * kTableSize; }
     uint16_t* Table(int channel) { return m_tables.get() + size_t(channel) * kTableSize; }
@@ -116,8 +117,7 @@ private:
     CCurveBox::_CTRL_POINT_ m_store[kChannels][kPointsPerChannel];
     int m_nChannel = kRGB;
     CPixel16 m_picked{0, 0, 0, 65535};
-    int m_nSavedViewMode = kModeAfter;
-    bool m_bPicking = false;
+    CSourceColourPick m_pick;
     CCurve m_curve;
     CURVE_PARAM m_param;
     // The tables of the queued run, which the algorithm reads, and the

@@ -1,0 +1,40 @@
+#include "DialogControls.h"
+
+#include <algorithm>
+
+#include "SCheckBox.h"
+
+void SetCheckMark(CMessageSprite* control, bool on)
+{
+    if (auto* box = dynamic_cast<CSCheckBox*>(control)) {
+        box->m_bValue = on;
+        box->SetRedrawFlag();
+        box->UpdateRectangle(wxRect(), true);
+    }
+}
+
+void EnableControl(CMessageSprite* control, bool enable)
+{
+    if (!control)
+        return;
+    control->m_bEnabled = enable;
+    control->SetRedrawFlag();
+    control->UpdateRectangle(wxRect(), true);
+}
+
+wxRect FitPictureInto(const wxRect& area, int64_t width, int64_t height)
+{
+    if (area.width < 1 || area.height < 1 || width < 1 || height < 1)
+        return wxRect();
+    wxRect r = area;
+    if (int64_t(r.width) * height > int64_t(r.height) * width) {
+        const int w = std::max(1, int(int64_t(r.height) * width / height));
+        r.x += (r.width - w) / 2;
+        r.width = w;
+    } else {
+        const int h = std::max(1, int(int64_t(r.width) * height / width));
+        r.y += (r.height - h) / 2;
+        r.height = h;
+    }
+    return r;
+}
