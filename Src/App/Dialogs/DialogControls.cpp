@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "DialogSprite.h"
+#include "PanelSprite.h"
 #include "SCheckBox.h"
 
 void SetCheckMark(CMessageSprite* control, bool on)
@@ -37,4 +39,18 @@ wxRect FitPictureInto(const wxRect& area, int64_t width, int64_t height)
         r.height = h;
     }
     return r;
+}
+
+bool CreatePanelOver(CDialogSprite* dlg, CMessageSprite* placeholder, unsigned panelId, CPanelSprite* panel)
+{
+    constexpr int kChildZ = 2;
+    if (!placeholder)
+        return false;
+    const wxRect rect = placeholder->m_rect;
+    placeholder->ShowSprite(false);
+    if (!panel->Create(dlg, nullptr, panelId, rect, kChildZ))
+        return false;
+    wxMutexLocker lock(dlg->m_mutex);
+    dlg->m_children.push_back(panel);
+    return true;
 }

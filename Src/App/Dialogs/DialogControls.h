@@ -3,7 +3,9 @@
 
 #include <wx/gdicmn.h>
 
+class CDialogSprite;
 class CMessageSprite;
+class CPanelSprite;
 
 // Sets the mark of a layout's check box or option button; nothing for
 // another control or none.
@@ -14,3 +16,6 @@ void EnableControl(CMessageSprite* control, bool enable);
 // the area, centred: one side keeps its length (at least one pixel on the
 // other). Empty for an empty area or picture.
 wxRect FitPictureInto(const wxRect& area, int64_t width, int64_t height);
+// Makes a panel of the dialog over a layout's placeholder, which it hides;
+// false when there is no placeholder or the panel cannot be made.
+bool CreatePanelOver(CDialogSprite* dlg, CMessageSprite* placeholder, unsigned panelId, CPanelSprite* panel);

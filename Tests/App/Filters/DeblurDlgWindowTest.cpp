@@ -41,24 +41,17 @@ protected:
             *r = *g = *b = static_cast<unsigned char>(sum / 3);
         });
     }
+    // The deconvolution of the region the dialog asked for.
     bool ShowsDeblur(CDeblurDlg& dlg)
     {
-        if (g_AThread->m_bRunning || dlg.IsPendingPreview())
-            return false;
-        CQuorinImage16 source, expected;
-        if (!source.DuplicateFrom(&before) || !expected.DuplicateFrom(&before))
-            return false;
-        ITERANTIBLUR_PARAM record = dlg.Record();
-        CDeblurForDlg deblur;
         const wxRect region = dlg.Region();
-        deblur.m_nLeft = region.x;
-        deblur.m_nTop = region.y;
-        deblur.m_nWidth = region.width;
-        deblur.m_nHeight = region.height;
-        deblur.m_pSrcImage = &source;
-        deblur.m_pDstImage = &expected;
-        deblur.m_pParam = &record;
-        return deblur.DoAlgorithm() && SamePixels(*page->GetCurLayerImage(), expected);
+        return ShowsDirectRun<CDeblurForDlg>(dlg, dlg.Record(), *page->GetCurLayerImage(),
+                                             [region](CDeblurForDlg& deblur) {
+                                                 deblur.m_nLeft = region.x;
+                                                 deblur.m_nTop = region.y;
+                                                 deblur.m_nWidth = region.width;
+                                                 deblur.m_nHeight = region.height;
+                                             });
     }
     void ExpectUnrepeatableStep(int stepsBefore, const wchar_t* caption)
     {

@@ -39,17 +39,8 @@ protected:
     template <class Algorithm, class Record>
     bool ShowsSeededRun(const CAlgorithmDialog& dlg, Record record, uint64_t seed)
     {
-        if (g_AThread->m_bRunning || dlg.IsPendingPreview())
-            return false;
-        CQuorinImage16 source, expected;
-        if (!source.DuplicateFrom(&before) || !expected.DuplicateFrom(&before))
-            return false;
-        Algorithm algorithm;
-        algorithm.SetSeed(seed);
-        algorithm.m_pSrcImage = &source;
-        algorithm.m_pDstImage = &expected;
-        algorithm.m_pParam = &record;
-        return algorithm.DoAlgorithm() && SamePixels(*page->GetCurLayerImage(), expected);
+        return ShowsDirectRun<Algorithm>(dlg, record, *page->GetCurLayerImage(),
+                                         [seed](Algorithm& algorithm) { algorithm.SetSeed(seed); });
     }
     // The screen point of the middle of a panel's item.
     wxPoint ItemCentre(CPanelSprite& panel, unsigned id)

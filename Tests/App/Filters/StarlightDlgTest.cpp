@@ -1,6 +1,6 @@
 // The star light dialog without a window: the call block it hands the
 // algorithm (the green of the chosen shape, the half turn added), and no
-// run without a shape.
+// run and no OK without a shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,10 +51,13 @@ TEST(StarlightDlg, TheCallBlockTakesTheChosenShapesGreenAndTheControls)
     EXPECT_TRUE(std::all_of(p.pStar->GetBuffer(), p.pStar->GetBuffer() + 12, [](uint8_t v) { return v == 20; }));
 }
 
-TEST(StarlightDlg, WithoutItsShapesThereIsNothingToRun)
+TEST(StarlightDlg, WithoutItsShapesThereIsNothingToRunOrKeep)
 {
     CStarlightDlg dlg;
     FilterLayer layer(dlg, 40, 30);
     ASSERT_TRUE(layer.ok);
     EXPECT_EQ(dlg.FillRecord(), nullptr);
+    // OK keeps the dialog open: no result made from the defaults.
+    EXPECT_FALSE(dlg.OnOK());
+    EXPECT_EQ(dlg.GetEndCode(), 0);
 }

@@ -5,6 +5,9 @@
 #include "AlgorithmThread.h"
 #include "OVHistory.h"
 #include "QuorinApplication.h"
+#include "RenderWindow.h"
+#include "SButton.h"
+#include "SMenu.h"
 #include "SliderSprite.h"
 
 void CAlgorithmFilterDlg::OnPreview()
@@ -48,4 +51,17 @@ double CAlgorithmFilterDlg::ShapeRotation(double degrees)
 {
     constexpr double kPi = 3.1415926536;
     return degrees * 2 * kPi / 360 + kPi;
+}
+
+void CAlgorithmFilterDlg::PopupChoices(CSMenu& menu, const CSButton* button, const char* const* keys, int count,
+                                       unsigned first)
+{
+    if (!button || !m_pTopWnd)
+        return;
+    menu.Free(false);
+    for (int i = 0; i < count; ++i)
+        menu.AddMenuItemI(nullptr, first + unsigned(i), g_App.m_StringTab.Str(keys[i]), nullptr, nullptr, nullptr,
+                          wxITEM_NORMAL);
+    const wxRect r = button->m_rect;
+    m_pTopWnd->PopupMenu(&menu, ClientToTop(wxPoint(r.GetRight(), r.y)), true, true, this);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+class CSButton;
+class CSMenu;
 class CSliderSprite;
 
 // A filter dialog around one algorithm whose run reads a record filled from
@@ -28,6 +30,9 @@ protected:
     // The turn in radians of a shape (a star, an aperture) for a rotation
     // slider's degrees: half a turn more.
     static double ShapeRotation(double degrees);
+    // Fills the menu with one item per string-table key (commands first,
+    // first + 1, ...) and pops it up at the button's top right corner.
+    void PopupChoices(CSMenu& menu, const CSButton* button, const char* const* keys, int count, unsigned first);
 
 private:
     // The layer shows the current settings, made here when it does not.

@@ -2,12 +2,12 @@
 
 #include "BasicImageResource.h"
 #include "CurveBox.h"
+#include "DialogControls.h"
 #include "FilterDialog.h"
 #include "MessageCodes.h"
 
 namespace {
 
-constexpr int kChildZ = 2;
 constexpr int kIconCell = 24;
 // Of "curvetool.png": the eyedropper.
 constexpr size_t kPickerIcon = 4;
@@ -19,19 +19,11 @@ int Grey(const CPixel16& c) { return (c.b + 6 * c.g + 3 * c.r) / 10; }
 bool CColourPickButton::Create(CFilterDialog* dlg, CMessageSprite* area, unsigned panelId, unsigned itemId, int side,
                                unsigned char kind)
 {
-    if (!area || !m_tools.Create(CBasicImageResource::GetSkinPath("curvetool.png").wc_str(), kIconCell)
-        || m_tools.m_images.size() <= kPickerIcon)
+    if (!m_tools.Create(CBasicImageResource::GetSkinPath("curvetool.png").wc_str(), kIconCell)
+        || m_tools.m_images.size() <= kPickerIcon || !CreatePanelOver(dlg, area, panelId, &m_panel))
         return false;
-    const wxRect rect = area->m_rect;
-    area->ShowSprite(false);
-    if (!m_panel.Create(dlg, nullptr, panelId, rect, kChildZ))
-        return false;
-    {
-        wxMutexLocker lock(dlg->m_mutex);
-        dlg->m_children.push_back(&m_panel);
-    }
     m_nItem = itemId;
-    const int s = side > 0 ? side : rect.height;
+    const int s = side > 0 ? side : m_panel.m_rect.height;
     return m_panel.AddItem(itemId, wxRect(0, 0, s, s), kind, nullptr, nullptr, m_tools.m_images[kPickerIcon]);
 }
 

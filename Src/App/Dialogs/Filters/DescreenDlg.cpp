@@ -1,12 +1,12 @@
 #include "DescreenDlg.h"
 
 #include "BasicImageResource.h"
+#include "DialogControls.h"
 #include "MessageCodes.h"
 #include "QuorinApplication.h"
 
 namespace {
 
-constexpr int kChildZ = 2;
 constexpr unsigned char kToggleKind = 2;
 constexpr const char* kSizeKeys[CDescreenDlg::kSizes] = {"dlgSmall", "dlgMedium", "dlgBig"};
 
@@ -16,19 +16,12 @@ bool CDescreenDlg::OnInitDialog()
 {
     if (!CFilterDialog::OnInitDialog())
         return false;
-    CMessageSprite* area = GetDlgItem(kSizeArea);
-    if (!area || !GetDlgItem(kLumaCheck)
+    if (!GetDlgItem(kLumaCheck)
         || !m_icons.Create(CBasicImageResource::GetSkinPath("descreen.png").wc_str(), kIconCell)
-        || m_icons.m_images.size() < size_t(kSizes))
+        || m_icons.m_images.size() < size_t(kSizes)
+        || !CreatePanelOver(this, GetDlgItem(kSizeArea), kSizePanelId, &m_sizePanel))
         return false;
-    const wxRect panel = area->m_rect;
-    area->ShowSprite(false);
-    if (!m_sizePanel.Create(this, nullptr, kSizePanelId, panel, kChildZ))
-        return false;
-    {
-        wxMutexLocker lock(m_mutex);
-        m_children.push_back(&m_sizePanel);
-    }
+    const wxRect panel = m_sizePanel.m_rect;
     const int third = panel.width / kSizes;
     for (int i = 0; i < kSizes; ++i)
         if (!m_sizePanel.AddItem(kSmallItem + unsigned(i), wxRect(third * i, 0, third, panel.height), kToggleKind,

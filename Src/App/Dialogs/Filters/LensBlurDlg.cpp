@@ -136,14 +136,7 @@ void CLensBlurDlg::UpdateInterface()
 
 void CLensBlurDlg::OnDepthMode()
 {
-    if (!m_pDepth || !m_pTopWnd)
-        return;
-    m_menuDepth.Free(false);
-    for (int mode = 0; mode < kDepthModes; ++mode)
-        m_menuDepth.AddMenuItemI(nullptr, kFirstDepthCommand + unsigned(mode), g_App.m_StringTab.Str(kDepthKeys[mode]),
-                                 nullptr, nullptr, nullptr, wxITEM_NORMAL);
-    const wxRect r = m_pDepth->m_rect;
-    m_pTopWnd->PopupMenu(&m_menuDepth, ClientToTop(wxPoint(r.GetRight(), r.y)), true, true, this);
+    PopupChoices(m_menuDepth, m_pDepth, kDepthKeys, kDepthModes, kFirstDepthCommand);
 }
 
 void CLensBlurDlg::SetDepthMode(int mode)

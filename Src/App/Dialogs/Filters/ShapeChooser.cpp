@@ -4,13 +4,13 @@
 
 #include "BasicImageResource.h"
 #include "Channel8.h"
+#include "DialogControls.h"
 #include "DialogSprite.h"
 #include "FastResample.h"
 #include "MessageCodes.h"
 
 namespace {
 
-constexpr int kChildZ = 2;
 constexpr unsigned char kToggleKind = 2;
 constexpr int kMargin = 4;
 constexpr int kSamples = 3;
@@ -21,21 +21,12 @@ constexpr int kGreen = 1;
 bool CShapeChooser::Create(CDialogSprite* dlg, CMessageSprite* area, unsigned panelId, const char* strip, int count,
                            int rows)
 {
-    if (!area || rows < 1)
-        return false;
-    const wxRect rect = area->m_rect;
-    area->ShowSprite(false);
-    if (!m_panel.Create(dlg, nullptr, panelId, rect, kChildZ))
-        return false;
-    {
-        wxMutexLocker lock(dlg->m_mutex);
-        dlg->m_children.push_back(&m_panel);
-    }
-    if (!m_shapes.Create(CBasicImageResource::GetSkinPath(strip).wc_str(), kShapeCell)
+    if (rows < 1 || !CreatePanelOver(dlg, area, panelId, &m_panel)
+        || !m_shapes.Create(CBasicImageResource::GetSkinPath(strip).wc_str(), kShapeCell)
         || m_shapes.m_images.size() != size_t(count))
         return false;
     const int perRow = (count + rows - 1) / rows;
-    m_nCell = std::min(rect.width / perRow, rect.height / rows);
+    m_nCell = std::min(m_panel.m_rect.width / perRow, m_panel.m_rect.height / rows);
     if (m_nCell <= kMargin)
         return false;
     m_icons.Free();

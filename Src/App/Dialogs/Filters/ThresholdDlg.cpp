@@ -3,7 +3,6 @@
 #include "DialogControls.h"
 #include "MessageCodes.h"
 #include "QuorinApplication.h"
-#include "RenderWindow.h"
 #include "SButton.h"
 #include "SliderSprite.h"
 
@@ -49,14 +48,7 @@ void CThresholdDlg::UpdateInterface()
 
 void CThresholdDlg::OnSetMethod()
 {
-    if (!m_pMethod || !m_pTopWnd)
-        return;
-    m_menuMethod.Free(false);
-    for (int method = 0; method < kMethods; ++method)
-        m_menuMethod.AddMenuItemI(nullptr, kFirstMethodCommand + unsigned(method),
-                                  g_App.m_StringTab.Str(kMethodKeys[method]), nullptr, nullptr, nullptr, wxITEM_NORMAL);
-    const wxRect r = m_pMethod->m_rect;
-    m_pTopWnd->PopupMenu(&m_menuMethod, ClientToTop(wxPoint(r.GetRight(), r.y)), true, true, this);
+    PopupChoices(m_menuMethod, m_pMethod, kMethodKeys, kMethods, kFirstMethodCommand);
 }
 
 void CThresholdDlg::SetMethod(int method)
