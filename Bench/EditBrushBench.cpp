@@ -1,9 +1,11 @@
 // The edit page's brushes on a 6000 x 4000 layer: the copy of the layer a
 // stroke starts with, one dab (a click: the brush added to the stroke mask
 // and the layer blended under it) and one segment of a drag (10 pixels
-// between two mouse moves), for the paint brush and the clone stamp with
-// brushes of 8, 100 and 500 pixels (goal: under 16 ms a dab, to follow the
-// pointer at 60 moves a second).
+// between two mouse moves), for the paint brush, the clone stamp, the repair
+// brush (its tint while the brush moves) and the red-eye brush (whose tint
+// covers the whole layer at every update) with brushes of 8, 100 and 500
+// pixels (goal: under 16 ms a dab, to follow the pointer at 60 moves a
+// second).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include "CameraTool.h"
 #include "EditPage.h"
 #include "FreePaintTool.h"
+#include "RedeyeTool.h"
+#include "RepairTool.h"
 
 namespace {
 
@@ -57,10 +61,18 @@ int main()
 
     CFreePaintTool paint;
     CCameraTool clone;
+    CRepairTool repair;
+    CRedeyeTool redeye;
+    struct TOOL {
+        const char* name;
+        CPaintTool* tool;
+    };
+    const TOOL tools[] = {{"paint", &paint}, {"clone", &clone}, {"repair", &repair}, {"red-eye", &redeye}};
     std::printf("Brush on a %dx%d layer; %d dabs and %d segments of %d pixels each (median / worst ms)\n", kWidth,
                 kHeight, kRuns, kRuns, kStep);
     std::printf("%-12s %-6s %14s %18s %18s\n", "tool", "size", "stroke start", "dab", "segment");
-    for (CPaintTool* tool : std::vector<CPaintTool*>{&paint, &clone}) {
+    for (const TOOL& row : tools) {
+        CPaintTool* tool = row.tool;
         tool->m_pEditView = &page.m_view;
         if (!tool->OnEnterTool())
             return 1;
@@ -88,7 +100,7 @@ int main()
                 last = next;
             }
             const FIGURES d = Summarise(dabs), s = Summarise(segments);
-            std::printf("%-12s %-6d %14.1f %8.2f / %7.2f %8.2f / %7.2f\n", tool == &paint ? "paint" : "clone", size,
+            std::printf("%-12s %-6d %14.1f %8.2f / %7.2f %8.2f / %7.2f\n", row.name, size,
                         start, d.median, d.worst, s.median, s.worst);
         }
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
 #include <png.h>
 #include <sys/stat.h>
 
@@ -248,6 +249,39 @@ public:
         }
         png_write_end(png, nullptr);
         png_destroy_write_struct(&png, &info);
+        return std::fclose(f) == 0;
+    }
+
+    // Demonstration photos are JPEG files: opaque, flattened over black.
+    bool WriteJpeg(const std::string& path) const
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f)
+            return false;
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_compress(&cinfo);
+        jpeg_stdio_dest(&cinfo, f);
+        cinfo.image_width = JDIMENSION(m_w);
+        cinfo.image_height = JDIMENSION(m_h);
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 92, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        std::vector<JSAMPLE> row(size_t(m_w) * 3);
+        for (int y = 0; y < m_h; ++y) {
+            for (int x = 0; x < m_w; ++x) {
+                const float* p = &m_px[(size_t(y) * size_t(m_w) + size_t(x)) * 4];
+                for (int i = 0; i < 3; ++i)
+                    row[size_t(x) * 3 + size_t(i)] = JSAMPLE(std::lround(std::clamp(p[i], 0.0f, 1.0f) * 255));
+            }
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_write_scanlines(&cinfo, rows, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
         return std::fclose(f) == 0;
     }
 
@@ -819,6 +853,30 @@ bool DrawShapingTools(const RESOURCE_IMAGE& img, Canvas& c)
         c.Fill(Outline(Polygon({{6, 6}, {18, 6}, {18, 18}, {6, 18}}), 1.0f), kDim, 48);
         c.Fill(Outline(Polygon({{4, 6}, {19, 3}, {21, 20}, {7, 17}}), 1.5f), kText, 72);
         c.Fill(Circle(4, 6, 2), kAccent, 72);
+    } else if (n == "freecropdemo.jpg") {
+        // A leaning page photographed at an angle, its corners marked, and
+        // the same page upright after the free crop.
+        const float W = float(c.Width()), H = float(c.Height());
+        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0x3a3026));
+        c.Fill(RoundRect(W / 2, 0, W / 2, H, 0), kPanel);
+        const std::vector<std::pair<float, float>> page = {{40, 60}, {200, 34}, {226, 210}, {62, 224}};
+        c.Fill(Polygon(page), Hex(0xe8e4da));
+        for (int line = 0; line < 6; ++line) {
+            const float t = 0.2f + 0.11f * float(line);
+            const float y0 = 60 + (224 - 60) * t, y1 = 34 + (210 - 34) * t;
+            const float x0 = 40 + (62 - 40) * t + 14, x1 = 200 + (226 - 200) * t - 14;
+            c.Fill(Segment(x0, y0 - 2, x1, y1 - 2, 3), Hex(0x807a70));
+        }
+        c.Fill(Outline(Polygon(page), 1.5f), kAccent);
+        for (const auto& corner : page)
+            c.Fill(Circle(corner.first, corner.second, 5), kAccent);
+        c.Fill(Union({Segment(W / 2 - 14, H / 2, W / 2 + 10, H / 2, 4), Polygon({{W / 2 + 8, H / 2 - 9}, {W / 2 + 20, H / 2}, {W / 2 + 8, H / 2 + 9}})}), kText);
+        const float left = W / 2 + 40, top = 34, width = 160, height = 190;
+        c.Fill(RoundRect(left, top, width, height, 0), Hex(0xe8e4da));
+        for (int line = 0; line < 6; ++line) {
+            const float y = top + height * (0.2f + 0.11f * float(line));
+            c.Fill(Segment(left + 14, y, left + width - 14, y, 3), Hex(0x807a70));
+        }
     } else if (n == "undoreset.png") {
         // 0 a hooked arrow back, 1 a circle closing on itself.
         c.Fill(Union({Polyline({{19, 16}, {19, 10}, {7, 10}}, 2), Polygon({{10, 5}, {4, 10}, {10, 15}})}), kText, 0);
@@ -938,6 +996,29 @@ bool DrawEffectDialogs(const RESOURCE_IMAGE& img, Canvas& c)
         c.Fill(Outline(Polygon({{4, 4}, {20, 4}, {16, 12}, {20, 20}, {4, 20}, {8, 12}}), 1.6f), kText, 48);
         c.Fill(Outline(Circle(12, 12, 8), 1.6f), kText, 72);
         c.Fill(Outline(RoundRect(6, 6, 12, 12, 1), 1.2f), kDim, 72);
+        return true;
+    }
+    if (std::string(img.name) == "corner.png") {
+        // The resize handle: a bright corner bracket at the bottom right
+        // with a diagonal grip.
+        c.Fill(Union({RoundRect(8, 19, 16, 5, 1), RoundRect(19, 8, 5, 16, 1)}), kText, 0);
+        c.Fill(Segment(9, 9, 17, 17, 2), kAccent, 0);
+        return true;
+    }
+    if (std::string(img.name) == "visual.png") {
+        // Exposure: a middle tile with darker and brighter ones below and
+        // above, flatter and harder ones left and right. Colour: a middle
+        // tile with red, green and blue ones and their opposites around it.
+        const struct {
+            float x, y;
+            unsigned colour;
+        } exposure[] = {{47, 47, 0x808080}, {47, 12, 0xd0d0d0}, {47, 82, 0x404040}, {12, 47, 0x9a9a9a}, {82, 47, 0x6a6a6a}},
+          colour[] = {{47, 47, 0x808080}, {72, 22, 0xd05050}, {72, 72, 0x50c050}, {12, 47, 0x5060d0},
+                      {22, 72, 0x40b0b0}, {22, 22, 0xb050b0}, {82, 47, 0xc0c040}};
+        for (const auto& t : exposure)
+            c.Fill(RoundRect(t.x, t.y, 26, 26, 3), Hex(t.colour), 0);
+        for (const auto& t : colour)
+            c.Fill(Circle(t.x + 13, t.y + 13, 12), Hex(t.colour), 120);
         return true;
     }
     if (std::string(img.name) != "curvetool.png")
@@ -1095,6 +1176,18 @@ bool DrawScreenSizes(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The adjustment dialogs' pictures. "bigcheck.png": the mark on the chosen
+// view of the colour enhancement, a tick on a round badge.
+bool DrawAdjustDialogs(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "bigcheck.png")
+        return false;
+    c.Fill(Circle(32, 32, 27), Hex(0xffffff, 0.85f));
+    c.Fill(Circle(32, 32, 24), kAccent);
+    c.Fill(Polyline({{18, 33}, {28, 43}, {46, 22}}, 6), Hex(0xffffff));
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
@@ -1102,7 +1195,7 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
         DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) ||
         DrawStarShapes(img, c) || DrawApertures(img, c) || DrawBlurSample(img, c) ||
-        DrawScreenSizes(img, c)) {
+        DrawScreenSizes(img, c) || DrawAdjustDialogs(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);
@@ -1233,7 +1326,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const std::string path = out + (img.folder == ResourceFolder::Basic ? "basic/" : "skin/") + img.name;
-        if (!c.WritePng(path)) {
+        const bool jpeg = std::strlen(img.name) > 4 && std::strcmp(img.name + std::strlen(img.name) - 4, ".jpg") == 0;
+        if (!(jpeg ? c.WriteJpeg(path) : c.WritePng(path))) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }

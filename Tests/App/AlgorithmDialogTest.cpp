@@ -143,11 +143,12 @@ TEST(AlgorithmDialog, RequestsDuringARunCollapseIntoOneRerun)
     EXPECT_TRUE(idle.thread.CheckAbort(false)) << "the running job was asked to stop";
     idle.thread.m_bRunning = false;
 
-    // The aborted run ends (failed): its message, then the one re-run.
+    // The aborted run ends (failed) without a word: the user asked for a
+    // newer result, which runs now.
     dlg.Deliver(ALGORITHM_END, 0);
     EXPECT_EQ(dlg.previews, 1);
     EXPECT_FALSE(dlg.IsPendingPreview());
-    EXPECT_EQ(g_told.size(), 1u);
+    EXPECT_TRUE(g_told.empty());
     {
         std::lock_guard<std::recursive_mutex> lock(idle.thread.m_mutexNotify);
         EXPECT_EQ(idle.thread.m_pNotifySprite, static_cast<IMessageReceiver*>(&dlg));
@@ -158,6 +159,9 @@ TEST(AlgorithmDialog, RequestsDuringARunCollapseIntoOneRerun)
     // Idle: a request runs at once.
     dlg.Preview();
     EXPECT_EQ(dlg.previews, 2);
+    // That run fails with nothing waiting: the user is told.
+    dlg.Deliver(ALGORITHM_END, 0);
+    EXPECT_EQ(g_told.size(), 1u);
 
     // Cancel leaves the thread without a receiver.
     dlg.OnCancel();

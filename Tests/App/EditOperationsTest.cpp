@@ -13,9 +13,11 @@
 #include "ChannelOP.h"
 #include "CurveFactory.h"
 #include "EditOperations.h"
+#include "EditCommandTargets.h"
 #include "ProgDlg.h"
 #include "QuorinApplication.h"
 #include "QuorinImage8.h"
+#include "RectSelTool.h"
 #include "SMessageDlg.h"
 #include "Sharpen.h"
 #include "Tools/ShapingToolFixture.h"
@@ -468,6 +470,71 @@ TEST_F(EditOperations, APasteBeyond255LayersIsRefusedWithAMessage)
     EXPECT_EQ(doc().m_rgpLayers.size(), 255u);
     EXPECT_EQ(messages, std::vector<std::wstring>{L"layerlimit"});
     EXPECT_EQ(history().GetStepCount(), 1);
+}
+
+// Notes the dialogs the page opens through its command targets.
+class DialogTargets : public IEditCommandTargets {
+public:
+    void DirectOperation(CSEditPage*, unsigned) override {}
+    void OpenDialog(CSEditPage*, unsigned id) override { dialogs.push_back(id); }
+    void RevealPlugins() override {}
+    void LayersPane(CSEditPage*, unsigned) override {}
+    void ViewPanelCommand(CSEditPage*, unsigned) override {}
+    void Extraction(CSEditPage*, int) override {}
+    std::vector<unsigned> dialogs;
+};
+
+TEST_F(EditOperations, TheWorkspaceKeysActWithCtrlAndLeaveTheToolFirst)
+{
+    ASSERT_TRUE(OpenWithFakes(40, 30, 1));
+    DialogTargets targets;
+    page->SetCommandTargets(&targets);
+    auto key = [&](int code, bool control = true, bool shift = false) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetControlDown(control);
+        event.SetShiftDown(shift);
+        page->OnKeyDown(event);
+    };
+    const wxRect whole(0, 0, 40, 30);
+    CRectSelTool rect;
+    ASSERT_TRUE(page->SelectTool(&rect));
+    key('Z');
+    EXPECT_EQ(view().GetObject(), &rect) << "with a tool current Ctrl+Z is the tool's";
+    key('A', false);
+    EXPECT_TRUE(SelectionBox().IsEmpty()) << "A alone selects nothing";
+    key('A');
+    EXPECT_EQ(view().GetObject(), nullptr) << "the tool is left first";
+    EXPECT_EQ(SelectionBox(), whole);
+    key('I');
+    EXPECT_TRUE(SelectionBox().IsEmpty()) << "all inverted is nothing";
+    key('A');
+    key('D');
+    EXPECT_TRUE(SelectionBox().IsEmpty());
+    EXPECT_EQ(history().GetStepCount(), 1) << "selection keys record nothing";
+
+    key('C');
+    EXPECT_EQ(clipboard.copies, 1);
+    ASSERT_TRUE(clipboard.held.Create(7, 5));
+    std::memset(clipboard.held.GetBuffer(), 0xFF, 7 * 5 * 4);
+    ASSERT_TRUE(page->SelectTool(&rect));
+    key('V');
+    EXPECT_EQ(view().GetObject(), nullptr);
+    ASSERT_EQ(doc().m_rgpLayers.size(), 3u);
+    EXPECT_EQ(history().GetStepCount(), 2);
+    key('Z');
+    EXPECT_EQ(doc().m_rgpLayers.size(), 2u);
+    key('Y');
+    EXPECT_EQ(doc().m_rgpLayers.size(), 3u);
+
+    // Shift+Ctrl+F2 opens the deblurring dialog; F2 without both does not.
+    key(WXK_F2);
+    key(WXK_F2, false, true);
+    EXPECT_TRUE(targets.dialogs.empty());
+    key(WXK_F2, true, true);
+    EXPECT_EQ(targets.dialogs, std::vector<unsigned>{13021});
+    key('A', true, true);
+    EXPECT_TRUE(SelectionBox().IsEmpty()) << "Shift+Ctrl+A is no workspace key";
 }
 
 TEST_F(EditOperations, WithoutLayersNothingHappens)

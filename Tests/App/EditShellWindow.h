@@ -18,6 +18,7 @@
 #include "RenderFrame.h"
 #include "SMessageDlg.h"
 #include "ScreenTestSupport.h"
+#include "ToolManagement.h"
 
 inline constexpr int kEditShellLimitMs = 30000;
 
@@ -57,6 +58,10 @@ public:
     }
     ~EditShell()
     {
+        // The tools' panels go while their window is still there, as the
+        // program's main window does on closing.
+        if (m_bTools)
+            g_Tools.Free();
         workspace.SetWindow(nullptr);
         if (!gone)
             frame->Destroy();
@@ -71,6 +76,14 @@ public:
         frame->Show();
         // The second stage makes the algorithm thread and the menu icons.
         return PumpUntil([] { return g_AThread != nullptr && !g_MenuImage.m_images.empty(); }, kEditShellLimitMs);
+    }
+    // Start, then the program's tools, then the photo as the current page.
+    bool StartWithTools(const wxString& photo)
+    {
+        if (!Start() || !g_Tools.Create())
+            return false;
+        m_bTools = true;
+        return workspace.DevelopFile(photo) && Page() != nullptr;
     }
     CSEditPage* Page() const { return workspace.GetCurEditingPage(); }
     // The window pixel of a document point.
@@ -90,5 +103,6 @@ public:
     COrvaneDlg* dlg = nullptr;
     CRenderFrame* frame = nullptr;
     bool gone = false;
+    bool m_bTools = false;
     std::vector<std::wstring> questions;
 };

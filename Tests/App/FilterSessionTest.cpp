@@ -328,6 +328,7 @@ TEST(FilterSession, ApplyThenOkKeepsTheLastResultAndDropsTheBackup)
     session.Accept();
     EXPECT_FALSE(wxFileExists(backup));
     EXPECT_TRUE(SameImage(layer, last));
+    EXPECT_FALSE(session.IsAutomatable()) << "the step after an Apply stays manual";
 }
 
 TEST(FilterSession, CancelWithoutApplyCopiesTheSourceBackExactly)

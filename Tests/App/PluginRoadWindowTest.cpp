@@ -1,7 +1,9 @@
 // The host-editor plug-in modes from end to end. In this process: the main
 // window in the inside/outside mode opens the exchange file's image in the
 // extraction page, real clicks outline the object and finish, and the
-// exchange file holds the image with the object's alpha; in the edit mode a
+// exchange file holds the image with the object's alpha; in the chroma-key
+// mode a real click picks the backdrop and finish hands the keyed object
+// back the same way; in the edit mode a
 // real stroke and a click on the apply button hand the painted picture
 // back. Then the same through the real host road: the test host loads the
 // plug-in, which starts the built program on the host's image; the test
@@ -20,6 +22,7 @@
 #include <wx/uiaction.h>
 
 #include "AtomicFile.h"
+#include "BlueMaskPage.h"
 #include "BuiltProgram.h"
 #include "EditPage.h"
 #include "EditPageWorkspace.h"
@@ -56,10 +59,11 @@ double KnownAlpha(int x, int y)
     return std::clamp((kRadius + kRamp / 2 - d) / kRamp, 0.0, 1.0);
 }
 
-// An opaque orange disc on a blue backdrop that darkens to the right, as
-// the host hands it over: 16-bit samples in the exchange layout. Samples
-// are even (and alpha 65535) so that the host's 0..32768 scale keeps them.
-std::string HostImage(int channels)
+// An opaque orange disc on a blue backdrop that darkens to the right by
+// `darken` a column, as the host hands it over: 16-bit samples in the
+// exchange layout. Samples are even (and alpha 65535) so that the host's
+// 0..32768 scale keeps them.
+std::string HostImage(int channels, double darken = 80)
 {
     std::string bytes;
     auto put32 = [&](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
@@ -70,7 +74,7 @@ std::string HostImage(int channels)
         for (int x = 0; x < kW; ++x) {
             const double a = KnownAlpha(x, y);
             const double object[3] = {60000, 30000 + 40.0 * y, 8000};
-            const double back[3] = {8000, 16000, 50000 - 80.0 * x};
+            const double back[3] = {8000, 16000, 50000 - darken * x};
             for (int c = 0; c < channels; ++c) {
                 const uint16_t v = c == 3 ? 65535 : uint16_t(int(a * object[c] + (1 - a) * back[c]) & ~1);
                 bytes.push_back(char(v & 0xFF));
@@ -82,10 +86,10 @@ std::string HostImage(int channels)
 
 // The host's image as the exchange file in the folder; its path (empty
 // when it cannot be written).
-std::string WriteExchange(const TempFolder& folder, int channels)
+std::string WriteExchange(const TempFolder& folder, int channels, double darken = 80)
 {
     const std::string path = (folder.Dir() / "plugin.result.tmp").string();
-    const std::string image = HostImage(channels);
+    const std::string image = HostImage(channels, darken);
     return AtomicWriteFile(path.c_str(), image.data(), image.size()) ? path : std::string();
 }
 
@@ -114,8 +118,8 @@ struct Exchange {
 }
 
 // The result's alpha against the known one: the mean error over the edge
-// band, and the far inside opaque, the far outside clear.
-void ExpectObjectAlpha(const Exchange& result, const char* road)
+// band, and the far inside opaque, the far outside clear (up to `trace`).
+void ExpectObjectAlpha(const Exchange& result, const char* road, int trace = 0)
 {
     ASSERT_EQ(result.channels, 4) << road;
     ASSERT_EQ(result.width, kW) << road;
@@ -133,8 +137,8 @@ void ExpectObjectAlpha(const Exchange& result, const char* road)
     ASSERT_GT(band, 1000);
     EXPECT_LT(sad / band, 0.1) << road << ": SAD " << sad << " over " << band << " band pixels";
     EXPECT_EQ(result.At(int(kCx), int(kCy), 3), 65535) << road;
-    EXPECT_EQ(result.At(3, 3, 3), 0) << road;
-    EXPECT_EQ(result.At(kW - 4, kH - 4, 3), 0) << road;
+    EXPECT_LE(result.At(3, 3, 3), trace) << road;
+    EXPECT_LE(result.At(kW - 4, kH - 4, 3), trace) << road;
 }
 
 // The main window with the real edit pages and plug-in pages, made the
@@ -487,6 +491,92 @@ TEST(PluginRoadWindow, InsideOutsideModeHandsTheObjectWithItsAlphaBack)
     Exchange result;
     ASSERT_TRUE(ReadExchange(road.out, &result));
     ExpectObjectAlpha(result, "through the host");
+}
+
+TEST(PluginRoadWindow, ChromaKeyModeHandsTheKeyedObjectBack)
+{
+    // A key takes one backdrop colour: here the backdrop darkens by a tenth
+    // across the picture, where the key leaves under 2 % alpha.
+    constexpr double kDarken = 20;
+    constexpr int kTrace = 1310;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    // Where the picker, the backdrop and finish lie from the window's corner.
+    wxPoint picker, backdrop, finish;
+    wxSize windowSize;
+    {
+        TempFolder folder;
+        const std::string exchange = WriteExchange(folder, 4, kDarken);
+        ASSERT_FALSE(exchange.empty());
+        g_questions.clear();
+        PluginShell shell(2, exchange);
+        ASSERT_TRUE(shell.m_shell.Start());
+        CBlueMaskPage* page = nullptr;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                page = dynamic_cast<CBlueMaskPage*>(shell.m_shell.dlg->m_TabFrame.GetCurPage());
+                return page && page->m_view.m_Picture.GetBuffer();
+            },
+            kLimitMs))
+            << "no chroma-key page; log:\n" << shell.m_shell.Log();
+        EXPECT_TRUE(shell.m_shell.LogHas({"Plug-in mode 2 page opened"}));
+        EXPECT_FALSE(page->m_btnFinish.m_bEnabled) << "nothing to hand back before a key";
+        shell.Shot("7-chroma-page");
+
+        picker = shell.Offset(CentreOnScreen(shell, page->m_panel.m_btnPicker));
+        backdrop = shell.Offset(shell.ScreenPoint(page->m_view.ClientToTop(page->m_view.SrcToClient(wxPoint(12, 12)))));
+        finish = shell.Offset(CentreOnScreen(shell, page->m_btnFinish));
+        windowSize = shell.m_shell.frame->GetSize();
+        const wxPoint origin = shell.m_shell.frame->GetScreenPosition();
+        ClickAt(origin + picker);
+        ASSERT_TRUE(PumpUntil([&] { return page->m_view.GetTool() == &page->m_panel.m_picker; }, kLimitMs))
+            << "the picker did not become current";
+        ClickAt(origin + backdrop);
+        ASSERT_TRUE(PumpUntil([&] { return page->m_btnFinish.m_bEnabled; }, kLimitMs)) << "the pick ran no key";
+        shell.Shot("8-chroma-keyed");
+        ClickAt(origin + finish);
+        ASSERT_TRUE(PumpUntil([&] { return shell.m_shell.gone; }, kLimitMs)) << "the program did not end";
+        EXPECT_TRUE(g_questions.empty()) << "nothing to ask on the way";
+        Exchange result;
+        ASSERT_TRUE(ReadExchange(exchange, &result));
+        ExpectObjectAlpha(result, "in this process", kTrace);
+    }
+
+    // The same clicks in the built program, started by the chroma-key
+    // plug-in in the test host.
+    HostRoad road;
+    ASSERT_TRUE(road.Install());
+    ASSERT_TRUE(road.RunHost(DORVEX_PLUGIN_CHROMA, HostImage(4, kDarken)));
+    ASSERT_TRUE(WaitFor([&] { return road.program.LogHas({"Plug-in mode 2 page opened"}); },
+                        std::chrono::milliseconds(kLimitMs)))
+        << road.Diagnostics();
+    ProgramWindow window;
+    ASSERT_TRUE(WaitFor([&] { return window.Find(road.Child()); }, std::chrono::milliseconds(kLimitMs)))
+        << "the program's window is not on the screen";
+    ASSERT_EQ(window.m_rect.GetSize(), windowSize) << "the clicks would miss";
+    PumpUntil([] { return false; }, 1000);
+    ClickAt(window.m_rect.GetPosition() + picker);
+    PumpUntil([] { return false; }, 800);
+    ClickAt(window.m_rect.GetPosition() + backdrop);
+    PumpUntil([] { return false; }, 1000);
+    window.Shot("9-program-chroma");
+    // Finish is greyed until the key has run.
+    bool ended = false;
+    int status = -1;
+    for (int tries = 0; tries < 60 && !ended; ++tries) {
+        ClickAt(window.m_rect.GetPosition() + finish);
+        int raw = 0;
+        ended = WaitFor([&] { return waitpid(road.host, &raw, WNOHANG) == road.host; }, std::chrono::milliseconds(1000));
+        if (ended) {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            road.host = -1;
+        }
+    }
+    ASSERT_TRUE(ended) << "the host never got its result; " << road.Diagnostics();
+    EXPECT_EQ(status, 0) << road.Diagnostics();
+    Exchange result;
+    ASSERT_TRUE(ReadExchange(road.out, &result));
+    ExpectObjectAlpha(result, "through the host", kTrace);
 }
 
 TEST(PluginRoadWindow, CancellingTheExtractionEndsTheProgramWritingNothing)

@@ -362,7 +362,7 @@ TEST(ShellWindow, TheProgramStartsEndsAndStartsWithBrokenSettings)
     EXPECT_TRUE(std::filesystem::is_regular_file(program.m_folder.Dir() / "data/Dorvex/config-pro.dat"));
 }
 
-TEST(ShellWindow, TheRealChromaPluginStartsTheProgramWhichEndsWithoutAPageLeavingTheHostImage)
+TEST(ShellWindow, TheRealChromaPluginStartsTheProgramOnItsPageAndAKilledProgramLeavesTheHostImage)
 {
     BuiltProgram program;
     // A first start writes "global.cfg", through which the plug-in finds the program.
@@ -385,9 +385,9 @@ TEST(ShellWindow, TheRealChromaPluginStartsTheProgramWhichEndsWithoutAPageLeavin
     const pid_t host = program.m_pid;
     program.m_pid = -1;
 
-    // The program started in the chroma-key mode, which has no page yet,
-    // and shows its notice; it is ended there as a user would close it.
-    const bool told = WaitFor([&] { return program.LogHas({"Plug-in mode 2 has no page in this build"}); });
+    // The program started in the chroma-key mode and opened its page; it is
+    // killed there, as a crash would end it.
+    const bool told = WaitFor([&] { return program.LogHas({"Plug-in mode 2 page opened"}); });
     pid_t dorvex = 0;
     {
         std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");

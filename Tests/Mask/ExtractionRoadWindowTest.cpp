@@ -31,6 +31,7 @@
 #include "OVLayer.h"
 #include "STabFrame.h"
 #include "TempFolder.h"
+#include "ToolManagement.h"
 
 namespace {
 
@@ -219,6 +220,8 @@ TEST_F(ExtractionRoadWindowTest, PhotoToObjectLayerThroughRealEvents)
     EXPECT_TRUE(shadowed) << "the shadow box click did not cast a shadow";
     EXPECT_FALSE(offeredRow) << "a background layer offers no delete or separate";
     EXPECT_EQ(edit->m_history.GetStepCount(), stepsBefore + 1) << "one whole-document step";
+    EXPECT_EQ(edit->m_view.GetObject(), &g_Tools.m_transTool) << "the object is ready to be placed";
+    EXPECT_EQ(edit->m_doc.m_nCurLayer, 1);
     Shot("6-two-layers");
 
     // The background: the linear gradient from white at the top to black at
@@ -301,6 +304,69 @@ TEST_F(ExtractionRoadWindowTest, PhotoToObjectLayerThroughRealEvents)
               CMaskHandOff::kFailed);
     EXPECT_EQ(second->m_doc.m_rgpLayers.size(), 2u);
     EXPECT_EQ(second->m_history.GetStepCount(), steps + 1);
+}
+
+TEST_F(ExtractionRoadWindowTest, StrokeModeFallbackAndCancelOnTheWayBack)
+{
+    // The stroke tool segments the photo on the algorithm thread as it enters.
+    auto* worker = new CAlgorithmThread(window);
+    g_AThread = worker;
+    ASSERT_EQ(worker->Create(), wxTHREAD_NO_ERROR);
+    ASSERT_EQ(worker->Run(), wxTHREAD_NO_ERROR);
+
+    CQuorinImage16 photo;
+    ASSERT_TRUE(MakePhoto(photo));
+    auto* edit = new CSEditPage(L"Photo");
+    edit->m_bAutoDelete = true;
+    ASSERT_TRUE(edit->m_doc.AddImageLayer(&photo, L"Background", -1));
+    edit->SetCommandTargets(targets.get());
+    ASSERT_GE(tabs->AddPage(edit), 0);
+    ASSERT_TRUE(edit->m_history.Backup(255, -1, L"open", false, 0, nullptr, 0));
+    std::vector<std::string> said;
+    handOff->m_say = [&](const char* key) { said.push_back(key); };
+
+    // The page in stroke mode opens the extraction with the drop stroke.
+    edit->m_nStroke = 1;
+    edit->DispatchCommand(23002);
+    auto* page = dynamic_cast<CInOutMaskPage*>(tabs->GetCurPage());
+    ASSERT_NE(page, nullptr) << "no extraction page";
+    EXPECT_TRUE(page->IsStrokeMode());
+    EXPECT_EQ(page->m_view.GetTool(), &page->m_panel.StrokeTool(CInOutParamPage::kStrokeOut));
+
+    // Nothing extracted: the way back asks nothing and changes nothing.
+    int shown = 0;
+    handOff->m_runDialog = [&](CAfterMattingDlg&) { return ++shown, 0; };
+    EXPECT_TRUE(handOff->OnMaskingOverFromDoc(page));
+    EXPECT_EQ(shown, 0);
+    // A matte, as a run leaves it: the disc's alpha on the working picture.
+    CQuorinImage16& work = page->m_Doc.m_Image;
+    for (unsigned y = 0; y < work.m_nHeight; ++y)
+        for (unsigned x = 0; x < work.m_nWidth; ++x)
+            work.GetRow(y)[x].a = uint16_t(std::lround(KnownAlpha(x, y) * 65535));
+    ASSERT_TRUE(page->HaveModified());
+    const int steps = edit->m_history.GetStepCount();
+
+    // The dialog cancelled: the edit document stays as it was.
+    handOff->m_runDialog = [&](CAfterMattingDlg&) { return ++shown, int(CDialogSprite::kIDCancel); };
+    EXPECT_TRUE(handOff->OnMaskingOverFromDoc(page));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(edit->m_doc.m_rgpLayers.size(), 1u);
+    EXPECT_EQ(edit->m_history.GetStepCount(), steps);
+    EXPECT_EQ(edit->m_doc.m_rgpLayers[0]->m_Bmp.GetRow(3)[3].a, 65535) << "the photo untouched";
+    EXPECT_TRUE(said.empty());
+
+    // A dialog that cannot be shown: the object is kept on a layer of its
+    // own as one step, and the user is told.
+    handOff->m_runDialog = [&](CAfterMattingDlg&) { return ++shown, 0; };
+    EXPECT_TRUE(handOff->OnMaskingOverFromDoc(page));
+    ASSERT_EQ(edit->m_doc.m_rgpLayers.size(), 2u);
+    EXPECT_EQ(edit->m_history.GetStepCount(), steps + 1);
+    EXPECT_EQ(std::wstring(edit->m_history.GetStep(steps).szCaption), std::wstring(g_App.m_StringTab.Str("matduplicate")));
+    EXPECT_EQ(said, std::vector<std::string>{"aftermatfailed"});
+    const COVLayer& object = *edit->m_doc.m_rgpLayers[1];
+    const int cx = int(kCx) - object.m_x, cy = int(kCy) - object.m_y;
+    ASSERT_TRUE(cx >= 0 && cy >= 0 && cx < int(object.m_Bmp.m_nWidth) && cy < int(object.m_Bmp.m_nHeight));
+    EXPECT_EQ(object.m_Bmp.GetRow(unsigned(cy))[cx].a, 65535) << "the object's middle is opaque on its layer";
 }
 
 TEST_F(ExtractionRoadWindowTest, AfterMattingDialogEndsWithOKOnlyForAChoice)

@@ -27,11 +27,14 @@ wxString PathOf(const RESOURCE_IMAGE& img)
     return kRoot + (img.folder == ResourceFolder::Basic ? "basic/" : "skin/") + img.name;
 }
 
-bool LoadPng(const wxString& path, wxImage& image)
+// A picture of the pack: PNG, or JPEG for the demonstration photos.
+bool LoadPicture(const wxString& path, wxImage& image)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    return image.LoadFile(path, wxBITMAP_TYPE_PNG);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+    return image.LoadFile(path, path.EndsWith(".jpg") ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG);
 }
 
 // The dialog of that name in a layout document; null when there is none.
@@ -88,7 +91,7 @@ TEST(ResourceManifest, EveryPictureExistsWithItsCells)
     for (const RESOURCE_IMAGE& img : kResourceImages) {
         SCOPED_TRACE(img.name);
         wxImage image;
-        ASSERT_TRUE(LoadPng(PathOf(img), image));
+        ASSERT_TRUE(LoadPicture(PathOf(img), image));
         EXPECT_EQ(image.GetWidth(), img.cellWidth * img.cellCount);
         EXPECT_EQ(image.GetHeight(), img.height);
         // No cell of a strip is left blank (fully opaque pictures load
@@ -144,7 +147,7 @@ TEST(ResourceManifest, DigitsAreCoverageBitmaps)
     // coverage.
     for (const char* name : {"digi.png", "smalldigi.png"}) {
         wxImage image;
-        ASSERT_TRUE(LoadPng(PathOf(*FindResourceImage(name)), image)) << name;
+        ASSERT_TRUE(LoadPicture(PathOf(*FindResourceImage(name)), image)) << name;
         for (int y = 0; y < image.GetHeight(); ++y) {
             for (int x = 0; x < image.GetWidth(); ++x) {
                 const int a = image.GetAlpha(x, y);

@@ -92,6 +92,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"lock.png", ResourceFolder::Skin, 16, 2, 16},
     // The transform tool's modes: keep ratio, keep shape, (unused), free.
     {"freetrans.png", ResourceFolder::Skin, 24, 4, 24},
+    // The free crop tool's demonstration photo.
+    {"freecropdemo.jpg", ResourceFolder::Skin, 480, 1, 260},
     // The shape-change tool's undo and reset buttons.
     {"undoreset.png", ResourceFolder::Skin, 24, 2, 24},
     // The text tool: underline, italic, bold, three alignments, line
@@ -123,6 +125,11 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // The curve dialogs' tools: 8-bit, 16-bit, straight, smooth, pick, auto,
     // adaptive.
     {"curvetool.png", ResourceFolder::Skin, 24, 7, 24},
+    // The content-aware resize's corner handle (its corner at the bottom
+    // right).
+    {"corner.png", ResourceFolder::Skin, 24, 1, 24},
+    // The variations dialog's illustrations: exposure mode, colour mode.
+    {"visual.png", ResourceFolder::Skin, 120, 2, 120},
     // The canvas size dialog's arrows: left, up, right, down.
     {"Arrow.png", ResourceFolder::Skin, 16, 4, 16},
     // The handle of the tone maker's share bar.
@@ -143,6 +150,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"blurtest.png", ResourceFolder::Skin, 160, 1, 100},
     // The printing-screen sizes: small, medium, big.
     {"descreen.png", ResourceFolder::Skin, 60, 3, 60},
+    // The colour enhancement's mark on the chosen view.
+    {"bigcheck.png", ResourceFolder::Skin, 64, 1, 64},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -201,13 +210,18 @@ inline constexpr const char* kResourceKeys[] = {
     "Lastarea", "toolPolygon", "toolRectSel", "toolRoundSel", "toolFreeSel",
     // The brush tools.
     "toolFreePaint", "toolCamera", "toolSetcolor", "paintinvisible", "hisFreePaint", "hisCamera",
+    "toolRepair", "toolRedeye", "selinpaint", "smarterasefaild", "hisTempPainting", "hisRedeye",
+    // The colour-range selection.
+    "toolRange", "dlgColorRange", "crWholeLayer", "crWithin", "crColour", "crHighlights", "crMidtones", "crShadows",
+    "crEdges", "crPresets", "crReplace", "crAdd", "crSubtract", "crShowMask", "crShowLayer", "dlgCRPreview",
+    "atleastonesel", "errselcolor", "Red", "Yellow", "Green", "Cyan", "Blue", "Magenta", "selSkin",
     // The aspect-ratio lock dialog.
     "dlgLock", "lockOn", "lockWidth", "lockHeight", "lockPresets", "dlgAdd to preset", "Remove current",
     "Valuenotzero", "dlgPreset", "Give a name",
     // The crop tool.
     "toolCrop", "cropProp", "Cropwarning", "hisCrop",
     // The free crop tool.
-    "toolFreeCrop", "freecropnolayer", "freecropwarning", "hisfreecrop",
+    "toolFreeCrop", "freecropnolayer", "freecropwarning", "hisfreecrop", "demonstration",
     // The shape-change tool.
     "toolShape", "undoredo", "resetorg", "hisShape",
     // The move tool.
@@ -233,14 +247,17 @@ inline constexpr const char* kResourceKeys[] = {
     "history", "hisrobot", "NoAutomation", "NoAutomationwarning",
     // The effect dialogs.
     "dlgCurve", "hisCurve", "channelRGB", "channelR", "channelG", "channelB", "channelY", "8bitTip", "16bitTip",
-    "Autocurve", "Adaptivecurve", "bitmodeChangeWarning", "curveReset", "dlgImageSize", "hisIS", "isWidth",
+    "Autocurve", "Adaptivecurve", "bitmodeChangeWarning", "curveReset", "dlgHSBCurve", "hisHSBCurve", "dlgHue", "dlgSat",
+    "dlgLumin", "VisualChanges", "ExposureVisual", "ColorVisual", "VisualTip",
+    "dlgCAR", "CAR", "carRatio", "carMask", "carAnalysing", "dlgCustom", "dlgNone", "nomasktoselect",
+    "CavasChangeToDeleteMask", "dlgImageSize", "hisIS", "isWidth",
     "isHeight", "isKeepRatio", "isSpread", "isSharpen", "isDetail", "Nearest Neighbor", "Biliner", "BiCubic",
     "Advanced", "ISX2", "dlgCavasSize", "hisCavasSize", "colorpicker", "csWidth", "csHeight", "csAnchor", "csFill",
     "dlgToneMaker", "hisToneMaker", "dlgShadow", "dlgMid", "dlgHigh", "refColorTip", "tmShares", "tmOpacity",
     "tmAmount", "tmColours", "dlgGradient", "hisGradient", "GradientFrom", "GradientTo", "grExposureMode",
     "grColourMode", "grExposure", "grAmount", "grRotation", "grBand", "Free Rotate", "Correct Barrel Distort",
     "hisRotate", "hisBarrel", "frCrop",
-    "dlgBlur", "hisAdvBlur", "blRadius", "dlginpixel", "dlginpercent", "dlgDiffuse", "hisDiffuse", "dfMix", "dfAdd",
+    "dlgBlur", "hisAdvBlur", "blRadius", "dlgDiffuse", "hisDiffuse", "dfMix", "dfAdd",
     "dfRadius", "dfAmount", "dfHighlight", "dfShadow", "dlgStarlight", "hisStarlight", "slShape", "slWhite", "slColour",
     "slRadius", "slHighlight", "slAmount", "slRotate",
     "dlgNR", "hisNR", "nrFull", "nrColourOnly", "nrAmount", "nrCleanColour", "nrFiner",
@@ -257,6 +274,15 @@ inline constexpr const char* kResourceKeys[] = {
     "fmTone", "fmTemperature", "fmColourContrast", "fmGrain", "fmSharpness",
     // The generated background.
     "dlgGraphBack", "graphStyle", "graphShadow", "graphSoftness", "graphOpacity", "NewGraphicLayer",
+    // The adjustment dialogs.
+    "dlgBricon", "hisBricon", "bcBrightness", "bcContrast", "dlgEnhanceDynamic", "hisEnhanceDynamic", "edCurve",
+    "edBlending", "edSingleHdr", "edShadow", "edHighlight", "edRadius", "edContrast", "dlgVividColor", "dlgAmount",
+    "Original", "ColorContrasty", "SaturateImprove", "PaintRGB", "dlgAdjColor", "hisAdjColor", "acBalance", "acHsl",
+    "acHueRange", "acRed", "acGreen", "acBlue", "acHue", "acSat", "acLum", "dlgColorMix", "hisColorMix", "cmOutput",
+    "cmRed", "cmGreen", "cmBlue", "cmConstant", "dlgRed", "dlgGreen", "dlgBlue", "dlgY", "dlgCMRGB", "dlgCMYUV",
+    "SpotMetering", "SpotMeteringTip", "WhiteBalance", "WBTip", "dlgAdvSharpen", "hisAdvSharpen", "shRadius",
+    "shAmount", "shCurve", "dlgSharpenPreset", "dlginpixel", "dlginpercent", "dlgspSharpenPixel", "dlgspSharpenCCD",
+    "dlgspSharenContrast", "dlgspSharpenTexture",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -325,6 +351,23 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_LOCK", 1052, "wxButton"},
     {"IDD_DLG_LOCK", 5100, "wxButton"},
     {"IDD_DLG_LOCK", 5101, "wxButton"},
+    // The colour-range selection.
+    {"IDD_DLG_COLOR_RANGE", 1034, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1035, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1036, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1037, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1038, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1039, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1040, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1041, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1042, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1043, "wxCheckBox"},
+    {"IDD_DLG_COLOR_RANGE", 1044, "wxButton"},
+    {"IDD_DLG_COLOR_RANGE", 1046, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1047, "wxRadioButton"},
+    {"IDD_DLG_COLOR_RANGE", 1048, "wxStaticText"},
+    {"IDD_DLG_COLOR_RANGE", 5100, "wxButton"},
+    {"IDD_DLG_COLOR_RANGE", 5101, "wxButton"},
     // The task upload.
     {"IDD_DLG_TASK", 1234, "wxTextCtrl"},
     {"IDD_DLG_TASK", 1231, "wxTextCtrl"},
@@ -360,6 +403,21 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_CURVE", 1049, "wxButton"},
     {"IDD_DLG_CURVE", 5100, "wxButton"},
     {"IDD_DLG_CURVE", 5101, "wxButton"},
+    // The content-aware resize.
+    {"IDD_DLG_CAR", 1002, "wxStaticText"},
+    {"IDD_DLG_CAR", 1052, "wxButton"},
+    {"IDD_DLG_CAR", 1057, "wxStaticText"},
+    {"IDD_DLG_CAR", 1066, "wxButton"},
+    {"IDD_DLG_CAR", 5100, "wxButton"},
+    {"IDD_DLG_CAR", 5101, "wxButton"},
+    // The hue, saturation and lightness curves.
+    {"IDD_DLG_HSBCURVE", 1121, "wxStaticText"},
+    {"IDD_DLG_HSBCURVE", 1122, "wxButton"},
+    {"IDD_DLG_HSBCURVE", 1123, "wxStaticText"},
+    {"IDD_DLG_HSBCURVE", 1124, "wxButton"},
+    {"IDD_DLG_HSBCURVE", 1049, "wxButton"},
+    {"IDD_DLG_HSBCURVE", 5100, "wxButton"},
+    {"IDD_DLG_HSBCURVE", 5101, "wxButton"},
     // The image size dialog.
     {"IDD_DLG_IMAGESIZE", 1001, "wxTextCtrl"},
     {"IDD_DLG_IMAGESIZE", 1002, "wxTextCtrl"},
@@ -534,6 +592,55 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_GRAPHBK", 1062, "wxSlider"},
     {"IDD_DLG_GRAPHBK", 5100, "wxButton"},
     {"IDD_DLG_GRAPHBK", 5101, "wxButton"},
+    // Brightness and contrast, and dynamic range.
+    {"IDD_DLG_BRICON", 1100, "wxSlider"},
+    {"IDD_DLG_BRICON", 1101, "wxSlider"},
+    {"IDD_DLG_BRICON", 1049, "wxButton"},
+    {"IDD_DLG_BRICON", 5100, "wxButton"},
+    {"IDD_DLG_BRICON", 5101, "wxButton"},
+    {"IDD_DLG_DYNAMIC", 1130, "wxSlider"},
+    {"IDD_DLG_DYNAMIC", 1140, "wxSlider"},
+    {"IDD_DLG_DYNAMIC", 1141, "wxSlider"},
+    {"IDD_DLG_DYNAMIC", 1150, "wxRadioButton"},
+    {"IDD_DLG_DYNAMIC", 1151, "wxRadioButton"},
+    {"IDD_DLG_DYNAMIC", 1155, "wxRadioButton"},
+    {"IDD_DLG_DYNAMIC", 1205, "wxSlider"},
+    {"IDD_DLG_DYNAMIC", 1049, "wxButton"},
+    {"IDD_DLG_DYNAMIC", 5100, "wxButton"},
+    {"IDD_DLG_DYNAMIC", 5101, "wxButton"},
+    // Colour adjust and the channel mixer.
+    {"IDD_DLG_ADJ_COLOR", 1104, "wxRadioButton"},
+    {"IDD_DLG_ADJ_COLOR", 1105, "wxRadioButton"},
+    {"IDD_DLG_ADJ_COLOR", 1106, "wxCheckBox"},
+    {"IDD_DLG_ADJ_COLOR", 1108, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1109, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1110, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1111, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1112, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1113, "wxSlider"},
+    {"IDD_DLG_ADJ_COLOR", 1049, "wxButton"},
+    {"IDD_DLG_ADJ_COLOR", 5100, "wxButton"},
+    {"IDD_DLG_ADJ_COLOR", 5101, "wxButton"},
+    {"IDD_DLG_COLORMIX", 1102, "wxButton"},
+    {"IDD_DLG_COLORMIX", 1103, "wxSlider"},
+    {"IDD_DLG_COLORMIX", 1104, "wxSlider"},
+    {"IDD_DLG_COLORMIX", 1105, "wxSlider"},
+    {"IDD_DLG_COLORMIX", 1106, "wxSlider"},
+    {"IDD_DLG_COLORMIX", 1049, "wxButton"},
+    {"IDD_DLG_COLORMIX", 5100, "wxButton"},
+    {"IDD_DLG_COLORMIX", 5101, "wxButton"},
+    // The point-pick dialogs and the sharpening.
+    {"IDD_DLG_CLICK", 1002, "wxStaticText"},
+    {"IDD_DLG_CLICK", 5100, "wxButton"},
+    {"IDD_DLG_CLICK", 5101, "wxButton"},
+    {"IDD_DLG_SHARPEN", 1052, "wxButton"},
+    {"IDD_DLG_SHARPEN", 1118, "wxSlider"},
+    {"IDD_DLG_SHARPEN", 1123, "wxStaticText"},
+    {"IDD_DLG_SHARPEN", 1130, "wxSlider"},
+    {"IDD_DLG_SHARPEN", 1132, "wxButton"},
+    {"IDD_DLG_SHARPEN", 1049, "wxButton"},
+    {"IDD_DLG_SHARPEN", 5100, "wxButton"},
+    {"IDD_DLG_SHARPEN", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass

@@ -370,6 +370,23 @@ bool CCurveBox::OnSetCursor(wxPoint p)
     return true;
 }
 
+void CCurveBox::StorePoints(_CTRL_POINT_* store, int capacity) const
+{
+    const size_t n = std::min<size_t>(m_points.size(), size_t(std::max(capacity, 0)));
+    for (size_t i = 0; i < size_t(std::max(capacity, 0)); ++i) {
+        store[i] = i < n ? m_points[i] : _CTRL_POINT_{};
+        if (i >= n)
+            store[i].kind = kPointFixed;
+    }
+}
+
+void CCurveBox::LoadPoints(const _CTRL_POINT_* store, int capacity)
+{
+    m_points.clear();
+    for (int i = 0; i < capacity && store[i].kind != kPointFixed; ++i)
+        m_points.push_back(store[i]);
+}
+
 void CCurveBox::AdjustPoint(int index, wxPoint p)
 {
     if (index < 0 || index >= int(m_points.size()))

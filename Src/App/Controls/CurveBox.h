@@ -62,6 +62,11 @@ public:
     // The points' hit rectangles from their places on the graph (done by
     // every full redraw).
     void LayoutPoints();
+    // Copies the points into a store of capacity records, the rest of it
+    // ended by kind 0; and back, up to the first record of kind 0. The
+    // caller holds the sprite's mutex.
+    void StorePoints(_CTRL_POINT_* store, int capacity) const;
+    void LoadPoints(const _CTRL_POINT_* store, int capacity);
     // Moves point index toward the pointer by its kind.
     virtual void AdjustPoint(int index, wxPoint p);
 

@@ -96,7 +96,8 @@ bool CAlgorithmDialog::ProcessMessage(SpriteMesPtr mes)
 
 void CAlgorithmDialog::OnStepEnd(int, int ok)
 {
-    if (ok == 0) {
+    // A run aborted for a newer request has not failed.
+    if (ok == 0 && !m_bPendingPreview) {
         const wchar_t* text =
             g_App.m_StringTab.HaveString(L"algorithmerror") ? g_App.m_StringTab.Str("algorithmerror") : L"";
         (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);

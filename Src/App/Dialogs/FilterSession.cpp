@@ -119,7 +119,14 @@ bool CFilterSession::Apply(CTempFileStore* store)
     return m_source.DuplicateFrom(m_pDest);
 }
 
-void CFilterSession::Accept() { DropBackup(); }
+void CFilterSession::Accept()
+{
+    // Only the file goes: a result made over an Apply stays one that its
+    // last record alone cannot make again, for the step recorded next.
+    if (m_bApplied && !m_strBackup.empty())
+        wxRemoveFile(m_strBackup);
+    m_strBackup.clear();
+}
 
 void CFilterSession::Restore()
 {
@@ -139,7 +146,7 @@ void CFilterSession::Restore()
 
 void CFilterSession::DropBackup()
 {
-    if (m_bApplied)
+    if (m_bApplied && !m_strBackup.empty())
         wxRemoveFile(m_strBackup);
     m_bApplied = false;
     m_strBackup.clear();

@@ -36,11 +36,13 @@ bool CToolManagement::Create()
         const char* logName;
     };
     const TOOL_ROW table[] = {
-        {&m_PolygonSel, 1, "toolPolygon", 0, "Polygon"},  {&m_FreeSel, 13, "toolFreeSel", 4, "Free select"},
+        {&m_PolygonSel, 1, "toolPolygon", 0, "Polygon"},  {&m_ColorRange, 4, "toolRange", 3, "ColorRange"},
+        {&m_FreeSel, 13, "toolFreeSel", 4, "Free select"},
         {&m_RectSel, 2, "toolRectSel", 1, "Rect sel"},    {&m_RoundSel, 15, "toolRoundSel", 2, "Round"},
         {&m_FreePaint, 16, "toolFreePaint", 7, "Free Paint"}, {&m_Camera, 17, "toolCamera", 6, "Camera"},
         {&m_cropTool, 5, "toolCrop", 12, "Crop"},         {&m_freeCropTool, 6, "toolFreeCrop", 13, "Free crop"},
         {&m_shapeTool, 7, "toolShape", 8, "Shape"},
+        {&m_Repair, 8, "toolRepair", 9, "Repair"},        {&m_Redeye, 9, "toolRedeye", 10, "Redeye"},
         {&m_moveTool, 10, "toolMove", 14, "Move"},
         {&m_transTool, 11, "toolTrans", 15, "Transform"}, {&m_textTool, 12, "toolText", 16, "Text"},
     };

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CameraTool.h"
+#include "ColorRangeTool.h"
 #include "CropTool.h"
 #include "EditingTools.h"
 #include "FreeCropTool.h"
@@ -11,6 +12,8 @@
 #include "PolygonSelTool.h"
 #include "QuorinImageList.h"
 #include "RectSelTool.h"
+#include "RedeyeTool.h"
+#include "RepairTool.h"
 #include "RoundSelTool.h"
 #include "ShapeChangeTool.h"
 #include "TextTool.h"
@@ -44,6 +47,7 @@ public:
     const CQuorinImageList& GetIcons() const { return m_Icons; }
 
     CPolygonSelTool m_PolygonSel;
+    CColorRangeTool m_ColorRange;
     CFreeSelTool m_FreeSel;
     CRectSelTool m_RectSel;
     CRoundSelTool m_RoundSel;
@@ -53,6 +57,8 @@ public:
     CCropTool m_cropTool;
     CFreeCropTool m_freeCropTool;
     CShapeChangeTool m_shapeTool;
+    CRepairTool m_Repair;
+    CRedeyeTool m_Redeye;
     CMoveTool m_moveTool;
     CTransTool m_transTool;
     CTextTool m_textTool;

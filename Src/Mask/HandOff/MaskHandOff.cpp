@@ -15,6 +15,7 @@
 #include "QuorinApplication.h"
 #include "SMessageDlg.h"
 #include "STabFrame.h"
+#include "ToolManagement.h"
 
 #include <wx/filedlg.h>
 
@@ -248,5 +249,9 @@ int CMaskHandOff::DoChoice(CSEditPage* edit, CQuorinImage16* result, int choice,
             doc.m_bModified = true;
     }
     edit->m_view.UpdateView();
+    // On a new background the object is placed next: the transform tool
+    // takes it (a tool that cannot enter leaves none current).
+    if (choice == CAfterMattingDlg::kChangeBack || choice == CAfterMattingDlg::kGraphicBack)
+        edit->SelectTool(&g_Tools.m_transTool);
     return kDone;
 }

@@ -8,8 +8,8 @@ class CMaskHandOff;
 
 // The pages of the host-editor plug-in modes in the main window: the edit
 // mode's image opens in an edit page whose apply hands the first layer back,
-// the inside/outside mode's in an extraction page whose finish hands back
-// the image with the object's alpha. The chroma-key mode has no page yet.
+// the chroma-key and inside/outside modes' in their extraction pages, whose
+// finish hands back the image with the object's alpha.
 class CPluginWorkspace : public IPluginPages {
 public:
     // The edit pages, whose window holds the tab frame the pages open in.

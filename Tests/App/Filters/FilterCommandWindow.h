@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "EditCommandRouter.h"
-#include "EffectDialogWindow.h"
+#include "Effects/EffectDialogWindow.h"
 #include "HisHead.h"
 #include "MessageCodes.h"
 #include "ModalTestSupport.h"

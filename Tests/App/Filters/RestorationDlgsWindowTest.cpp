@@ -92,17 +92,17 @@ TEST_F(RestorationDlgsWindow, PurpleFringePickedThenTheChannelMode)
     Play<CPurpleFringeDlg, CPurpleFringe>(
         13017, CPurpleFringeDlg::kStepId, "3-purple",
         [&](CPurpleFringeDlg& dlg) {
-            const CPixel16 start = dlg.m_picker.m_colour;
+            const CPixel16 start = dlg.m_picker.Colour();
             Click(ItemCentre(dlg.m_picker.m_panel, CPurpleFringeDlg::kPickerItem));
             if (!PumpUntil([&] { return dlg.m_picker.IsPicking(); }, kLimitMs))
                 return void(ADD_FAILURE() << "picking did not start");
             Click(Centre(dlg.m_viewBefore));
-            EXPECT_TRUE(PumpUntil([&] { return !dlg.m_picker.IsPicking() && dlg.m_picker.m_colour.b != start.b; }, kLimitMs))
+            EXPECT_TRUE(PumpUntil([&] { return !dlg.m_picker.IsPicking() && dlg.m_picker.Colour().b != start.b; }, kLimitMs))
                 << "no fringe colour was picked";
             ClickControl(dlg, CPurpleFringeDlg::kChannelOption);
         },
         [](CPurpleFringeDlg& dlg) {
-            return dlg.Record().nMode == 1 && dlg.m_pRed->m_bEnabled && dlg.Record().color.b == dlg.m_picker.m_colour.b;
+            return dlg.Record().nMode == 1 && dlg.m_pRed->m_bEnabled && dlg.Record().color.b == dlg.m_picker.Colour().b;
         });
 }
 

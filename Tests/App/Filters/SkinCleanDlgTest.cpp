@@ -1,10 +1,9 @@
 // The skin smoothing dialog without a window: the record its step stores,
-// at every offset, and the picker's icon carrying the skin colour.
+// at every offset.
 #include <gtest/gtest.h>
 
 #include "FilterRecordSupport.h"
 #include "SkinCleanDlg.h"
-#include "SourceColourPick.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ TEST(SkinCleanDlg, TheStoredRecordHasEveryFieldInPlace)
     dlg.m_pRadius = &radius;
     dlg.m_pAmount = &amount;
     dlg.m_nNoiseReduction = 1;
-    dlg.m_picker.m_colour = CPixel16{100, 200, 300, 65535};
+    dlg.m_picker.SetColour(CPixel16{100, 200, 300, 65535});
     ASSERT_NE(dlg.FillRecord(), nullptr);
     uint8_t stored[sizeof(SKIN_CLEAN_PARAM)];
     StoreParamRecord(dlg.Record(), stored);
@@ -37,22 +36,4 @@ TEST(SkinCleanDlg, TheStoredRecordHasEveryFieldInPlace)
                                            0xFF, 0xFF, 30, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                            0, 0, 100, 0, 200, 0, 0x2C, 0x01, 0xFF, 0xFF};
     EXPECT_EQ(Bytes(stored, sizeof stored), expected);
-}
-
-TEST(SourceColourPick, TheIconCarriesTheColourInItsCorner)
-{
-    CQuorinImage8 base, icon;
-    ASSERT_TRUE(base.Create(24, 24));
-    // Clear around the eyedropper, as the skin's icons are.
-    std::fill_n(base.GetBuffer(), base.m_nTotalPixel, CPixel8{10, 20, 30, 0});
-    // Linear 65535 red is sRGB 255, opaque on the clear ground.
-    ASSERT_TRUE(CSourceColourPick::SwatchIcon(&base, CPixel16{0, 0, 65535, 65535}, &icon));
-    const CPixel8 corner = icon.GetRow(7)[7], beside = icon.GetRow(8)[7], base0 = base.GetRow(0)[0];
-    EXPECT_EQ(corner.r, 255);
-    EXPECT_EQ(corner.g, 0);
-    EXPECT_EQ(corner.a, 255);
-    EXPECT_EQ(beside.r, 30) << "the square is 8 x 8";
-    EXPECT_EQ(beside.a, 0);
-    EXPECT_EQ(base0.r, 30) << "the base stays as it was";
-    EXPECT_FALSE(CSourceColourPick::SwatchIcon(nullptr, CPixel16{}, &icon));
 }

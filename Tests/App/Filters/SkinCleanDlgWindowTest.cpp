@@ -41,7 +41,7 @@ TEST_F(SkinCleanDlgWindow, ASkinColourPickedFromThePhotoPreviewsAndOkRecordsTheS
     ASSERT_TRUE(RunCommand<CSkinCleanDlg>(13002, [&](CSkinCleanDlg& shown) {
         if (!PumpUntil([&] { return ShowsSmoothing(shown); }, kLimitMs))
             return GiveUp(shown, "the first preview never reached the layer");
-        const CPixel16 start = shown.m_picker.m_colour;
+        const CPixel16 start = shown.m_picker.Colour();
         const int mode = shown.GetViewMode();
 
         // Pressed twice: nothing picked, the view as it was.
@@ -55,7 +55,7 @@ TEST_F(SkinCleanDlgWindow, ASkinColourPickedFromThePhotoPreviewsAndOkRecordsTheS
             return GiveUp(shown, "picking did not end");
         EXPECT_EQ(shown.GetViewMode(), mode);
         EXPECT_FALSE(shown.m_viewBefore.m_bReportClicks);
-        EXPECT_EQ(shown.m_picker.m_colour.r, start.r);
+        EXPECT_EQ(shown.m_picker.Colour().r, start.r);
 
         // Pressed, then the face clicked in the before view.
         Click(ItemCentre(shown.m_picker.m_panel, CSkinCleanDlg::kPickerItem));
@@ -63,12 +63,12 @@ TEST_F(SkinCleanDlgWindow, ASkinColourPickedFromThePhotoPreviewsAndOkRecordsTheS
             return GiveUp(shown, "picking did not start again");
         Shot("SkinCleanDlgWindowTest", "1-picking");
         Click(Centre(shown.m_viewBefore));
-        if (!PumpUntil([&] { return !shown.m_picker.IsPicking() && shown.m_picker.m_colour.r != start.r; }, kLimitMs))
+        if (!PumpUntil([&] { return !shown.m_picker.IsPicking() && shown.m_picker.Colour().r != start.r; }, kLimitMs))
             return GiveUp(shown, "no skin colour was picked");
         EXPECT_EQ(shown.GetViewMode(), mode);
-        EXPECT_GT(shown.m_picker.m_colour.r, shown.m_picker.m_colour.g);
-        EXPECT_GT(shown.m_picker.m_colour.g, shown.m_picker.m_colour.b);
-        if (!PumpUntil([&] { return shown.Record().skinColor.r == shown.m_picker.m_colour.r && ShowsSmoothing(shown); }, kLimitMs))
+        EXPECT_GT(shown.m_picker.Colour().r, shown.m_picker.Colour().g);
+        EXPECT_GT(shown.m_picker.Colour().g, shown.m_picker.Colour().b);
+        if (!PumpUntil([&] { return shown.Record().skinColor.r == shown.m_picker.Colour().r && ShowsSmoothing(shown); }, kLimitMs))
             return GiveUp(shown, "the picked colour never reached the layer");
         EXPECT_FALSE(SamePixels(*page->GetCurLayerImage(), before));
         Shot("SkinCleanDlgWindowTest", "2-picked");

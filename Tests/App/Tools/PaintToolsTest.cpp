@@ -1,12 +1,14 @@
 // The brushes of the edit page on small documents: the brush settings read
 // from the profile (cut to the document's largest brush, never below 1),
 // the keyboard's size steps, one undo step for each stroke, the opacity's
-// ceiling, the clone stamp's copy from its source and the free paint
-// tool's paint and erase.
+// ceiling, the clone stamp's copy from its source, the free paint tool's
+// paint and erase, and the repair and red-eye brushes' tints and results
+// against their algorithms run on their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include <wx/filename.h>
@@ -15,6 +17,10 @@
 #include "EditPage.h"
 #include "FreePaintTool.h"
 #include "GlobalData.h"
+#include "ImageInpainting.h"
+#include "RedEye.h"
+#include "RedeyeTool.h"
+#include "RepairTool.h"
 #include "OVHistory.h"
 #include "QuorinApplication.h"
 #include "TempFolder.h"
@@ -34,7 +40,29 @@ wxMouseEvent Mouse(bool leftDown)
     return event;
 }
 
+// The stroke's algorithm on this thread, as the progress box runs it: from a
+// copy of the image into the image, which is put back when the run fails.
+bool RunDirectly(CAlgorithm* algorithm, void* params, const wchar_t*, CQuorinImage16* image)
+{
+    CQuorinImage16 source;
+    if (!source.DuplicateFrom(image))
+        return false;
+    algorithm->m_pSrcImage = &source;
+    algorithm->m_pDstImage = image;
+    algorithm->m_pParam = params;
+    if (algorithm->DoAlgorithm())
+        return true;
+    image->DuplicateFrom(&source);
+    return false;
+}
+
 bool Same(const CPixel16& a, const CPixel16& b) { return a.b == b.b && a.g == b.g && a.r == b.r && a.a == b.a; }
+
+bool SameImage(const CQuorinImage16& a, const CQuorinImage16& b)
+{
+    return a.m_nWidth == b.m_nWidth && a.m_nHeight == b.m_nHeight
+           && std::equal(a.GetBuffer(), a.GetBuffer() + a.m_nTotalPixel, b.GetBuffer(), Same);
+}
 
 // Restored pixels come back through the history's image records, which keep
 // colours to within a fraction of a percent.
@@ -96,6 +124,16 @@ protected:
         tool.m_brush.m_nSoftness = 0;
         tool.m_brush.m_nOpacity = 100;
         tool.m_brush.UpdateBrush();
+    }
+    // The tool entered with a hard brush of 3 pixels, its stroke's
+    // algorithm run on this thread.
+    bool EnterRunningDirectly(CPaintTool& tool)
+    {
+        if (!Enter(tool))
+            return false;
+        tool.SetAlgorithmRun(RunDirectly);
+        HardBrush(tool, 3);
+        return true;
     }
     wxPoint At(const CPreviewObject& tool, wxPoint doc) const { return tool.LogicToScreen(doc); }
     // A left stroke through the points (document pixels).
@@ -318,6 +356,135 @@ TEST_F(PaintToolsTest, FreePaintErasesOnlyOnAFloatingLayer)
     EXPECT_EQ(layer->m_Bmp.GetRow(5)[5].a, 0) << "fully covered: no alpha left";
     EXPECT_EQ(layer->m_Bmp.GetRow(5)[5].r, kRight.r) << "erasing keeps the colour";
     EXPECT_EQ(layer->m_Bmp.GetRow(0)[0].a, 65535);
+}
+
+// A layer with texture: every pixel its own colour, so that a fill has to
+// choose where to copy from.
+void Texture(CQuorinImage16& image)
+{
+    for (unsigned y = 0; y < image.m_nHeight; ++y)
+        for (unsigned x = 0; x < image.m_nWidth; ++x)
+            image.GetRow(y)[x] = CPixel16{uint16_t((x * 7919 + y * 104729) % 65536),
+                                          uint16_t((x * x * 31 + y * 977) % 65536),
+                                          uint16_t(((x ^ y) * 2111) % 65536), 65535};
+}
+
+TEST_F(PaintToolsTest, TheRepairBrushTintsThenFillsAsItsAlgorithmDoes)
+{
+    CQuorinImage16& layer = page.m_doc.m_rgpLayers[0]->m_Bmp;
+    Texture(layer);
+    CQuorinImage16 before;
+    ASSERT_TRUE(before.DuplicateFrom(&layer));
+    CRepairTool tool;
+    ASSERT_TRUE(EnterRunningDirectly(tool));
+
+    // While the brush moves, a full mask sample is pure green over the
+    // backup's alpha.
+    wxMouseEvent down = Mouse(true);
+    tool.OnButtonDown(true, At(tool, {10, 10}), down);
+    tool.OnMouseMove(down, true, At(tool, {10, 10}), At(tool, {16, 12}));
+    EXPECT_TRUE(Same(Pixel(13, 11), CPixel16{0, 65535, 0, 65535}));
+    EXPECT_TRUE(Same(Pixel(13, 20), before.GetRow(20)[13])) << "away from the stroke";
+    CChannel8 area;
+    ASSERT_TRUE(area.DuplicateFrom(&tool.GetStroke().m_Mask));
+    wxMouseEvent up = Mouse(false);
+    tool.OnButtonUp(true, At(tool, {16, 12}), up);
+
+    // The fill of the untinted layer over the stroke, the brush size as
+    // block size, no smart extend, no feathering.
+    CQuorinImage16 expected;
+    ASSERT_TRUE(expected.DuplicateFrom(&before));
+    CImageInpainting fill;
+    INPAINT_PARAM param;
+    param.pArea = &area;
+    param.nBlockSize = 3;
+    param.nExtendMode = 0;
+    param.nReserved = 1;
+    param.nFeatherArea = 0;
+    ASSERT_TRUE(RunDirectly(&fill, &param, L"", &expected));
+    EXPECT_TRUE(SameImage(layer, expected));
+    EXPECT_FALSE(SameImage(layer, before)) << "the fill changed the marked pixels";
+    ASSERT_EQ(page.m_history.GetStepCount(), 2);
+    const HIS_HEAD& step = page.m_history.GetStep(1);
+    EXPECT_EQ(step.nType, CPaintTool::kRectStep);
+    EXPECT_EQ(std::wstring(step.szCaption), std::wstring(g_App.m_StringTab.Str("hisTempPainting")));
+}
+
+TEST_F(PaintToolsTest, RepairStrokesThatFailOrLoseTheMouseLeaveTheLayerAsItWas)
+{
+    CQuorinImage16& layer = page.m_doc.m_rgpLayers[0]->m_Bmp;
+    Texture(layer);
+    CQuorinImage16 before;
+    ASSERT_TRUE(before.DuplicateFrom(&layer));
+    CRepairTool tool;
+    ASSERT_TRUE(Enter(tool));
+    HardBrush(tool, 3);
+    int runs = 0;
+    tool.SetAlgorithmRun([&runs](CAlgorithm*, void*, const wchar_t*, CQuorinImage16*) {
+        ++runs;
+        return false;
+    });
+    Stroke(tool, {{10, 10}, {16, 12}});
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(SameImage(layer, before)) << "a failed fill takes the tint away";
+
+    tool.SetAlgorithmRun(RunDirectly);
+    wxMouseEvent down = Mouse(true);
+    tool.OnButtonDown(true, At(tool, {20, 20}), down);
+    tool.OnMouseMove(down, true, At(tool, {20, 20}), At(tool, {25, 20}));
+    EXPECT_FALSE(SameImage(layer, before));
+    tool.OnLossCapture();
+    EXPECT_FALSE(tool.IsPainting());
+    EXPECT_TRUE(SameImage(layer, before)) << "a lost mouse drops the stroke";
+    EXPECT_EQ(page.m_history.GetStepCount(), 1) << "neither recorded a step";
+}
+
+TEST_F(PaintToolsTest, TheRedEyeBrushTintsByHalfThenRemovesTheRedAsItsAlgorithmDoes)
+{
+    // A red eye on grey.
+    CQuorinImage16& layer = page.m_doc.m_rgpLayers[0]->m_Bmp;
+    constexpr CPixel16 kGrey{20000, 20000, 20000, 65535};
+    constexpr CPixel16 kEye{4000, 3000, 16000, 65535};
+    for (int y = 0; y < kDocH; ++y)
+        for (int x = 0; x < kDocW; ++x)
+            layer.GetRow(unsigned(y))[x] = (x >= 12 && x < 18 && y >= 10 && y < 16) ? kEye : kGrey;
+    CQuorinImage16 before;
+    ASSERT_TRUE(before.DuplicateFrom(&layer));
+    CRedeyeTool tool;
+    ASSERT_TRUE(EnterRunningDirectly(tool));
+
+    wxMouseEvent down = Mouse(true);
+    tool.OnButtonDown(true, At(tool, {12, 11}), down);
+    const wxPoint ring[] = {{12, 11}, {17, 11}, {17, 14}, {12, 14}};
+    for (size_t i = 1; i < std::size(ring); ++i)
+        tool.OnMouseMove(down, true, At(tool, ring[i - 1]), At(tool, ring[i]));
+    // h = 255 / 2 = 127: red 128 x 16000 / 255, green (127 x 65535 + 128 x
+    // 3000) / 255, blue 128 x 4000 / 255.
+    EXPECT_TRUE(Same(Pixel(14, 11), CPixel16{2007, 34144, 8031, 65535}));
+    EXPECT_TRUE(Same(Pixel(30, 25), kGrey)) << "no mask, no tint";
+    CChannel8 area;
+    ASSERT_TRUE(area.DuplicateFrom(&tool.GetStroke().m_Mask));
+    wxMouseEvent up = Mouse(false);
+    tool.OnButtonUp(true, At(tool, {12, 14}), up);
+
+    CQuorinImage16 expected;
+    ASSERT_TRUE(expected.DuplicateFrom(&before));
+    CChannel8* param = &area;
+    CRedEye removal;
+    ASSERT_TRUE(RunDirectly(&removal, &param, L"", &expected));
+    EXPECT_TRUE(SameImage(layer, expected));
+    EXPECT_LT(Pixel(14, 12).r, kEye.r) << "less red inside the eye";
+    ASSERT_EQ(page.m_history.GetStepCount(), 2);
+    EXPECT_EQ(std::wstring(page.m_history.GetStep(1).szCaption),
+              std::wstring(g_App.m_StringTab.Str("hisTempPainting")));
+
+    // A click marks 3 x 3 pixels, too little for the removal: the layer
+    // stays as it was and nothing is recorded.
+    CQuorinImage16 afterFirst;
+    ASSERT_TRUE(afterFirst.DuplicateFrom(&layer));
+    Stroke(tool, {{30, 20}});
+    EXPECT_TRUE(SameImage(layer, afterFirst));
+    EXPECT_EQ(page.m_history.GetStepCount(), 2);
 }
 
 } // namespace

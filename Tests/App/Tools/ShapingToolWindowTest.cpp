@@ -8,6 +8,8 @@
 #include <wx/uiaction.h>
 
 #include "AlgorithmThread.h"
+#include "ModalTestSupport.h"
+#include "PicDemoDlg.h"
 #include "EditShellWindow.h"
 #include "OVLayer.h"
 #include "ToolManagement.h"
@@ -234,6 +236,29 @@ TEST(ShapingToolWindow, APerspectiveCropAndAReshapeMadeWithThePointer)
     // with the button that hangs from its centre.
     CFreeCropTool& free = g_Tools.m_freeCropTool;
     ASSERT_TRUE(page->SelectTool(&free));
+
+    // The panel's demonstration button shows the feature's photo.
+    CPanelSprite* panel = free.GetPanel();
+    ASSERT_NE(panel, nullptr);
+    const PanelItemPtr demo = panel->GetItem(CFreeCropTool::kDemoItem);
+    ASSERT_TRUE(demo);
+    {
+        wxSize picture;
+        ModalScript<CPicDemoDlg> user([&](CPicDemoDlg& box) {
+            picture = wxSize(int(box.m_picture.m_nWidth), int(box.m_picture.m_nHeight));
+            EXPECT_TRUE(PumpUntil([&] { return box.m_nAlpha == 255; }, kLimitMs)) << "the demonstration never showed";
+            Shot(shell, "ShapingToolWindowTest-8a-demonstration.png");
+            box.EndDialog(CDialogSprite::kIDOK);
+        });
+        const wxRect r = demo->rect;
+        const wxPoint top = panel->ClientToTop(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        const double scale = shell.dlg->GetScaleFactor();
+        pointer.MouseMove(shell.ScreenOf(wxPoint(int(top.x * scale), int(top.y * scale))));
+        PumpUntil([] { return false; }, 100);
+        pointer.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return user.Ran(); }, kLimitMs)) << "the demonstration button did nothing";
+        EXPECT_EQ(picture, wxSize(480, 260)) << "the free crop's own photo";
+    }
     Drag(pointer, shell, {100, 100}, {700, 400});
     ASSERT_TRUE(PumpUntil([&] { return free.HasBox(); }, kLimitMs)) << "no box";
     Drag(pointer, shell, free.GetCorners()[1], {640, 160});

@@ -325,6 +325,22 @@ TEST_F(TextToolTest, PasteTypesTheClipboardsTextWithoutControlCharacters)
     EXPECT_EQ(std::wcslen(tool.GetTextLayer()->m_szText), 13u) << "without Ctrl a v is typed";
 }
 
+TEST_F(TextToolTest, CtrlVOnThePageGoesToTheTextTool)
+{
+    ASSERT_TRUE(Enter());
+    Start(8, false);
+    Type(L"ab");
+    clipboard = wxString(L"cd");
+    const size_t layers = doc().m_rgpLayers.size();
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = 'V';
+    event.SetControlDown(true);
+    page->OnKeyDown(event);
+    EXPECT_EQ(std::wstring(tool.GetTextLayer()->m_szText), L"abcd");
+    EXPECT_EQ(view().GetObject(), &tool) << "the text tool stays";
+    EXPECT_EQ(doc().m_rgpLayers.size(), layers) << "no picture pasted as a layer";
+}
+
 TEST_F(TextToolTest, AClickInsideTheTextPutsTheCaret)
 {
     ASSERT_TRUE(Enter());

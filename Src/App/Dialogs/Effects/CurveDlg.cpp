@@ -22,8 +22,6 @@ constexpr int kChildZ = 2;
 constexpr int kMenuZ = 201;
 constexpr unsigned char kToggleKind = 2;
 constexpr unsigned char kPushKind = 1;
-// The marker under the box: a cell of the toolkit's shared icons.
-constexpr size_t kMarkerCell = 12;
 constexpr int kBlackSearchEnd = 4000;
 constexpr int kWhiteSearchEnd = 40000;
 // Fewer counts than this give the identity levels.
@@ -60,31 +58,34 @@ constexpr CPixel8 kHistogramColour[CCurveDlg::kChannels] = {
 
 bool IsColour(int channel) { return channel >= CCurveDlg::kRed && channel <= CCurveDlg::kBlue; }
 
-int Luminance(const CPixel16& p) { return (3 * p.r + 6 * p.g + p.b) / 10; }
-
 const wchar_t* Text(const char* key) { return key ? g_App.m_StringTab.Str(key) : nullptr; }
 
 } // namespace
 
-CCurveDlg::CCurveDlg() = default;
+CCurveDlg::CCurveDlg() : m_pick(*this, m_strip, kPickItem) {}
 
 CCurveDlg::~CCurveDlg() = default;
 
-std::vector<uint8_t> CCurveDlg::PackRecord(int channel, const uint16_t* tables)
+void CCurveDlg::PackTables(const uint16_t* tables, int count, uint8_t* out)
 {
-    const int count = IsColour(channel) ? 3 : 1;
-    std::vector<uint8_t> record(1 + count * kPackedTable);
-    record[0] = uint8_t(channel);
     CCurveFactory factory;
     for (int i = 0; i < count; ++i) {
         uint16_t packed[CCurveFactory::kRecordSize];
         factory.CompressCurve(tables + size_t(i) * kTableSize, packed);
         // Little-endian on every machine the stored steps travel to.
         for (int k = 0; k < CCurveFactory::kRecordSize; ++k) {
-            record[1 + i * kPackedTable + 2 * k] = uint8_t(packed[k] & 0xFF);
-            record[1 + i * kPackedTable + 2 * k + 1] = uint8_t(packed[k] >> 8);
+            out[i * kPackedTable + 2 * k] = uint8_t(packed[k] & 0xFF);
+            out[i * kPackedTable + 2 * k + 1] = uint8_t(packed[k] >> 8);
         }
     }
+}
+
+std::vector<uint8_t> CCurveDlg::PackRecord(int channel, const uint16_t* tables)
+{
+    const int count = IsColour(channel) ? 3 : 1;
+    std::vector<uint8_t> record(1 + count * kPackedTable);
+    record[0] = uint8_t(channel);
+    PackTables(tables, count, record.data() + 1);
     return record;
 }
 
@@ -222,7 +223,7 @@ bool CCurveDlg::OnInitDialog()
 
 void CCurveDlg::Free(bool all)
 {
-    EndPick();
+    m_pick.End();
     CFilterDialog::Free(all);
     m_tables.reset();
 }
@@ -267,22 +268,10 @@ void CCurveDlg::SetChannel(int channel, bool save)
         return;
     {
         wxMutexLocker lock(m_box.m_mutex);
-        if (save) {
-            CCurveBox::_CTRL_POINT_* points = m_store[m_nChannel];
-            const size_t n = std::min<size_t>(m_box.m_points.size(), kPointsPerChannel);
-            for (size_t i = 0; i < size_t(kPointsPerChannel); ++i) {
-                points[i] = i < n ? m_box.m_points[i] : CCurveBox::_CTRL_POINT_{};
-                if (i >= n)
-                    points[i].kind = CCurveBox::kPointFixed;
-            }
-        }
+        if (save)
+            m_box.StorePoints(m_store[m_nChannel], kPointsPerChannel);
         m_nChannel = channel;
-        m_box.m_points.clear();
-        for (const auto& point : m_store[channel]) {
-            if (point.kind == CCurveBox::kPointFixed)
-                break;
-            m_box.m_points.push_back(point);
-        }
+        m_box.LoadPoints(m_store[channel], kPointsPerChannel);
         // The box draws the other colours' curves beside a colour; the
         // luminance has no colour of its own.
         m_box.m_nChannel = channel == kLuminance ? 0 : uint32_t(channel);
@@ -366,25 +355,7 @@ void CCurveDlg::OnAutoCurve(bool adaptive)
     Preview();
 }
 
-void CCurveDlg::TogglePick()
-{
-    if (m_pick.IsPicking()) {
-        EndPick();
-        return;
-    }
-    m_pick.Start(*this);
-    m_strip.CheckItem(kPickItem, true);
-    m_strip.SetRedrawFlag();
-}
-
-void CCurveDlg::EndPick()
-{
-    if (!m_pick.IsPicking())
-        return;
-    m_pick.End(*this);
-    m_strip.CheckItem(kPickItem, false);
-    m_strip.SetRedrawFlag();
-}
+void CCurveDlg::TogglePick() { m_pick.Toggle(); }
 
 void CCurveDlg::UpdateInterface()
 {
@@ -395,10 +366,8 @@ void CCurveDlg::UpdateInterface()
     m_strip.CheckItem(kSmoothItem, m_box.m_bSmooth);
     if (m_pChannelButton)
         m_pChannelButton->SetText(g_App.m_StringTab.Str(kChannelKeys[m_nChannel]));
-    CQuorinImage8 icon;
-    if (Luminance(m_picked) != 0 && m_tools.m_images.size() > kPickIcon
-        && CSourceColourPick::SwatchIcon(m_tools.m_images[kPickIcon], m_picked, &icon))
-        m_strip.SetItemIcon(kPickItem, &icon);
+    if (m_tools.m_images.size() > kPickIcon)
+        m_pick.ShowOnIcon(m_tools.m_images[kPickIcon]);
     m_strip.SetRedrawFlag();
     SetRedrawFlag();
 }
@@ -459,15 +428,10 @@ bool CCurveDlg::ProcessMessage(SpriteMesPtr mes)
         }
         UpdateInterface();
         break;
-    case SMES_PICTURE_VIEW: {
-        wxPoint point;
-        if (m_pick.TakeClick(*this, *mes, &point)) {
-            m_strip.CheckItem(kPickItem, false);
-            m_picked = GetSample(GetSource(), point, kPickRadius);
+    case SMES_PICTURE_VIEW:
+        if (m_pick.Take(mes))
             UpdateInterface();
-        }
         break;
-    }
     case SMES_CURVE_EDITED:
         if (mes->sender == &m_box) {
             std::copy(m_box.GetCurve(), m_box.GetCurve() + kTableSize, Table(m_nChannel));
@@ -483,27 +447,19 @@ bool CCurveDlg::ProcessMessage(SpriteMesPtr mes)
 bool CCurveDlg::RenderBaseLayer(unsigned now)
 {
     const bool drawn = CFilterDialog::RenderBaseLayer(now);
-    if (!drawn || Luminance(m_picked) == 0 || !m_canvas.GetBuffer())
+    const CPixel16 picked = m_pick.Colour();
+    if (!drawn || CSourceColourPick::Luminance(picked) == 0 || !m_canvas.GetBuffer())
         return drawn;
-    int v = Luminance(m_picked);
+    int v = CSourceColourPick::Luminance(picked);
     if (IsColour(m_nChannel))
-        v = m_nChannel == kRed ? m_picked.r : m_nChannel == kGreen ? m_picked.g : m_picked.b;
+        v = m_nChannel == kRed ? picked.r : m_nChannel == kGreen ? picked.g : picked.b;
     const wxRect box = m_box.m_rect;
     const int span = box.width - 20;
     const int x = box.x + 12
                   + (m_box.m_nCurveMode == CCurveBox::kCurve8Bit ? span * g_sRGBTab[v] / 255 : int(int64_t(span) * v / 65535));
-    const auto& cells = g_App.m_ImageResource.GetIconList().m_images;
-    if (cells.size() > kMarkerCell)
-        CBasicImageResource::BlendImage(&m_canvas, cells[kMarkerCell], x - 6, box.GetBottom() + 2, true, wxRect(), 256);
-    // A guide from the marker down to the pick item.
-    const CPixel8 grey{230, 230, 230, 255};
     const int top = box.GetBottom() + 14;
     const int stripTop = m_strip.m_rect.y;
-    const int middle = top + std::max(0, (stripTop - top) / 2);
-    const int pickX = m_strip.m_rect.x + 225;
-    CBasicImageResource::FillSolidRect(&m_canvas, wxRect(x, top, 1, std::max(1, middle - top)), grey, 255);
-    CBasicImageResource::FillSolidRect(&m_canvas, wxRect(std::min(x, pickX), middle, std::abs(pickX - x) + 1, 1), grey,
-                                       255);
-    CBasicImageResource::FillSolidRect(&m_canvas, wxRect(pickX, middle, 1, std::max(1, stripTop - middle)), grey, 255);
+    CSourceColourPick::DrawMarker(&m_canvas, wxPoint(x - 6, box.GetBottom() + 2), x, top,
+                                  top + std::max(0, (stripTop - top) / 2), m_strip.m_rect.x + 225, stripTop);
     return true;
 }

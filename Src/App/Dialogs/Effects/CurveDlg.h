@@ -46,8 +46,6 @@ public:
     static constexpr int kTableSize = CCurveBox::kTableSize;
     // Bytes of a packed table in the stored step.
     static constexpr size_t kPackedTable = 264;
-    // The radius of the picked sample.
-    static constexpr int kPickRadius = 5;
 
     CCurveDlg();
     ~CCurveDlg() override;
@@ -78,8 +76,8 @@ public:
     void UpdateInterface();
 
     int GetChannel() const { return m_nChannel; }
-    bool IsPicking() const { return m_pick.IsPicking(); }
-    CPixel16 GetPicked() const { return m_picked; }
+    bool IsPicking() const { return m_pick.IsOn(); }
+    CPixel16 GetPicked() const { return m_pick.Colour(); }
     const uint16_t* Table(int channel) const { return m_tables.get() + size_t(channel) * kTableSize; }
     uint16_t* Table(int channel) { return m_tables.get() + size_t(channel) * kTableSize; }
     // The channel's stored points, ended by a point of kind 0.
@@ -91,6 +89,9 @@ public:
     // The stored step: the channel byte, then one packed table (all colours,
     // luminance) or three (red, green, blue).
     static std::vector<uint8_t> PackRecord(int channel, const uint16_t* tables);
+    // Packs count consecutive tables into out, kPackedTable bytes each, as
+    // stored steps keep them: 132 knot values, little-endian.
+    static void PackTables(const uint16_t* tables, int count, uint8_t* out);
     // The curve's source histogram, one count per sample of the channel
     // (all colours: blue, green and red of every pixel).
     static std::vector<uint32_t> Histogram(const CQuorinImage16& image, int channel, uint64_t* counts);
@@ -108,7 +109,6 @@ public:
 private:
     // The tables the run reads: the current channel's group.
     const uint16_t* RunTables(int* count) const;
-    void EndPick();
     void StoreEnds(int channel, int black, int white);
     // The run's tables, record and parameters from the current tables.
     void* FillParam();
@@ -116,7 +116,6 @@ private:
     std::unique_ptr<uint16_t[]> m_tables;
     CCurveBox::_CTRL_POINT_ m_store[kChannels][kPointsPerChannel];
     int m_nChannel = kRGB;
-    CPixel16 m_picked{0, 0, 0, 65535};
     CSourceColourPick m_pick;
     CCurve m_curve;
     CURVE_PARAM m_param;

@@ -6,26 +6,37 @@
 #include "AdvBlurDlg.h"
 #include "AntiShakeBlurDlg.h"
 #include "BarrelDistortDlg.h"
+#include "BrightnessContrastDlg.h"
 #include "CavasSizeDlg.h"
+#include "ColorAdjDlg.h"
+#include "ColorEnhanceDlg.h"
+#include "ColorMixerDlg.h"
+#include "ContentResizeDlg.h"
 #include "CurveDlg.h"
 #include "DeblurDlg.h"
 #include "DefogDlg.h"
 #include "DescreenDlg.h"
 #include "DiffuseDlg.h"
 #include "EditPage.h"
+#include "EnhanceDynamicDlg.h"
 #include "FilmFilter.h"
 #include "FreeRotateDlg.h"
 #include "GradientDlg.h"
+#include "HSBCurveDlg.h"
 #include "ImageSizeDlg.h"
 #include "LensBlurDlg.h"
 #include "NRDlg.h"
 #include "PurpleFringeDlg.h"
 #include "SMessageDlg.h"
+#include "SharpenDlg.h"
 #include "SketchDlg.h"
 #include "SkinCleanDlg.h"
+#include "SpotMeteringDlg.h"
 #include "StarlightDlg.h"
 #include "ThresholdDlg.h"
 #include "ToneMakerDlg.h"
+#include "VisualDlg.h"
+#include "WBDlg.h"
 
 namespace {
 
@@ -69,6 +80,15 @@ void RunCanvasSize(CSEditPage& page)
     dlg.DoModal();
 }
 
+// The variations open in exposure (0) or colour (1) mode.
+void RunVisual(int mode)
+{
+    CVisualDlg dlg;
+    dlg.SetMode(mode);
+    if (dlg.Create("IDD_DLG_OKCANCEL", wxRect()))
+        dlg.DoModal();
+}
+
 struct EFFECT_COMMAND {
     unsigned id;
     void (*open)(CSEditPage& page, const Asker& ask);
@@ -79,7 +99,11 @@ constexpr EFFECT_COMMAND kCommands[] = {
     {10007, [](CSEditPage& page, const Asker& ask) { RunOnOneLayer<CBarrelDistortDlg>(page, ask); }},
     {10009, [](CSEditPage&, const Asker&) { Run<CImageSizeDlg>("IDD_DLG_IMAGESIZE"); }},
     {10010, [](CSEditPage& page, const Asker&) { RunCanvasSize(page); }},
+    {10011, [](CSEditPage&, const Asker&) { Run<CContentResizeDlg>("IDD_DLG_CAR"); }},
+    {11000, [](CSEditPage&, const Asker&) { RunVisual(CVisualDlg::kExposureMode); }},
     {11005, [](CSEditPage&, const Asker&) { Run<CCurveDlg>("IDD_DLG_CURVE"); }},
+    {12002, [](CSEditPage&, const Asker&) { RunVisual(CVisualDlg::kColourMode); }},
+    {12004, [](CSEditPage&, const Asker&) { Run<CHSBCurveDlg>("IDD_DLG_HSBCURVE"); }},
     {12007, [](CSEditPage&, const Asker&) { Run<CToneMakerDlg>("IDD_DLG_TONEMAKER"); }},
     {13012, [](CSEditPage&, const Asker&) { Run<CGradientDlg>("IDD_DLG_GRADIENT"); }},
     {13008, [](CSEditPage&, const Asker&) { Run<CAdvBlurDlg>("IDD_DLG_BLUR"); }},
@@ -97,6 +121,15 @@ constexpr EFFECT_COMMAND kCommands[] = {
     {13032, [](CSEditPage&, const Asker&) { Run<CSketchDlg>("IDD_DLG_SKETCH"); }},
     {11006, [](CSEditPage&, const Asker&) { Run<CThresholdDlg>("IDD_DLG_THRESHOLD"); }},
     {11007, [](CSEditPage&, const Asker&) { Run<CFilmFilter>("IDD_FILTER_FILM"); }},
+    // The adjustment dialogs.
+    {11003, [](CSEditPage&, const Asker&) { Run<CSpotMeteringDlg>("IDD_DLG_CLICK"); }},
+    {11004, [](CSEditPage&, const Asker&) { Run<CBrightnessContrastDlg>("IDD_DLG_BRICON"); }},
+    {11008, [](CSEditPage&, const Asker&) { Run<CEnhanceDynamicDlg>("IDD_DLG_DYNAMIC"); }},
+    {12003, [](CSEditPage&, const Asker&) { Run<CWBDlg>("IDD_DLG_CLICK"); }},
+    {12005, [](CSEditPage&, const Asker&) { Run<CColorEnhanceDlg>("IDD_DLG_OKCANCEL"); }},
+    {12006, [](CSEditPage&, const Asker&) { Run<CColorMixerDlg>("IDD_DLG_COLORMIX"); }},
+    {12008, [](CSEditPage&, const Asker&) { Run<CColorAdjDlg>("IDD_DLG_ADJ_COLOR"); }},
+    {13005, [](CSEditPage&, const Asker&) { Run<CSharpenDlg>("IDD_DLG_SHARPEN"); }},
 };
 
 const EFFECT_COMMAND* Find(unsigned id)

@@ -10,7 +10,7 @@ constexpr unsigned char kPushKind = 1;
 
 } // namespace
 
-CPurpleFringeDlg::CPurpleFringeDlg() : m_picker(PURPLE_FRINGE_PARAM{}.color) {}
+CPurpleFringeDlg::CPurpleFringeDlg() : m_picker(*this, kPickerItem, PURPLE_FRINGE_PARAM{}.color) {}
 
 bool CPurpleFringeDlg::OnInitDialog()
 {
@@ -20,7 +20,7 @@ bool CPurpleFringeDlg::OnInitDialog()
     m_pBlue = dynamic_cast<CSliderSprite*>(GetDlgItem(kBlueSlider));
     CMessageSprite* area = GetDlgItem(kPickerArea);
     if (!m_pRed || !m_pBlue || !GetDlgItem(kColourOption) || !GetDlgItem(kChannelOption)
-        || !m_picker.Create(this, area, kPickerPanelId, kPickerItem, kPickerSide, kPushKind))
+        || !m_picker.Create(this, area, kPickerPanelId, kPickerSide, kPushKind))
         return false;
     m_pRed->SetRange(-100, 100, 0, 1, nullptr);
     m_pBlue->SetRange(-100, 100, 0, 1, nullptr);
@@ -31,7 +31,7 @@ bool CPurpleFringeDlg::OnInitDialog()
 
 void CPurpleFringeDlg::Free(bool all)
 {
-    m_picker.Stop(*this);
+    m_picker.Stop();
     CFilterDialog::Free(all);
 }
 
@@ -49,7 +49,7 @@ void CPurpleFringeDlg::SetMode(int mode)
 {
     m_nMode = mode;
     // The picker is for the colour mode only.
-    m_picker.Stop(*this);
+    m_picker.Stop();
     UpdateInterface();
     Preview();
 }
@@ -60,16 +60,16 @@ void* CPurpleFringeDlg::FillRecord()
     m_param.nMode = m_nMode;
     m_param.nRed = int32_t(Shown(m_pRed, 0));
     m_param.nBlue = int32_t(Shown(m_pBlue, 0));
-    m_param.color = m_picker.m_colour;
+    m_param.color = m_picker.Colour();
     return &m_param;
 }
 
 bool CPurpleFringeDlg::ProcessMessage(SpriteMesPtr mes)
 {
-    if (m_picker.TakeClick(*this, *mes, kPickRadius)) {
+    if (m_picker.TakeClick(mes, kPickRadius)) {
         SetRedrawFlag();
         Preview();
-    } else if (!m_picker.TakePress(*this, *mes)) {
+    } else if (!m_picker.TakePress(*mes)) {
         if (mes->code == SMES_SLIDER)
             Preview();
         else if (mes->code == SMES_CHECK && mes->lparam && mes->wparam == kColourOption)

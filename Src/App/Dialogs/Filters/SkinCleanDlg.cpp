@@ -10,7 +10,7 @@ constexpr int kRadiusStart = 4, kAmountStart = 50;
 
 } // namespace
 
-CSkinCleanDlg::CSkinCleanDlg() : m_picker(SKIN_CLEAN_PARAM{}.skinColor) {}
+CSkinCleanDlg::CSkinCleanDlg() : m_picker(*this, kPickerItem, SKIN_CLEAN_PARAM{}.skinColor) {}
 
 bool CSkinCleanDlg::OnInitDialog()
 {
@@ -29,7 +29,7 @@ bool CSkinCleanDlg::OnInitDialog()
     m_pAmount->SetRange(0, 100, kAmountStart, 1, nullptr);
     AddUpdateDataPair(kNoiseReductionCheck, &m_nNoiseReduction, DATA_UINT, 0, 0);
     AddUpdateDataPair(kTextureCheck, &m_nTexture, DATA_UINT, 0, 0);
-    if (!m_picker.Create(this, area, kPickerPanelId, kPickerItem, 0, kToggleKind))
+    if (!m_picker.Create(this, area, kPickerPanelId, 0, kToggleKind))
         return false;
     m_picker.Show();
     UpdateData(false);
@@ -39,7 +39,7 @@ bool CSkinCleanDlg::OnInitDialog()
 
 void CSkinCleanDlg::Free(bool all)
 {
-    m_picker.Stop(*this);
+    m_picker.Stop();
     CFilterDialog::Free(all);
 }
 
@@ -54,16 +54,16 @@ void* CSkinCleanDlg::FillRecord()
     m_param.nAmount = int32_t(Shown(m_pAmount, kAmountStart));
     m_param.nUseNoiseReduction = int32_t(m_nNoiseReduction);
     m_param.nAddTexture = int32_t(m_nTexture);
-    m_param.skinColor = m_picker.m_colour;
+    m_param.skinColor = m_picker.Colour();
     return &m_param;
 }
 
 bool CSkinCleanDlg::ProcessMessage(SpriteMesPtr mes)
 {
-    if (m_picker.TakeClick(*this, *mes, kPickRadius)) {
+    if (m_picker.TakeClick(mes, kPickRadius)) {
         SetRedrawFlag();
         Preview();
-    } else if (!m_picker.TakePress(*this, *mes)
+    } else if (!m_picker.TakePress(*mes)
                && (mes->code == SMES_SLIDER
                    || (mes->code == SMES_CHECK
                        && (mes->wparam == kNoiseReductionCheck || mes->wparam == kTextureCheck)))) {

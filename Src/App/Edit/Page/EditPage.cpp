@@ -18,6 +18,7 @@
 #include "RenderWindow.h"
 #include "SMessageDlg.h"
 #include "SaveDlg.h"
+#include "TextTool.h"
 #include "Tool.h"
 
 namespace {
@@ -30,7 +31,15 @@ constexpr int kHistoryHeight = 180;
 // The view panel's save command.
 constexpr int kSavePanelCommand = 11;
 // The workspace hotkeys, all with Ctrl.
-constexpr int kHotkeys[] = {'Z', 'Y'};
+// The workspace keys, all with Ctrl; Shift+Ctrl+F2 opens the deblurring
+// dialog, which has no menu item.
+struct PAGE_HOTKEY {
+    int key;
+    bool shift;
+};
+constexpr PAGE_HOTKEY kHotkeys[] = {{'A', false}, {'D', false}, {'I', false}, {'C', false}, {'V', false},
+                                    {'Z', false}, {'Y', false}, {WXK_F2, true}};
+constexpr unsigned kDeblurCommand = 13021;
 
 const wchar_t* PageText(const wchar_t* key)
 {
@@ -87,10 +96,15 @@ bool CSEditPage::OnCreate()
     m_history.SetObserver([this] { m_historyPage.UpdateList(); });
     m_historyPage.UpdateList();
     m_panes.MoveSprite(std::max(w - kRightColumn, 0), 0, kRightColumn, h);
-    if (m_pTopWnd)
-        for (int key : kHotkeys)
-            m_pTopWnd->RegisterHotkey(this, unsigned(key), false, false, true);
+    RegisterHotkeys();
     return true;
+}
+
+void CSEditPage::RegisterHotkeys()
+{
+    if (m_pTopWnd)
+        for (const PAGE_HOTKEY& h : kHotkeys)
+            m_pTopWnd->RegisterHotkey(this, unsigned(h.key), h.shift, false, true);
 }
 
 void CSEditPage::MoveSprite(int x, int y, int w, int h)
@@ -121,17 +135,42 @@ void CSEditPage::Free(bool all)
 
 void CSEditPage::OnKeyDown(wxKeyEvent& event)
 {
-    // With a tool current the keys are the tool's.
-    if (!event.ControlDown() || m_view.GetObject()) {
+    if (!event.ControlDown()) {
         event.Skip();
         return;
     }
-    switch (event.GetKeyCode()) {
-    case 'Z':
-        StepHistory(-1);
+    const int key = event.GetKeyCode();
+    if (event.ShiftDown()) {
+        if (key == WXK_F2)
+            DispatchCommand(kDeblurCommand);
+        else
+            event.Skip();
+        return;
+    }
+    switch (key) {
+    case 'A':
+    case 'D':
+    case 'I':
+        SelectTool(nullptr);
+        m_ops.OnSelOP(key == 'A' ? 16001 : key == 'D' ? 16003 : 16002);
         break;
+    case 'C':
+        m_ops.Copy();
+        break;
+    case 'V':
+        // The text tool pastes into its text, as it takes Ctrl+V typed in the view.
+        if (auto* text = dynamic_cast<CTextTool*>(m_view.GetObject())) {
+            text->OnChar(uint16_t(key), true, event);
+            break;
+        }
+        SelectTool(nullptr);
+        m_ops.Paste();
+        break;
+    case 'Z':
     case 'Y':
-        StepHistory(+1);
+        // With a tool current the keys are the tool's.
+        if (!m_view.GetObject())
+            StepHistory(key == 'Z' ? -1 : +1);
         break;
     default:
         event.Skip();
@@ -299,9 +338,7 @@ bool CSEditPage::OnClose()
     } else if (m_ask(L"onclosesave", MSGBOX_ICON_WARNING, MSGBOX_YESNO) == MSGBOX_ID_NO || OnSave()) {
         return true;
     }
-    if (m_pTopWnd)
-        for (int key : kHotkeys)
-            m_pTopWnd->RegisterHotkey(this, unsigned(key), false, false, true);
+    RegisterHotkeys();
     return false;
 }
 

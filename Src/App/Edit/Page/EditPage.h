@@ -15,9 +15,10 @@
 
 // The page of the main tab frame on which one layered document is edited.
 // It owns the document, the photo's metadata, the undo history and the edit
-// view, switches the view's tool, takes Ctrl+Z and Ctrl+Y for undo and redo
-// while no tool is current, and while another page is
-// current keeps its document only in a private temporary file.
+// view, switches the view's tool, takes the workspace keys (Ctrl+A, D and I
+// for the selection, C and V for the clipboard, Z and Y for undo and redo
+// while no tool is current), and while another page is current keeps its
+// document only in a private temporary file.
 class IEditCommandTargets;
 
 class CSEditPage : public CSTabPage, public IEditedDocument {
@@ -120,6 +121,9 @@ public:
     bool m_bPlugin = false;
 
 private:
+    // Registers the workspace keys with the main window.
+    void RegisterHotkeys();
+
     wchar_t m_szMemFile[kPathLength] = {};
     Asker m_ask;
     Saver m_save;

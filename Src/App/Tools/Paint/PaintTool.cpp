@@ -10,16 +10,20 @@
 #include "OVDoc.h"
 #include "OVHistory.h"
 #include "PanelSprite.h"
+#include "ProgDlg.h"
 #include "QuorinApplication.h"
 #include "QuorinMemory.h"
 #include "RenderWindow.h"
 #include "SMessageDlg.h"
+#include "ToolText.h"
 
 namespace {
 constexpr int kPanelWidth = 250;
 constexpr int kPanelHeight = 40;
 constexpr int kPanelZ = 5;
 } // namespace
+
+CPaintTool::CPaintTool() : m_algorithmRun(ProgressBox) {}
 
 bool CPaintTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* name)
 {
@@ -141,22 +145,16 @@ bool CPaintTool::OnPicture(wxPoint p) const
 
 bool CPaintTool::StartPaint()
 {
-    COVDoc* doc = GetDocument();
-    if (!doc || !m_pSrcImage)
+    if (!GetDocument() || !m_pSrcImage)
         return false;
-    {
-        wxMutexLocker lock(doc->m_Lock);
-        const int index = doc->GetLayerIndexByImage(m_pSrcImage);
-        if (index >= 0)
-            m_ptLayer = wxPoint(doc->m_rgpLayers[size_t(index)]->m_x, doc->m_rgpLayers[size_t(index)]->m_y);
-        else
-            m_pSrcImage = nullptr;
-    }
-    if (!m_pSrcImage) {
+    const wxSharedPtr<COVLayer> layer = SourceLayer(nullptr);
+    if (!layer) {
         // The layer went away under the tool.
+        m_pSrcImage = nullptr;
         m_pEditView->SetObject(nullptr);
         return false;
     }
+    m_ptLayer = wxPoint(layer->m_x, layer->m_y);
     if (!m_backup.DuplicateFrom(m_pSrcImage))
         return false;
     m_bPainting = true;
@@ -188,27 +186,65 @@ wxRect CPaintTool::GetUpdateArea() const
     return wxRect(m_rcSegment).Inflate(grow).Intersect(mask);
 }
 
+wxSharedPtr<COVLayer> CPaintTool::SourceLayer(int* index) const
+{
+    COVDoc* doc = GetDocument();
+    if (!doc || !m_pSrcImage)
+        return wxSharedPtr<COVLayer>();
+    wxMutexLocker lock(doc->m_Lock);
+    const int found = doc->GetLayerIndexByImage(m_pSrcImage);
+    if (index)
+        *index = found;
+    return found < 0 ? wxSharedPtr<COVLayer>() : doc->m_rgpLayers[size_t(found)];
+}
+
 bool CPaintTool::RecordStroke(const char* captionKey, bool needArea)
 {
     COVHistory* history = GetHistory();
-    COVDoc* doc = GetDocument();
-    if (!history || !doc || !m_pSrcImage)
+    int index = -1;
+    const wxSharedPtr<COVLayer> layer = SourceLayer(&index);
+    if (!history || !layer)
         return false;
-    wxSharedPtr<COVLayer> layer;
-    int index;
-    {
-        wxMutexLocker lock(doc->m_Lock);
-        index = doc->GetLayerIndexByImage(m_pSrcImage);
-        if (index < 0)
-            return false;
-        layer = doc->m_rgpLayers[size_t(index)];
-    }
     const wxRect r = MapRectToLayer(layer, m_stroke.GetRect());
     if (needArea && (r.width <= 0 || r.height <= 0))
         return false;
     const int32_t rect[4] = {r.x, r.y, r.width, r.height};
     return history->Backup(kRectStep, index, g_App.m_StringTab.Str(captionKey), false, uint16_t(m_nID),
                            reinterpret_cast<const unsigned char*>(rect), int(sizeof(rect)));
+}
+
+bool CPaintTool::RestoreBackup()
+{
+    if (!m_pSrcImage || !m_backup.GetBuffer())
+        return false;
+    const wxSharedPtr<COVLayer> layer = SourceLayer(nullptr);
+    bool ok;
+    if (layer) {
+        wxMutexLocker lock(layer->m_Lock);
+        ok = m_pSrcImage->DuplicateFrom(&m_backup);
+    } else {
+        ok = m_pSrcImage->DuplicateFrom(&m_backup);
+    }
+    SetModified();
+    return ok;
+}
+
+bool CPaintTool::RunOverStroke(CAlgorithm* algorithm, void* params, const char* titleKey)
+{
+    // On the layer itself, so that the progress box finds where the layer
+    // lies under the document's selection.
+    if (!RestoreBackup() || !m_algorithmRun(algorithm, params, ToolText(titleKey), m_pSrcImage))
+        return false;
+    SetModified();
+    RecordStroke("hisTempPainting", true);
+    return true;
+}
+
+void CPaintTool::Tint(CPixel16& out, const CPixel16& back, int h)
+{
+    out.r = uint16_t((255 - h) * back.r / 255);
+    out.g = uint16_t((h * 65535 + (255 - h) * back.g) / 255);
+    out.b = uint16_t((255 - h) * back.b / 255);
 }
 
 bool CPaintTool::OnButtonDown(bool left, wxPoint p, wxMouseEvent&)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "BrushPreview.h"
 #include "PaintBrush.h"
@@ -8,8 +9,10 @@
 #include "StrokeMask.h"
 #include "Tool.h"
 
+class CAlgorithm;
 class COVDoc;
 class COVHistory;
+class COVLayer;
 
 // The base of the edit page's brushes. A drag adds the round brush to a
 // document-sized stroke mask piece by piece; after each piece the subclass
@@ -28,6 +31,13 @@ public:
     static constexpr int kSettingsChars = 32;
     // The history step type of a rectangle of one layer.
     static constexpr int kRectStep = 13;
+
+    // Runs an algorithm on an image in place; true on success, the image
+    // as it was otherwise. The program's is the modal progress box.
+    using AlgorithmRun = std::function<bool(CAlgorithm* algorithm, void* params, const wchar_t* title,
+                                            CQuorinImage16* image)>;
+
+    CPaintTool();
 
     // The base, then the option strip (a sprite of the main window) with
     // the brush item; false when either fails.
@@ -66,6 +76,9 @@ public:
     void UpdateMask(wxPoint from, wxPoint to);
     void EndPaint();
 
+    // Tests run the algorithms of the stroke's end directly.
+    void SetAlgorithmRun(AlgorithmRun run) { m_algorithmRun = std::move(run); }
+
     bool IsPainting() const { return m_bPainting; }
     const CStrokeMask& GetStroke() const { return m_stroke; }
 
@@ -82,6 +95,19 @@ protected:
     bool RecordStroke(const char* captionKey, bool needArea);
     // The brush item shows the brush.
     void ShowBrushIcon();
+    // The painted layer and its index; null while it is not in the document.
+    wxSharedPtr<COVLayer> SourceLayer(int* index) const;
+    // The layer's pixels become the stroke's backup again; false without
+    // memory.
+    bool RestoreBackup();
+    // For brushes whose stroke only marks an area: the layer goes back to
+    // its state before the stroke, then the algorithm runs on it, and on
+    // success the stroke's step (caption "hisTempPainting") is recorded.
+    // False when the layer could not be restored or the run failed.
+    bool RunOverStroke(CAlgorithm* algorithm, void* params, const char* titleKey);
+    // The green tint marking an area: h 255 is pure green, 0 the backup.
+    static void Tint(CPixel16& out, const CPixel16& back, int h);
+    void SetModified();
     // Calls visit(layer pixel, backup pixel, lx, ly, mask value) for every
     // pixel of the update area that lies on the layer and under the stroke,
     // then marks the document changed.
@@ -103,11 +129,11 @@ protected:
     wxRect m_rcSegment;
     // Where the painted layer lay on the canvas when the stroke began.
     wxPoint m_ptLayer;
+    AlgorithmRun m_algorithmRun;
 
 private:
     bool InsideDocument(wxPoint doc) const;
     bool OnPicture(wxPoint p) const;
-    void SetModified();
 };
 
 template <class Visit>

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "BasicImageResource.h"
 #include "EditPage.h"
 #include "EditView.h"
+#include "MessageCodes.h"
 #include "OVDoc.h"
 #include "OVHistory.h"
+#include "PicDemoDlg.h"
 #include "QuorinApplication.h"
+#include "RenderWindow.h"
 #include "SMessageDlg.h"
 #include "SimpleTransform.h"
 #include "ToolText.h"
@@ -26,7 +30,8 @@ constexpr int kApplySize = 24;
 } // namespace
 
 CFreeCropTool::CFreeCropTool()
-    : m_ask([](const char* key, int icon, int buttons) { return QuorinMessageBox(ToolText(key), icon, buttons, false); })
+    : m_ask([](const char* key, int icon, int buttons) { return QuorinMessageBox(ToolText(key), icon, buttons, false); }),
+      m_showDemo([](const wxString& path, const wchar_t* title) { ShowPicDemo(path.wc_str(), title, false, nullptr); })
 {
 }
 
@@ -35,8 +40,21 @@ bool CFreeCropTool::Create(unsigned id, CQuorinImage8* icon, const wchar_t* name
     if (!CTool::Create(id, icon, name))
         return false;
     m_icons.Free();
-    return m_icons.Create(CBasicImageResource::GetSkinPath("ok.png").wc_str(), kApplySize) &&
-           m_icons.m_images.size() > size_t(kApplyCell);
+    if (!m_icons.Create(CBasicImageResource::GetSkinPath("ok.png").wc_str(), kApplySize) ||
+        m_icons.m_images.size() <= size_t(kApplyCell))
+        return false;
+    auto panel = std::make_unique<CPanelSprite>();
+    if (!panel->Create(nullptr, g_pMainWindow, 30000 + id, wxRect(0, 0, CSEditView::kToolPanelWidth, 40), 5) ||
+        !panel->AddItem(kDemoItem, wxRect(0, 5, 100, 30), 1, ToolText("demonstration"), nullptr, nullptr))
+        return false;
+    m_pPanel = std::move(panel);
+    return true;
+}
+
+void CFreeCropTool::ProcessMessage(SpriteMesPtr mes)
+{
+    if (mes->code == SMES_PANEL_CLICK && mes->wparam == kDemoItem && m_showDemo)
+        m_showDemo(CBasicImageResource::GetSkinPath("freecropdemo.jpg"), ToolText("demonstration"));
 }
 
 double CFreeCropTool::GetZoom() const

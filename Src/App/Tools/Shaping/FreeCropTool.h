@@ -13,7 +13,8 @@ class COVHistory;
 // four corners are then moved one by one onto a shape that should become
 // rectangular (a page, a facade); applying straightens that quadrilateral
 // into a new upright picture as one undo step. Selections and saved
-// selections are dropped by it, so the user is asked first.
+// selections are dropped by it, so the user is asked first. The panel's
+// button shows a demonstration photo of the feature.
 //
 // Coordinates are document pixels unless said otherwise.
 class CFreeCropTool : public CTool {
@@ -23,6 +24,10 @@ public:
     // Corners keep this far from the opposite ones.
     static constexpr int kGap = 10;
     using Asker = std::function<int(const char* key, int icon, int buttons)>;
+    // Shows a demonstration picture from its path with a title.
+    using DemoShower = std::function<void(const wxString& path, const wchar_t* title)>;
+    // The panel's demonstration button.
+    static constexpr unsigned kDemoItem = 30001;
 
     CFreeCropTool();
 
@@ -36,6 +41,7 @@ public:
     bool OnMouseMove(wxMouseEvent& event, bool drag, wxPoint last, wxPoint p) override;
     bool OnChar(uint16_t code, bool special, wxKeyEvent& event) override;
     void OnLossCapture() override;
+    void ProcessMessage(SpriteMesPtr mes) override;
 
     // Esc deselects the tool; every key is taken.
     virtual bool OnChar(uint16_t key);
@@ -63,6 +69,7 @@ public:
     void SetHit(int hit) { m_nHit = hit; }
     void DropBox();
     void SetAsk(Asker ask) { m_ask = std::move(ask); }
+    void SetDemoShower(DemoShower show) { m_showDemo = std::move(show); }
 
 private:
     double GetZoom() const;
@@ -76,4 +83,5 @@ private:
     wxPoint m_ptDown;
     wxPoint m_pt[4];
     Asker m_ask;
+    DemoShower m_showDemo;
 };

@@ -16,6 +16,8 @@
 #include "AlgorithmDialog.h"
 #include "AlgorithmThread.h"
 #include "EditShellWindow.h"
+#include "HisHead.h"
+#include "OVHistory.h"
 #include "QuorinImage16.h"
 #include "SamePixel.h"
 
@@ -145,6 +147,18 @@ protected:
         algorithm.m_pDstImage = &expected;
         algorithm.m_pParam = &record;
         return algorithm.DoAlgorithm() && SamePixels(shown, expected);
+    }
+    // The page's history grew by one whole-document step under the caption,
+    // not automatable and without a record.
+    void ExpectOneDocumentStep(int stepsBefore, const char* captionKey)
+    {
+        ASSERT_EQ(page->m_history.GetStepCount(), stepsBefore + 1);
+        const HIS_HEAD& step = page->m_history.GetStep(stepsBefore);
+        EXPECT_EQ(step.nType, HIS_DOCUMENT);
+        EXPECT_EQ(step.bAutomation, 0);
+        EXPECT_EQ(step.nStepID, 0);
+        EXPECT_EQ(step.nParamLen, 0);
+        EXPECT_EQ(std::wstring(step.szCaption), g_App.m_StringTab.Str(captionKey));
     }
     // Saves the window as "<prefix>-<name>.png" in the working folder.
     void Shot(const char* prefix, const char* name)
