@@ -4,25 +4,6 @@
 
 #include "DialogSprite.h"
 #include "PanelSprite.h"
-#include "SCheckBox.h"
-
-void SetCheckMark(CMessageSprite* control, bool on)
-{
-    if (auto* box = dynamic_cast<CSCheckBox*>(control)) {
-        box->m_bValue = on;
-        box->SetRedrawFlag();
-        box->UpdateRectangle(wxRect(), true);
-    }
-}
-
-void EnableControl(CMessageSprite* control, bool enable)
-{
-    if (!control)
-        return;
-    control->m_bEnabled = enable;
-    control->SetRedrawFlag();
-    control->UpdateRectangle(wxRect(), true);
-}
 
 wxRect FitPictureInto(const wxRect& area, int64_t width, int64_t height)
 {

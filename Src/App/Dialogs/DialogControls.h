@@ -7,11 +7,7 @@ class CDialogSprite;
 class CMessageSprite;
 class CPanelSprite;
 
-// Sets the mark of a layout's check box or option button; nothing for
-// another control or none.
-void SetCheckMark(CMessageSprite* control, bool on);
-// Enables or greys a layout's control; nothing for none.
-void EnableControl(CMessageSprite* control, bool enable);
+// Check marks and enabling: SetCheck and EnableControl of AdjustControls.h.
 // The largest rectangle of a width x height picture's proportions inside
 // the area, centred: one side keeps its length (at least one pixel on the
 // other). Empty for an empty area or picture.

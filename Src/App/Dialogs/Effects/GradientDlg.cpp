@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AdjustControls.h"
 #include "AlgorithmThread.h"
 #include "BasicImageResource.h"
 #include "ColorPickerDlg.h"
 #include "ColorSpace.h"
-#include "DialogControls.h"
 #include "MessageCodes.h"
 #include "QuorinApplication.h"
 #include "SMessageDlg.h"
@@ -146,8 +146,8 @@ void CGradientDlg::UpdateInterface()
         m_colourPanel.EnableItem(kStartItem + unsigned(i), m_bExposure ? 0 : 1);
     }
     m_colourPanel.SetRedrawFlag();
-    SetCheckMark(GetDlgItem(kExposureOption), m_bExposure);
-    SetCheckMark(GetDlgItem(kColourOption), !m_bExposure);
+    SetCheck(GetDlgItem(kExposureOption), m_bExposure);
+    SetCheck(GetDlgItem(kColourOption), !m_bExposure);
     EnableControl(m_pExposure, m_bExposure);
     m_blender.SetRedrawFlag();
     m_blender.UpdateRectangle(wxRect(), true);

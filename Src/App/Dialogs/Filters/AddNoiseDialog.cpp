@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AdjustControls.h"
 #include "BasicImageResource.h"
 #include "DialogControls.h"
 #include "FastResample.h"
@@ -44,8 +45,8 @@ bool CAddNoiseDialog::OnInitDialog()
     AddUpdateDataPair(kScratchSlider, &m_nScratch, DATA_INT, 0, 0);
     AddUpdateDataPair(kCornerSlider, &m_nCorner, DATA_INT, 0, 0);
     AddUpdateDataPair(kFadingSlider, &m_nFading, DATA_INT, 0, 0);
-    SetCheckMark(GetDlgItem(kFilmOption), m_bFilm);
-    SetCheckMark(GetDlgItem(kPhotoOption), !m_bFilm);
+    SetCheck(GetDlgItem(kFilmOption), m_bFilm);
+    SetCheck(GetDlgItem(kPhotoOption), !m_bFilm);
     return MakePicture();
 }
 
@@ -71,8 +72,8 @@ bool CAddNoiseDialog::MakePicture()
 void CAddNoiseDialog::SetFilm(bool film)
 {
     m_bFilm = film;
-    SetCheckMark(GetDlgItem(kFilmOption), m_bFilm);
-    SetCheckMark(GetDlgItem(kPhotoOption), !m_bFilm);
+    SetCheck(GetDlgItem(kFilmOption), m_bFilm);
+    SetCheck(GetDlgItem(kPhotoOption), !m_bFilm);
     Preview();
 }
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "AdjustControls.h"
 #include "BasicImageResource.h"
-#include "DialogControls.h"
 #include "MessageCodes.h"
 #include "PatternProcess.h"
 #include "QuorinImage16.h"
@@ -76,9 +76,9 @@ bool CDeblurDlg::OnInitDialog()
 
 void CDeblurDlg::UpdateInterface()
 {
-    SetCheckMark(GetDlgItem(kGaussOption), m_nKind == kGauss);
-    SetCheckMark(GetDlgItem(kLensOption), m_nKind == kLens);
-    SetCheckMark(GetDlgItem(kShakeOption), m_nKind == kShake);
+    SetCheck(GetDlgItem(kGaussOption), m_nKind == kGauss);
+    SetCheck(GetDlgItem(kLensOption), m_nKind == kLens);
+    SetCheck(GetDlgItem(kShakeOption), m_nKind == kShake);
     EnableControl(m_pAngle, m_nKind == kShake);
 }
 

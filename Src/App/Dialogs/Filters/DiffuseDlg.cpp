@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "DialogControls.h"
+#include "AdjustControls.h"
 #include "MessageCodes.h"
 #include "SliderSprite.h"
 
@@ -49,8 +49,8 @@ void CDiffuseDlg::StartValues()
 
 void CDiffuseDlg::UpdateInterface()
 {
-    SetCheckMark(GetDlgItem(kModeMixOption), m_nMode == 0);
-    SetCheckMark(GetDlgItem(kModeAddOption), m_nMode == 1);
+    SetCheck(GetDlgItem(kModeMixOption), m_nMode == 0);
+    SetCheck(GetDlgItem(kModeAddOption), m_nMode == 1);
     EnableControl(m_pShadow, m_nMode == 0);
 }
 

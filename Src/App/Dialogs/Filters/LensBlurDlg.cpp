@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "AdjustControls.h"
 #include "BasicImageResource.h"
-#include "DialogControls.h"
 #include "EditedDocument.h"
 #include "FastResample.h"
 #include "MessageCodes.h"

@@ -1,6 +1,6 @@
 #include "NRDlg.h"
 
-#include "DialogControls.h"
+#include "AdjustControls.h"
 #include "MessageCodes.h"
 #include "SliderSprite.h"
 
@@ -32,8 +32,8 @@ void CNRDlg::UpdateInterface()
     const bool full = m_nMode != kModeColourOnly;
     for (unsigned id : {unsigned(kAmountSlider), unsigned(kColourCheck), unsigned(kVariantCheck)})
         EnableControl(GetDlgItem(id), full);
-    SetCheckMark(GetDlgItem(kFullOption), m_nMode == kModeFull);
-    SetCheckMark(GetDlgItem(kColourOnlyOption), m_nMode == kModeColourOnly);
+    SetCheck(GetDlgItem(kFullOption), m_nMode == kModeFull);
+    SetCheck(GetDlgItem(kColourOnlyOption), m_nMode == kModeColourOnly);
 }
 
 void CNRDlg::SetMode(int mode)

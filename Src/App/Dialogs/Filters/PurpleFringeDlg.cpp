@@ -1,6 +1,6 @@
 #include "PurpleFringeDlg.h"
 
-#include "DialogControls.h"
+#include "AdjustControls.h"
 #include "MessageCodes.h"
 #include "SliderSprite.h"
 
@@ -37,8 +37,8 @@ void CPurpleFringeDlg::Free(bool all)
 
 void CPurpleFringeDlg::UpdateInterface()
 {
-    SetCheckMark(GetDlgItem(kColourOption), m_nMode == 0);
-    SetCheckMark(GetDlgItem(kChannelOption), m_nMode == 1);
+    SetCheck(GetDlgItem(kColourOption), m_nMode == 0);
+    SetCheck(GetDlgItem(kChannelOption), m_nMode == 1);
     EnableControl(m_pRed, m_nMode == 1);
     EnableControl(m_pBlue, m_nMode == 1);
     m_picker.Enable(m_nMode == 0);

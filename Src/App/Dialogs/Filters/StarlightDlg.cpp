@@ -1,6 +1,6 @@
 #include "StarlightDlg.h"
 
-#include "DialogControls.h"
+#include "AdjustControls.h"
 #include "MessageCodes.h"
 #include "SliderSprite.h"
 
@@ -38,8 +38,8 @@ bool CStarlightDlg::OnInitDialog()
 void CStarlightDlg::UpdateInterface()
 {
     m_chooser.Mark();
-    SetCheckMark(GetDlgItem(kWhiteOption), !m_bColour);
-    SetCheckMark(GetDlgItem(kColourOption), m_bColour);
+    SetCheck(GetDlgItem(kWhiteOption), !m_bColour);
+    SetCheck(GetDlgItem(kColourOption), m_bColour);
 }
 
 void CStarlightDlg::SetColour(bool colour)

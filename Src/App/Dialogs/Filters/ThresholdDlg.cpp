@@ -1,6 +1,6 @@
 #include "ThresholdDlg.h"
 
-#include "DialogControls.h"
+#include "AdjustControls.h"
 #include "MessageCodes.h"
 #include "QuorinApplication.h"
 #include "SButton.h"
