@@ -1237,6 +1237,126 @@ void DrawLayerTools(Canvas& c)
     c.Fill(Polygon({{6, 10}, {22, 10}, {14, 22}}), kText, 252);
 }
 
+// "starlight.png": six star shapes, white on opaque black, 128 pixels
+// square: four, six and eight rays, a cross with short diagonals, five rays
+// and twelve fine rays. Each ray is a thin wedge from the centre over a
+// wider, fainter one, around a round core.
+bool DrawStarShapes(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "starlight.png")
+        return false;
+    struct SHAPE {
+        int rays;
+        float reach;       // of the long rays, from the centre
+        float shortReach;  // of every second ray (0: all long)
+        float width;       // at the centre
+    };
+    constexpr SHAPE kShapes[] = {{4, 60, 0, 7}, {6, 60, 0, 6}, {8, 60, 0, 5},
+                                 {8, 60, 28, 6}, {5, 60, 0, 6}, {12, 58, 0, 3}};
+    constexpr float kCentre = 64, kPi = 3.14159265f;
+    c.Fill(RoundRect(0, 0, float(c.Width()), float(c.Height()), 0), Hex(0x000000));
+    for (int s = 0; s < 6; ++s) {
+        const SHAPE& shape = kShapes[s];
+        const float ox = float(s * 128);
+        for (int k = 0; k < shape.rays; ++k) {
+            const float a = 2 * kPi * float(k) / float(shape.rays) - kPi / 2;
+            const float reach = (shape.shortReach > 0 && k % 2 == 1) ? shape.shortReach : shape.reach;
+            const float dx = std::cos(a), dy = std::sin(a);
+            const auto wedge = [&](float width) {
+                return Polygon({{kCentre - dy * width, kCentre + dx * width},
+                                {kCentre + dx * reach, kCentre + dy * reach},
+                                {kCentre + dy * width, kCentre - dx * width}});
+            };
+            c.Fill(wedge(shape.width * 2), Hex(0xffffff, 0.3f), ox);
+            c.Fill(wedge(shape.width / 2), kWhite, ox);
+        }
+        c.Fill(Circle(kCentre, kCentre, 14), Hex(0xffffff, 0.35f), ox);
+        c.Fill(Circle(kCentre, kCentre, 7), kWhite, ox);
+    }
+    return true;
+}
+
+// "aperture.png": twelve aperture shapes, white on opaque black, 128
+// pixels square, filling most of their cell.
+bool DrawApertures(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "aperture.png")
+        return false;
+    constexpr float kC = 64, kR = 54, kPi = 3.14159265f;
+    const auto regular = [&](int sides, float r, float turn) {
+        std::vector<std::pair<float, float>> pts;
+        for (int k = 0; k < sides; ++k) {
+            const float a = turn + 2 * kPi * float(k) / float(sides);
+            pts.push_back({kC + r * std::cos(a), kC + r * std::sin(a)});
+        }
+        return Polygon(pts);
+    };
+    // A five-pointed star: the pentagon inside and a triangle on each side.
+    std::vector<Sdf> star = {regular(5, kR * 0.38f, -kPi / 2 + kPi / 5)};
+    for (int k = 0; k < 5; ++k) {
+        const float a = -kPi / 2 + 2 * kPi * float(k) / 5, b1 = a - kPi / 5, b2 = a + kPi / 5;
+        const float inner = kR * 0.38f;
+        star.push_back(Polygon({{kC + kR * std::cos(a), kC + kR * std::sin(a)},
+                                {kC + inner * std::cos(b1), kC + inner * std::sin(b1)},
+                                {kC + inner * std::cos(b2), kC + inner * std::sin(b2)}}));
+    }
+    const Sdf shapes[12] = {
+        Circle(kC, kC, kR),
+        regular(6, kR, 0),
+        regular(5, kR, -kPi / 2),
+        regular(8, kR, kPi / 8),
+        regular(3, kR, -kPi / 2),
+        RoundRect(kC - kR * 0.8f, kC - kR * 0.8f, kR * 1.6f, kR * 1.6f, 4),
+        regular(4, kR, 0),
+        Union({Circle(kC - 20, kC - 14, 26), Circle(kC + 20, kC - 14, 26),
+               Polygon({{kC - 44, kC - 4}, {kC + 44, kC - 4}, {kC, kC + 50}})}),
+        Union(star),
+        Outline(Circle(kC, kC, kR - 10), 16),
+        regular(7, kR, -kPi / 2),
+        Union({RoundRect(kC - 16, kC - kR, 32, 2 * kR, 3), RoundRect(kC - kR, kC - 16, 2 * kR, 32, 3)}),
+    };
+    c.Fill(RoundRect(0, 0, float(c.Width()), float(c.Height()), 0), Hex(0x000000));
+    for (int k = 0; k < 12; ++k)
+        c.Fill(shapes[k], kWhite, float(k * 128));
+    return true;
+}
+
+// "blurtest.png": a picture with sharp detail for the deblurring to blur:
+// black and white squares, thin lines and letters.
+bool DrawBlurSample(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "blurtest.png")
+        return false;
+    c.Fill(RoundRect(0, 0, float(c.Width()), float(c.Height()), 0), Hex(0xf0f0f0));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            if ((x + y) % 2 == 0)
+                c.Fill(RoundRect(8 + 8.0f * float(x), 8 + 8.0f * float(y), 8, 8, 0), Hex(0x101010));
+    for (int k = 0; k < 6; ++k)
+        c.Fill(Segment(60 + 6.0f * float(k), 8, 60 + 6.0f * float(k), 48, 1.0f + 0.4f * float(k)), Hex(0x202020));
+    c.Fill(Segment(100, 10, 150, 46, 1.5f), Hex(0xc03020));
+    c.Fill(Outline(Circle(130, 28, 14), 1.2f), Hex(0x2040c0));
+    c.Fill(PixelText("DORVEX", 12, 62, 3), Hex(0x101010));
+    c.Fill(PixelText("AGE 80", 14, 84, 2), Hex(0x303030));
+    return true;
+}
+
+// "descreen.png": the printing screen's sizes as dot grids, 60 pixels
+// square: small, medium and big dots.
+bool DrawScreenSizes(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    if (std::string(img.name) != "descreen.png")
+        return false;
+    constexpr float kStep[3] = {6, 10, 15};
+    for (int k = 0; k < 3; ++k) {
+        const float step = kStep[k];
+        for (float y = 8 + step / 2; y < 52; y += step)
+            for (float x = 8 + step / 2; x < 52; x += step)
+                c.Fill(Circle(x, y, step * 0.3f), kText, float(k * 60));
+    }
+    return true;
+}
+
 // The adjustment dialogs' pictures. "bigcheck.png": the mark on the chosen
 // view of the colour enhancement, a tick on a round badge.
 bool DrawAdjustDialogs(const RESOURCE_IMAGE& img, Canvas& c)
@@ -1255,7 +1375,8 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     const float W = float(c.Width()), H = float(c.Height());
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
         DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) || DrawPhotoLibrary(img, c) ||
-        DrawAdjustDialogs(img, c) || DrawBatchPrint(img, c)) {
+        DrawStarShapes(img, c) || DrawApertures(img, c) || DrawBlurSample(img, c) ||
+        DrawScreenSizes(img, c) || DrawAdjustDialogs(img, c) || DrawBatchPrint(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

@@ -129,9 +129,11 @@ protected:
         Pause(40);
     }
     // The dialog is idle and `shown` holds what the algorithm makes of the
-    // photo with the record when run directly.
+    // photo with the record when run directly (`prepare` sets what the
+    // dialog sets besides the record: a seed, a region).
     template <class Algorithm, class Record>
-    bool ShowsDirectRun(const CAlgorithmDialog& dlg, Record record, const CQuorinImage16& shown)
+    bool ShowsDirectRun(const CAlgorithmDialog& dlg, Record record, const CQuorinImage16& shown,
+                        const std::function<void(Algorithm&)>& prepare = {})
     {
         if (g_AThread->m_bRunning || dlg.IsPendingPreview())
             return false;
@@ -139,6 +141,8 @@ protected:
         if (!source.DuplicateFrom(&before) || !expected.DuplicateFrom(&before))
             return false;
         Algorithm algorithm;
+        if (prepare)
+            prepare(algorithm);
         algorithm.m_pSrcImage = &source;
         algorithm.m_pDstImage = &expected;
         algorithm.m_pParam = &record;

@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "AddNoiseDialog.h"
+#include "AdvBlurDlg.h"
+#include "AntiShakeBlurDlg.h"
 #include "BarrelDistortDlg.h"
 #include "BrightnessContrastDlg.h"
 #include "CavasSizeDlg.h"
@@ -10,15 +13,27 @@
 #include "ColorMixerDlg.h"
 #include "ContentResizeDlg.h"
 #include "CurveDlg.h"
+#include "DeblurDlg.h"
+#include "DefogDlg.h"
+#include "DescreenDlg.h"
+#include "DiffuseDlg.h"
 #include "EditPage.h"
 #include "EnhanceDynamicDlg.h"
+#include "FilmFilter.h"
 #include "FreeRotateDlg.h"
 #include "GradientDlg.h"
 #include "HSBCurveDlg.h"
 #include "ImageSizeDlg.h"
+#include "LensBlurDlg.h"
+#include "NRDlg.h"
+#include "PurpleFringeDlg.h"
 #include "SMessageDlg.h"
 #include "SharpenDlg.h"
+#include "SketchDlg.h"
+#include "SkinCleanDlg.h"
 #include "SpotMeteringDlg.h"
+#include "StarlightDlg.h"
+#include "ThresholdDlg.h"
 #include "ToneMakerDlg.h"
 #include "VisualDlg.h"
 #include "WBDlg.h"
@@ -91,6 +106,21 @@ constexpr EFFECT_COMMAND kCommands[] = {
     {12004, [](CSEditPage&, const Asker&) { Run<CHSBCurveDlg>("IDD_DLG_HSBCURVE"); }},
     {12007, [](CSEditPage&, const Asker&) { Run<CToneMakerDlg>("IDD_DLG_TONEMAKER"); }},
     {13012, [](CSEditPage&, const Asker&) { Run<CGradientDlg>("IDD_DLG_GRADIENT"); }},
+    {13008, [](CSEditPage&, const Asker&) { Run<CAdvBlurDlg>("IDD_DLG_BLUR"); }},
+    {13010, [](CSEditPage&, const Asker&) { Run<CDiffuseDlg>("IDD_DLG_DIFFUSE"); }},
+    {13011, [](CSEditPage&, const Asker&) { Run<CStarlightDlg>("IDD_DLG_STARLIGHT"); }},
+    {13001, [](CSEditPage&, const Asker&) { Run<CNRDlg>("IDD_DLG_NR"); }},
+    {13002, [](CSEditPage&, const Asker&) { Run<CSkinCleanDlg>("IDD_DLG_SKIN"); }},
+    {13031, [](CSEditPage&, const Asker&) { Run<CAddNoiseDialog>("IDD_DLG_ADDNOICE"); }},
+    {13009, [](CSEditPage&, const Asker&) { Run<CLensBlurDlg>("IDD_DLG_LENBLUR"); }},
+    {13020, [](CSEditPage&, const Asker&) { Run<CAntiShakeBlurDlg>("IDD_DLG_ANTISHAKEBLUR"); }},
+    {13021, [](CSEditPage&, const Asker&) { Run<CDeblurDlg>("IDD_DLG_DEBLUR"); }},
+    {13018, [](CSEditPage&, const Asker&) { Run<CDescreenDlg>("IDD_DLG_DESCREEN"); }},
+    {13016, [](CSEditPage&, const Asker&) { Run<CDefogDlg>("IDD_DLG_DEFOG"); }},
+    {13017, [](CSEditPage&, const Asker&) { Run<CPurpleFringeDlg>("IDD_DLG_PURPLE"); }},
+    {13032, [](CSEditPage&, const Asker&) { Run<CSketchDlg>("IDD_DLG_SKETCH"); }},
+    {11006, [](CSEditPage&, const Asker&) { Run<CThresholdDlg>("IDD_DLG_THRESHOLD"); }},
+    {11007, [](CSEditPage&, const Asker&) { Run<CFilmFilter>("IDD_FILTER_FILM"); }},
     // The adjustment dialogs.
     {11003, [](CSEditPage&, const Asker&) { Run<CSpotMeteringDlg>("IDD_DLG_CLICK"); }},
     {11004, [](CSEditPage&, const Asker&) { Run<CBrightnessContrastDlg>("IDD_DLG_BRICON"); }},

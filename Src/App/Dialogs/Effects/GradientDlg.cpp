@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AdjustControls.h"
 #include "AlgorithmThread.h"
 #include "BasicImageResource.h"
 #include "ColorPickerDlg.h"
 #include "ColorSpace.h"
 #include "MessageCodes.h"
 #include "QuorinApplication.h"
-#include "SCheckBox.h"
 #include "SMessageDlg.h"
 #include "SliderSprite.h"
 
@@ -31,15 +31,6 @@ CPixel8 ToScreen(const CPixel16& c)
     CColorSpace::PixelToSRGB8(&c, &p, 1);
     p.a = 255;
     return p;
-}
-
-void SetOption(CMessageSprite* control, bool on)
-{
-    if (auto* option = dynamic_cast<CSCheckBox*>(control)) {
-        option->m_bValue = on;
-        option->SetRedrawFlag();
-        option->UpdateRectangle(wxRect(), true);
-    }
 }
 
 } // namespace
@@ -155,13 +146,9 @@ void CGradientDlg::UpdateInterface()
         m_colourPanel.EnableItem(kStartItem + unsigned(i), m_bExposure ? 0 : 1);
     }
     m_colourPanel.SetRedrawFlag();
-    SetOption(GetDlgItem(kExposureOption), m_bExposure);
-    SetOption(GetDlgItem(kColourOption), !m_bExposure);
-    if (m_pExposure) {
-        m_pExposure->m_bEnabled = m_bExposure;
-        m_pExposure->SetRedrawFlag();
-        m_pExposure->UpdateRectangle(wxRect(), true);
-    }
+    SetCheck(GetDlgItem(kExposureOption), m_bExposure);
+    SetCheck(GetDlgItem(kColourOption), !m_bExposure);
+    EnableControl(m_pExposure, m_bExposure);
     m_blender.SetRedrawFlag();
     m_blender.UpdateRectangle(wxRect(), true);
 }

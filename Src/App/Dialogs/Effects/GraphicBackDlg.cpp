@@ -7,6 +7,7 @@
 #include "BasicImageResource.h"
 #include "ColorPickerDlg.h"
 #include "ColorSpace.h"
+#include "DialogControls.h"
 #include "EditedDocument.h"
 #include "GlobalData.h"
 #include "HelpPool.h"
@@ -128,20 +129,7 @@ wxRect CGraphicBackDlg::GetPictureRect() const
         return wxRect();
     wxRect r = control->m_rect;
     r.Deflate(kPictureMargin);
-    if (r.width < 1 || r.height < 1)
-        return wxRect();
-    const int64_t W = source.m_nWidth, H = source.m_nHeight;
-    // One side keeps its length, the other follows the document.
-    if (int64_t(r.width) * H > int64_t(r.height) * W) {
-        const int w = std::max(1, int(int64_t(r.height) * W / H));
-        r.x += (r.width - w) / 2;
-        r.width = w;
-    } else {
-        const int h = std::max(1, int(int64_t(r.width) * H / W));
-        r.y += (r.height - h) / 2;
-        r.height = h;
-    }
-    return r;
+    return FitPictureInto(r, source.m_nWidth, source.m_nHeight);
 }
 
 wxPoint CGraphicBackDlg::PointPixel(const wxRect& picture, wxPoint percent)

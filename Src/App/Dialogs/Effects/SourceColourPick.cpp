@@ -46,7 +46,7 @@ void CSourceColourPick::End()
     m_strip.SetRedrawFlag();
 }
 
-bool CSourceColourPick::Take(const SpriteMesPtr& mes)
+bool CSourceColourPick::Take(const SpriteMesPtr& mes, int radius)
 {
     if (mes->code != SMES_PICTURE_VIEW || mes->wparam != CSPicView::kStatusClick || !m_bOn
         || mes->sender != &m_dlg.m_viewBefore)
@@ -54,7 +54,7 @@ bool CSourceColourPick::Take(const SpriteMesPtr& mes)
     const long long at = mes->lparam;
     const wxPoint point(int(at & 0xFFFF), int((at >> 16) & 0xFFFF));
     End();
-    m_colour = GetSample(m_dlg.GetSource(), point, kRadius);
+    m_colour = GetSample(m_dlg.GetSource(), point, radius);
     return true;
 }
 

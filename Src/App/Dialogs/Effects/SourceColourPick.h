@@ -22,9 +22,9 @@ public:
     void Toggle();
     // Ends picking; the view mode from before it comes back.
     void End();
-    // A click of the source view while picking: the colour is taken and
-    // picking ends. False for every other message.
-    bool Take(const SpriteMesPtr& mes);
+    // A click of the source view while picking: the colour (the mean within
+    // `radius`) is taken and picking ends. False for every other message.
+    bool Take(const SpriteMesPtr& mes, int radius = kRadius);
     // Puts the pick item's icon back with the colour in its top-left 8 x 8
     // pixels; nothing while the colour has no luminance.
     void ShowOnIcon(const CQuorinImage8* icon);
@@ -37,6 +37,8 @@ public:
 
     bool IsOn() const { return m_bOn; }
     CPixel16 Colour() const { return m_colour; }
+    // A colour to start from, as if picked.
+    void SetColour(const CPixel16& colour) { m_colour = colour; }
     // (3 R + 6 G + B) / 10; 0 means no colour was picked.
     static int Luminance(const CPixel16& p) { return (3 * p.r + 6 * p.g + p.b) / 10; }
 
