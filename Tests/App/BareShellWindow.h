@@ -8,6 +8,7 @@
 
 #include <wx/filename.h>
 
+#include "AlgorithmThread.h"
 #include "AppWindowSupport.h"
 #include "EditWorkspace.h"
 #include "GlobalData.h"
@@ -66,6 +67,9 @@ public:
     {
         frame->Close(true);
         const bool gone = PumpUntil([this] { return m_bGone; }, kLimitMs);
+        // The window's algorithm thread clears the global when it ends; a
+        // later window must not find it half gone.
+        PumpUntil([] { return g_AThread == nullptr; }, kLimitMs);
         g_Data.Free();
         if (!gone)
             return ::testing::AssertionFailure() << "the window was not destroyed";

@@ -7,6 +7,7 @@
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 
+#include "AlgorithmThread.h"
 #include "AutoSchemeSteps.h"
 #include "AutomationScheme.h"
 #include "BareShellWindow.h"
@@ -35,6 +36,10 @@ TEST(BatchChromakeyWindow, SavesTheKeyedResultsAsTransparentPngsBesideTheirSourc
     wxEventLoopActivator active(&loop);
     BareShellWindow shell;
     ASSERT_TRUE(shell.Start("BatchChromakeyWindowTest"));
+    // The batch runs on the algorithm thread, which the window's second
+    // start-up stage makes.
+    ASSERT_TRUE(PumpUntil([] { return g_AThread != nullptr; }, BareShellWindow::kLimitMs))
+        << "the window made no algorithm thread";
     TempFolder dir;
     // The page's photo and its result: the left half kept, the right half
     // keyed out.

@@ -10,6 +10,7 @@
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 
+#include "AlgorithmThread.h"
 #include "AutoSchemeSteps.h"
 #include "AutomationScheme.h"
 #include "BareShellWindow.h"
@@ -76,6 +77,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(shell.Start("BatchDlgWindowTest"));
+        // The batch runs on the algorithm thread of the window's second
+        // start-up stage.
+        ASSERT_TRUE(PumpUntil([] { return g_AThread != nullptr; }, BareShellWindow::kLimitMs))
+            << "the window made no algorithm thread";
         g_told = &told;
     }
     void TearDown() override
