@@ -14,23 +14,41 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <wx/init.h>
 
+#include "AddNoiseDialog.h"
+#include "AdvBlurDlg.h"
 #include "AlgorithmThread.h"
+#include "AntiShakeBlurDlg.h"
+#include "BasicImageResource.h"
 #include "BenchPicture.h"
 #include "BrightnessContrastDlg.h"
 #include "ColorAdjDlg.h"
 #include "ColorEnhanceDlg.h"
 #include "ColorMixerDlg.h"
+#include "DeblurDlg.h"
+#include "DefogDlg.h"
+#include "DescreenDlg.h"
 #include "DialogDocument.h"
+#include "DiffuseDlg.h"
 #include "EnhanceDynamicDlg.h"
+#include "FilmFilter.h"
+#include "LensBlurDlg.h"
 #include "MessageCodes.h"
+#include "NRDlg.h"
+#include "PurpleFringeDlg.h"
 #include "QuorinApplication.h"
 #include "SharpenDlg.h"
+#include "SketchDlg.h"
+#include "SkinCleanDlg.h"
+#include "SliderSprite.h"
 #include "SpotMeteringDlg.h"
+#include "StarlightDlg.h"
+#include "ThresholdDlg.h"
 #include "WBDlg.h"
 
 namespace {
@@ -68,8 +86,10 @@ class BenchDialog : public Dialog, public IBenchDialog {
 public:
     using Opener = std::function<bool(Dialog&, CDialogDocument&)>;
     using Changer = std::function<void(Dialog&, int)>;
-    BenchDialog(Opener open, Changer change, int lastStep)
-        : m_open(std::move(open)), m_change(std::move(change)), m_nLastStep(lastStep)
+    // `changePreviews`: the dialog asks for its preview itself when the
+    // parameter changes, as its control would.
+    BenchDialog(Opener open, Changer change, int lastStep, bool changePreviews = false)
+        : m_open(std::move(open)), m_change(std::move(change)), m_nLastStep(lastStep), m_bChangePreviews(changePreviews)
     {
         this->SetMessageBox(Quiet);
     }
@@ -85,7 +105,8 @@ public:
     void Change(int n) override
     {
         m_change(*this, n);
-        this->Preview();
+        if (!m_bChangePreviews)
+            this->Preview();
     }
     bool Next(unsigned long long* wparam, long long* lparam) override
     {
@@ -112,6 +133,7 @@ private:
     Opener m_open;
     Changer m_change;
     const int m_nLastStep;
+    const bool m_bChangePreviews;
     std::mutex m_lock;
     std::condition_variable m_posted;
     std::deque<std::pair<unsigned long long, long long>> m_posts;
@@ -123,6 +145,42 @@ std::unique_ptr<IBenchDialog> Filter(std::function<void(Dialog&, int)> change)
 {
     return std::make_unique<BenchDialog<Dialog>>([](Dialog& dlg, CDialogDocument& doc) { return dlg.SetDoc(&doc); },
                                                  std::move(change), 0);
+}
+
+// The sliders the rows give the dialogs, which read the value a slider shows
+// and fall back on their start value without one; they outlive the dialogs.
+std::deque<CSliderSprite> g_sliders;
+
+CSliderSprite* Slider(int minimum, int maximum, int scale, double shown)
+{
+    CSliderSprite& slider = g_sliders.emplace_back();
+    slider.SetRange(minimum, maximum, minimum, scale, nullptr);
+    slider.SetValue(shown, false);
+    return &slider;
+}
+
+// The star and aperture dialogs draw with the skin's shapes.
+template <class Dialog>
+std::unique_ptr<IBenchDialog> Shaped(const char* strip, std::function<void(Dialog&, int)> change)
+{
+    return std::make_unique<BenchDialog<Dialog>>(
+        [strip](Dialog& dlg, CDialogDocument& doc) {
+            return dlg.m_chooser.m_shapes.Create(CBasicImageResource::GetSkinPath(strip).wc_str(),
+                                                 CShapeChooser::kShapeCell)
+                   && dlg.SetDoc(&doc);
+        },
+        std::move(change), 0);
+}
+
+// 6 x 6 white points every 240 pixels, on the 6-pixel grid the shake
+// estimate samples first.
+void AddPointLights(CQuorinImage16& image)
+{
+    constexpr unsigned kSpacing = 240, kSide = 6;
+    for (unsigned y = kSpacing / 2; y + kSide <= image.m_nHeight; y += kSpacing)
+        for (unsigned x = kSpacing / 2; x + kSide <= image.m_nWidth; x += kSpacing)
+            for (unsigned dy = 0; dy < kSide; ++dy)
+                std::fill_n(image.GetRow(y + dy) + x, kSide, CPixel16{65535, 65535, 65535, 65535});
 }
 
 struct BENCH_ROW {
@@ -171,6 +229,46 @@ const BENCH_ROW kRows[] = {
              d.m_param.nAmount = 40 + 5 * n;
          });
      }},
+    {"blur (radius 1 %)", [] { return Filter<CAdvBlurDlg>([](auto& d, int n) { d.m_bPixels = false; d.m_pRadius = Slider(1, 60, 1, 1 + n % 2); }); }},
+    {"diffuse glow", [] { return Filter<CDiffuseDlg>([](auto& d, int n) { d.m_pAmount = Slider(0, 100, 1, 35 + 5 * n); }); }},
+    {"star light", [] { return Shaped<CStarlightDlg>("starlight.png", [](auto& d, int n) { d.m_pAmount = Slider(0, 100, 1, 50 + 5 * n); }); }},
+    {"noise reduction", [] { return Filter<CNRDlg>([](auto& d, int n) { d.m_pAmount = Slider(1, 100, 1, 30 + 5 * n); }); }},
+    {"skin cleaning", [] { return Filter<CSkinCleanDlg>([](auto& d, int n) { d.m_pAmount = Slider(0, 100, 1, 50 + 5 * n); }); }},
+    {"old photo", [] { return Filter<CAddNoiseDialog>([](auto& d, int n) { d.m_nGrain = 20 + 5 * n; d.m_nCorner = 30; }); }},
+    {"lens blur", [] { return Shaped<CLensBlurDlg>("aperture.png", [](auto& d, int n) { d.m_pRotate = Slider(0, 360, 1, 10 * n); }); }},
+    // The deblurring previews only what its view shows: here a 1600 x 1000
+    // view at 1:1.
+    {"deblur (1600 x 1000 shown)",
+     [] {
+         return std::make_unique<BenchDialog<CDeblurDlg>>(
+             [](CDeblurDlg& d, CDialogDocument& doc) {
+                 wxMutexLocker lock(d.m_viewBefore.m_mutex);
+                 d.m_viewBefore.m_rcVisible = wxRect(2000, 1500, 1600, 1000);
+                 return d.SetDoc(&doc);
+             },
+             [](CDeblurDlg& d, int n) {
+                 d.m_pSize = Slider(4, 16, 2, 2.0 + 0.5 * (n % 3));
+                 d.PrepareMaskAndPreview();
+             },
+             0, true);
+     }},
+    // The shake is estimated from small bright points, which the smooth
+    // bench picture lacks: the row's layer gets a grid of them.
+    {"anti-shake (estimates the shake)",
+     [] {
+         return std::make_unique<BenchDialog<CAntiShakeBlurDlg>>(
+             [](CAntiShakeBlurDlg& d, CDialogDocument& doc) {
+                 AddPointLights(*doc.GetCurLayerImage());
+                 return d.SetDoc(&doc);
+             },
+             [](CAntiShakeBlurDlg&, int) {}, 0);
+     }},
+    {"descreen", [] { return Filter<CDescreenDlg>([](auto& d, int n) { d.m_nLumaOnly = unsigned(n % 2); }); }},
+    {"defog", [] { return Filter<CDefogDlg>([](auto& d, int n) { d.m_pAmount = Slider(0, 100, 1, 50 + 5 * n); }); }},
+    {"purple fringe", [] { return Filter<CPurpleFringeDlg>([](auto& d, int n) { d.m_pRed = Slider(-100, 100, 1, 10 * n); }); }},
+    {"sketch", [] { return Filter<CSketchDlg>([](auto& d, int n) { d.m_pScale = Slider(0, 100, 1, 75 - 5 * n); }); }},
+    {"threshold", [] { return Filter<CThresholdDlg>([](auto& d, int n) { d.m_pThreshold = Slider(0, 100, 1, 30 + 5 * n); }); }},
+    {"film", [] { return Filter<CFilmFilter>([](auto& d, int n) { d.m_pExposure = Slider(-10, 10, 10, 0.1 * n); }); }},
 };
 
 double LoadAverage()
@@ -186,8 +284,10 @@ double LoadAverage()
 
 } // namespace
 
-int main()
+// With an argument, only the rows whose name contains it.
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
     wxInitializer wx;
     // The views' captions.
     g_App.m_Skin.Init(wxString::FromUTF8(DORVEX_RESOURCES) + "/", L"");
@@ -208,6 +308,8 @@ int main()
     std::printf("%-38s %10s %10s %10s\n", "dialog", "median ms", "best ms", "worst ms");
     int failures = 0;
     for (const BENCH_ROW& row : kRows) {
+        if (std::string(row.name).find(only) == std::string::npos)
+            continue;
         CDialogDocument doc;
         if (!doc.m_doc.AddImageLayer(&photo, L"photo", 0)) {
             std::fprintf(stderr, "out of memory\n");

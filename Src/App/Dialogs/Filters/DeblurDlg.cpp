@@ -92,6 +92,14 @@ void CDeblurDlg::SetKind(int kind)
 void CDeblurDlg::PrepareMaskAndPreview()
 {
     m_nKernelSum = MakeKernel(m_nKind, Shown(m_pSize, kSizeStart / double(kSizeScale)), Shown(m_pAngle, 0), m_rgKernel);
+    ShowBlurredSample();
+    Preview();
+}
+
+void CDeblurDlg::ShowBlurredSample()
+{
+    // The sample only illustrates the kernel: without it the layer is still
+    // previewed.
     CQuorinImage16 sample, blurred;
     CQuorinImage8 shown;
     CPatternProcess pattern;
@@ -103,7 +111,6 @@ void CDeblurDlg::PrepareMaskAndPreview()
         m_blurredSample.Swap(shown);
     }
     SetRedrawFlag();
-    Preview();
 }
 
 wxRect CDeblurDlg::Region() const

@@ -59,6 +59,9 @@ protected:
     CAlgorithm& Algorithm() override { return m_deblur; }
 
 private:
+    // Blurs the sample picture by the current kernel for its corner.
+    void ShowBlurredSample();
+
     CQuorinImage8 m_sample;
     CQuorinImage8 m_blurredSample;
     ITERANTIBLUR_PARAM m_param;
