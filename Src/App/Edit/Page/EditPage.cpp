@@ -34,16 +34,27 @@ constexpr int kHistoryHeight = 180;
 constexpr int kLayersHeight = 200;
 // The view panel's save command.
 constexpr int kSavePanelCommand = 11;
-// The workspace hotkeys, all with Ctrl.
 // The workspace keys, all with Ctrl; Shift+Ctrl+F2 opens the deblurring
-// dialog, which has no menu item.
+// dialog, which has no menu item. The selection keys run their selection
+// command; the others (command 0) are handled by the key itself.
 struct PAGE_HOTKEY {
     int key;
     bool shift;
+    int selCommand;
 };
-constexpr PAGE_HOTKEY kHotkeys[] = {{'A', false}, {'D', false}, {'I', false}, {'C', false}, {'V', false},
-                                    {'Z', false}, {'Y', false}, {WXK_F2, true}};
+constexpr PAGE_HOTKEY kHotkeys[] = {{'A', false, 16001}, {'D', false, 16003}, {'I', false, 16002},
+                                    {'C', false, 0},     {'V', false, 0},     {'Z', false, 0},
+                                    {'Y', false, 0},     {WXK_F2, true, 0}};
 constexpr unsigned kDeblurCommand = 13021;
+
+// The selection command of a key with Ctrl alone; 0 for none.
+int SelectionCommandOfKey(int key)
+{
+    for (const PAGE_HOTKEY& h : kHotkeys)
+        if (h.key == key && !h.shift)
+            return h.selCommand;
+    return 0;
+}
 
 const wchar_t* PageText(const wchar_t* key)
 {
@@ -163,13 +174,12 @@ void CSEditPage::OnKeyDown(wxKeyEvent& event)
             event.Skip();
         return;
     }
-    switch (key) {
-    case 'A':
-    case 'D':
-    case 'I':
+    if (const int command = SelectionCommandOfKey(key)) {
         SelectTool(nullptr);
-        m_ops.OnSelOP(key == 'A' ? 16001 : key == 'D' ? 16003 : 16002);
-        break;
+        m_ops.OnSelOP(command);
+        return;
+    }
+    switch (key) {
     case 'C':
         m_ops.Copy();
         break;
