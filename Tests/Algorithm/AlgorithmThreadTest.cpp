@@ -142,6 +142,39 @@ TEST_F(AlgorithmThreadTest, CompletionAndProgressReachTheReceiver)
     EXPECT_EQ(Delivered(), Posts{}) << "a cleared receiver gets nothing more";
 }
 
+namespace {
+
+// Notes, at each post, whether the thread still owes a completion.
+class DueRecorder final : public IMessageReceiver {
+public:
+    void PostMessage(unsigned, unsigned long long wparam, long long) override
+    {
+        (wparam >= ALGORITHM_END ? atCompletion : atProgress).push_back(g_AThread->m_bCompletionDue);
+        runningAtCompletion = g_AThread->m_bRunning;
+    }
+    std::vector<bool> atProgress, atCompletion;
+    bool runningAtCompletion = false;
+};
+
+} // namespace
+
+TEST_F(AlgorithmThreadTest, ACompletionIsNoLongerDueOnceItIsPosted)
+{
+    // Receivers that wait for a completion rely on the flag being clear by
+    // the time the completion can reach them, though the run is still
+    // being put away.
+    DueRecorder recorder;
+    worker->SetNotifySprite(&recorder);
+    CScripted alg;
+    alg.progress = {40};
+    ASSERT_TRUE(RunToEnd(alg, 5));
+    worker->SetNotifySprite(nullptr);
+    EXPECT_EQ(recorder.atProgress, std::vector<bool>{true});
+    EXPECT_EQ(recorder.atCompletion, std::vector<bool>{false});
+    EXPECT_TRUE(recorder.runningAtCompletion);
+    EXPECT_FALSE(worker->m_bCompletionDue);
+}
+
 TEST(AlgorithmThreadStart, StartingLetsOneHelperPerProcessorWork)
 {
     ScopedHelpers none(0);

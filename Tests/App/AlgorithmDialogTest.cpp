@@ -135,12 +135,14 @@ TEST(AlgorithmDialog, RequestsDuringARunCollapseIntoOneRerun)
     CountingDialog dlg;
     g_told.clear();
     idle.thread.m_bRunning = true;
+    idle.thread.m_bCompletionDue = true;
     dlg.Preview();
     dlg.Preview();
     dlg.Preview();
     EXPECT_EQ(dlg.previews, 0);
     EXPECT_TRUE(dlg.IsPendingPreview());
     EXPECT_TRUE(idle.thread.CheckAbort(false)) << "the running job was asked to stop";
+    idle.thread.m_bCompletionDue = false;
     idle.thread.m_bRunning = false;
 
     // The aborted run ends (failed) without a word: the user asked for a
@@ -168,4 +170,21 @@ TEST(AlgorithmDialog, RequestsDuringARunCollapseIntoOneRerun)
     EXPECT_EQ(dlg.GetEndCode(), CDialogSprite::kIDCancel);
     std::lock_guard<std::recursive_mutex> lock(idle.thread.m_mutexNotify);
     EXPECT_EQ(idle.thread.m_pNotifySprite, nullptr);
+}
+
+TEST(AlgorithmDialog, ARequestAfterTheCompletionWasPostedRunsAtOnce)
+{
+    // The thread has posted the completion of the last run, and the dialog
+    // has handled it, but the thread has not yet put the run away. A request
+    // now must not wait for a completion that will never come.
+    IdleThread idle;
+    CountingDialog dlg;
+    g_told.clear();
+    idle.thread.m_bRunning = true;
+    idle.thread.m_bCompletionDue = false;
+    dlg.Deliver(ALGORITHM_END, 1);
+    dlg.Preview();
+    EXPECT_EQ(dlg.previews, 1) << "the request ran";
+    EXPECT_FALSE(dlg.IsPendingPreview());
+    idle.thread.m_bRunning = false;
 }

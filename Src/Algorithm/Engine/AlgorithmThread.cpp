@@ -94,6 +94,7 @@ void CAlgorithmThread::OnThreadProc(int nMessage)
     }
     if (!algorithm)
         return;
+    m_bCompletionDue = true;
     m_bRunning = true;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutexAbort);
@@ -102,6 +103,7 @@ void CAlgorithmThread::OnThreadProc(int nMessage)
     const bool ok = algorithm->DoAlgorithm();
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutexNotify);
+        m_bCompletionDue = false;
         if (m_pNotifySprite)
             m_pNotifySprite->PostMessage(SMES_ALGORITHM, uint64_t(int64_t(step) + ALGORITHM_END), ok ? 1 : 0);
     }

@@ -84,6 +84,11 @@ private:
 public:
     // True while DoAlgorithm of the current algorithm runs (a hint for callers).
     std::atomic<bool> m_bRunning{false};
+    // True from the start of a run until just before its completion is
+    // posted: while it holds, a newer request can wait for that completion;
+    // once it is false the completion is on its way (or handled) and a
+    // request must queue its own run, or it would wait for nothing.
+    std::atomic<bool> m_bCompletionDue{false};
     // Receiver of SMES_ALGORITHM (a page, dialog or tool), guarded by
     // m_mutexNotify.
     IMessageReceiver* m_pNotifySprite = nullptr;

@@ -61,7 +61,9 @@ void CAlgorithmDialog::Preview()
     UpdateData(true);
     if (!g_AThread)
         return;
-    if (g_AThread->m_bRunning) {
+    // A request waits for a completion still due; once it has been posted
+    // the run is over and the request queues its own.
+    if (g_AThread->m_bCompletionDue) {
         m_bPendingPreview = true;
         g_AThread->Abort();
         return;

@@ -174,7 +174,7 @@ void CMaskPage::Preview()
 {
     if (!g_AThread)
         return;
-    if (g_AThread->m_bRunning) {
+    if (g_AThread->m_bCompletionDue) {
         m_bPending = true;
         g_AThread->Abort();
         return;

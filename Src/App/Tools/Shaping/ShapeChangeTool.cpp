@@ -260,7 +260,7 @@ void CShapeChangeTool::Preview()
 {
     if (!m_pWork || !m_last.GetBuffer() || m_grid.empty())
         return;
-    if (g_AThread && g_AThread->m_bRunning) {
+    if (g_AThread && g_AThread->m_bCompletionDue) {
         m_bPending = true;
         return;
     }
