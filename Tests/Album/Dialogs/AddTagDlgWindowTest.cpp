@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <wx/uiaction.h>
 
 #include "AddTagDlg.h"
@@ -263,7 +265,8 @@ TEST(AddTagDlgWindow, TagsMovedTypedRemovedAndWrittenOnOk)
     EXPECT_EQ(Keywords(other), "dog");
 }
 
-// What stops OK: tags too long together, a photo that cannot take keywords.
+// What stops OK: tags too long together, a photo that cannot take keywords
+// (not a JPEG, or made read-only by its owner).
 // The dialog stays open and nothing is written; cancel leaves all as it was.
 TEST(AddTagDlgWindow, OkRefusedWithoutWritingAndCancelKeepsAll)
 {
@@ -276,17 +279,21 @@ TEST(AddTagDlgWindow, OkRefusedWithoutWritingAndCancelKeepsAll)
     const wxString jpeg = TaggedJpeg(temp, "photo.jpg", "old");
     const std::string jpegBytes = Slurp(jpeg);
     const wxString png = temp.Write("photo.png", jpegBytes);
+    const wxString readOnly = temp.Write("readonly.jpg", jpegBytes);
+    ASSERT_EQ(::chmod(readOnly.fn_str(), 0444), 0);
     CPhotoCache db;
     ASSERT_TRUE(CPhotoScanThread::ReplacePhotoData(db, jpeg.wc_str()));
 
+    const std::string notWritten = "34:The tags could not be written into the photo. ";
     struct Case {
         const wxString& path;
         int tags; // tags of sixteen characters added to the photo's
-        const char* said;
+        std::string said;
     } cases[] = {
-        // 1 + 3 + 16 x (1 + 16) = 275 characters.
+        // 3 + 16 x (1 + 16) = 275 characters.
         {jpeg, 16, "34:These tags are too long together: a photo holds at most 255 characters of tags."},
-        {png, 1, "34:The tags could not be written into the photo. "},
+        {png, 1, notWritten + png.ToStdString()},
+        {readOnly, 1, notWritten + readOnly.ToStdString()},
     };
     User user(album);
     for (const Case& c : cases) {
@@ -312,8 +319,7 @@ TEST(AddTagDlgWindow, OkRefusedWithoutWritingAndCancelKeepsAll)
         EXPECT_TRUE(script.Ran());
         EXPECT_TRUE(stayed);
         ASSERT_EQ(g_said.size(), 1u);
-        const std::string expected = c.said + std::string(&c.path == &png ? png.ToStdString() : "");
-        EXPECT_EQ(g_said[0], expected);
+        EXPECT_EQ(g_said[0], c.said);
         EXPECT_EQ(Slurp(c.path), jpegBytes);
     }
     EXPECT_EQ(RecordTags(db, jpeg), "old");
