@@ -1,8 +1,8 @@
 // The tags dialog in the real window, played with the X server's pointer and
-// keyboard: the library's and the photo's tags listed, a library tag moved
+// the window's own key events: the library's and the photo's tags listed, a library tag moved
 // over, a new tag typed and added, a tag removed, and OK writing the
 // keywords (read back by exiftool) and the database record. The dialog is
-// saved as AddTagDlgWindowTest.png.
+// saved as AddTagDlgWindowTest.png, the window as AddTagDlgWindowTest-screen.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -236,6 +236,7 @@ TEST(AddTagDlgWindow, TagsMovedTypedRemovedAndWrittenOnOk)
         removed = see();
         PumpUntil([] { return false; }, 300);
         EXPECT_TRUE(SaveComposed(d, "AddTagDlgWindowTest.png"));
+        EXPECT_TRUE(Screenshot(album.frame).SaveFile("AddTagDlgWindowTest-screen.png", wxBITMAP_TYPE_PNG));
 
         user.Click(d.GetDlgItem(CDialogSprite::kIDOK));
         EXPECT_TRUE(PumpUntil([&] { return d.GetEndCode() != 0; })) << "OK did not end the dialog";
