@@ -1481,6 +1481,13 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
                faint);
         c.Fill(Outline(Circle(80, 72, 27), 5), Hex(0xffffff, 0.1f));
         c.Fill(Circle(80, 72, 14), Hex(0xffffff, 0.06f));
+    } else if (n == "arrow.png") {
+        // 0 left, 1 up and to the right (a typed tag joins the photo's list
+        // above it), 2 right.
+        c.Fill(Union({Polyline({{7.5f, 3.5f}, {3, 8}, {7.5f, 12.5f}}, 2), Segment(3.5f, 8, 13, 8, 2)}), kSecondary, 0);
+        c.Fill(Union({Polyline({{6, 3.5f}, {12.5f, 3.5f}, {12.5f, 10}}, 2), Segment(12, 4, 3.5f, 12.5f, 2)}), kSecondary,
+               16);
+        c.Fill(Union({Polyline({{8.5f, 3.5f}, {13, 8}, {8.5f, 12.5f}}, 2), Segment(3, 8, 12.5f, 8, 2)}), kSecondary, 32);
     } else if (n == "foldertree.png") {
         // Cells 0-3 spare folders, 4 folder, 5 folder holding pictures (its
         // count is drawn over it), 6 collapsed and 7 expanded marks.

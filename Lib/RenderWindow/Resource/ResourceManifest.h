@@ -77,6 +77,9 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"up.png", ResourceFolder::Skin, 16, 1, 16},
     {"newfolder.png", ResourceFolder::Skin, 16, 1, 16},
     {"fav.png", ResourceFolder::Skin, 16, 1, 16},
+    // The tags dialog's buttons: 0 left, 1 the typed tag into the photo's
+    // list, 2 the library tag into it.
+    {"arrow.png", ResourceFolder::Skin, 16, 3, 16},
     // The application shell: main tab frame, help button, menu icon strip.
     {"maintabframe.png", ResourceFolder::Skin, 64, 1, 64},
     {"help.png", ResourceFolder::Skin, 16, 1, 16},
@@ -343,6 +346,8 @@ inline constexpr const char* kResourceKeys[] = {
     // The album's folder page and favourites dialog.
     "newfolder", "favtip", "AddFav", "ManagementFav", "AddFav2", "AddFavTip", "New folder", "New Folder Tip",
     "favRename", "favDelete", "favClose",
+    // The tags dialog.
+    "dlgAddTag", "tagLibrary", "tagPhoto", "tagNew", "Tagnoblank", "TagTooLong",
     // The adjustment dialogs.
     "dlgBricon", "hisBricon", "bcBrightness", "bcContrast", "dlgEnhanceDynamic", "hisEnhanceDynamic", "edCurve",
     "edBlending", "edSingleHdr", "edShadow", "edHighlight", "edRadius", "edContrast", "dlgVividColor", "dlgAmount",
@@ -375,6 +380,15 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_FAV", 1007, "wxButton"},
     {"IDD_DLG_FAV", 5100, "wxButton"},
     {"IDD_DLG_FAV", 5101, "wxButton"},
+    // The tags dialog.
+    {"IDD_DLG_TAG", 1013, "wxListBox"},
+    {"IDD_DLG_TAG", 1014, "wxTextCtrl"},
+    {"IDD_DLG_TAG", 1015, "wxButton"},
+    {"IDD_DLG_TAG", 1017, "wxButton"},
+    {"IDD_DLG_TAG", 1018, "wxListBox"},
+    {"IDD_DLG_TAG", 1020, "wxButton"},
+    {"IDD_DLG_TAG", 5100, "wxButton"},
+    {"IDD_DLG_TAG", 5101, "wxButton"},
     {"IDD_DLG_STR", 1002, "wxStaticText"},
     {"IDD_DLG_STR", 1003, "wxTextCtrl"},
     {"IDD_DLG_STR", 5100, "wxButton"},

@@ -58,6 +58,9 @@ public:
     CSSearchTree& GetTree() { return m_tree; }
     CSearchNode* GetCurNode() const { return m_pCurNode; }
     CSearchNode& GetRoot() { return m_Root; }
+    // The tag branch's root, whose children are the library's tags (the tags
+    // dialog offers them); null before the tree is built.
+    CSearchNode* GetTagRoot() const { return m_pTagRoot; }
     // Tests answer the questions themselves.
     void SetMessageBox(MessageBox box);
     void SetAskName(AskName ask) { m_pAskName = ask; }

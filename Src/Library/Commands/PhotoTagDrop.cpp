@@ -1,11 +1,8 @@
 #include "PhotoTagDrop.h"
 
-#include <mutex>
-
 #include "ImageCodec.h"
 #include "MetaData.h"
 #include "PhotoCache.h"
-#include "PhotoRecord.h"
 #include "PhotoScanThread.h"
 
 void CPhotoTagDrop::TagFiles(const wchar_t* tagText, const std::vector<wxString>& files)
@@ -27,21 +24,11 @@ void CPhotoTagDrop::TagFiles(const wchar_t* tagText, const std::vector<wxString>
             m_host.ShowError("AddTagFailed", file);
             break;
         }
-        RebuildRecord(file);
+        // A record that cannot be built leaves the old one.
+        CPhotoScanThread::ReplacePhotoData(m_db, file.wc_str());
     }
     if (skipped)
         m_host.ShowError("Cannotaddtag", wxString());
     m_db.Maintance();
     m_host.EndBusy();
-}
-
-void CPhotoTagDrop::RebuildRecord(const wxString& path)
-{
-    uint8_t record[PhotoRecord::kMaxSize];
-    if (!CPhotoScanThread::FillPhotoData(path.wc_str(), record))
-        return;
-    std::lock_guard<std::recursive_mutex> lock(m_db.GetMutex());
-    if (uint8_t* old = m_db.GetPhotoData(path.wc_str()))
-        PhotoRecord::SetValid(old, false);
-    m_db.PushBack(record);
 }

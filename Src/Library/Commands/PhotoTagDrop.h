@@ -31,10 +31,6 @@ public:
     void TagFiles(const wchar_t* tagText, const std::vector<wxString>& files);
 
 private:
-    // Replaces the file's record by one built afresh; a record that cannot be
-    // built leaves the old one.
-    void RebuildRecord(const wxString& path);
-
     CPhotoCache& m_db;
     IPhotoTagDropHost& m_host;
 };

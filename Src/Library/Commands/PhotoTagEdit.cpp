@@ -1,5 +1,7 @@
 #include "PhotoTagEdit.h"
 
+#include <sys/stat.h>
+
 #include "ImageCodec.h"
 #include "MetaData.h"
 #include "PhotoCache.h"
@@ -55,6 +57,12 @@ CPhotoTagEdit::SaveResult CPhotoTagEdit::SaveToFile(const wchar_t* path) const
     if (!Join(text))
         return SaveResult::TooLong;
     if (CImageCodec::GetImageType(path) != IMAGE_TYPE_JPEG)
+        return SaveResult::Failed;
+    // The keywords are written by replacing the whole file, which a folder
+    // allows even for a photo its owner made read-only: such a photo stays
+    // as it is.
+    struct stat st;
+    if (::stat(wxString(path).fn_str(), &st) != 0 || (st.st_mode & S_IWUSR) == 0)
         return SaveResult::Failed;
     CMetaData meta;
     if (!meta.FromFile(path))

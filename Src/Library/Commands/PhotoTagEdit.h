@@ -30,7 +30,8 @@ public:
     // The tags joined by single blanks; false when that passes kMaxText.
     bool Join(wxString& text) const;
     // Writes the joined text as the photo's keywords (an empty text when no
-    // tag is left), keeping every other tag of its EXIF. JPEG files only.
+    // tag is left), keeping every other tag of its EXIF. JPEG files only; a
+    // photo its owner made read-only is left as it is.
     SaveResult SaveToFile(const wchar_t* path) const;
 
 private:

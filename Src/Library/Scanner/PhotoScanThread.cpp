@@ -240,6 +240,17 @@ void CPhotoScanThread::ScanFile(const std::wstring& path, int64_t modTime)
     m_db.PushBack(record);
 }
 
+bool CPhotoScanThread::ReplacePhotoData(CPhotoCache& database, const wchar_t* path)
+{
+    uint8_t record[kMaxSize];
+    if (!FillPhotoData(path, record))
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(database.GetMutex());
+    if (uint8_t* old = database.GetPhotoData(path))
+        SetValid(old, false);
+    return database.PushBack(record);
+}
+
 bool CPhotoScanThread::FillPhotoData(const wchar_t* path, uint8_t* buffer)
 {
     if (!path || !buffer)

@@ -44,6 +44,12 @@ public:
     // 0, or the record would pass 2048 bytes. Any thread; the database is
     // not touched.
     static bool FillPhotoData(const wchar_t* path, uint8_t* buffer);
+    // Replaces a file's record after the file changed (its tags): the old
+    // record, when there is one, loses its valid flag and a freshly built
+    // one is appended, both under the database's lock, so that a running
+    // scan never sees the file twice or not at all. False, with the old
+    // record kept, when no record can be built. Callers compact afterwards.
+    static bool ReplacePhotoData(CPhotoCache& database, const wchar_t* path);
 
     int32_t GetState() const { return m_state.load(); }
     // Whether the last scan's compaction and save both succeeded; a scan

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "ExifFixture.h"
 #include "ExifTool.h"
 #include "PhotoTagEdit.h"
@@ -112,4 +114,38 @@ TEST(PhotoTagEdit, TooLongTextsAndOtherFilesAreNotWritten)
     EXPECT_EQ(Slurp(png), before);
     CPhotoTagEdit missing;
     EXPECT_FALSE(missing.LoadFromFile((temp.Path() + "none.jpg").wc_str()));
+}
+
+TEST(PhotoTagEdit, ReadOnlyAndBrokenPhotosAreLeftAsTheyAre)
+{
+    TempFolder temp;
+    const std::string whole = Slurp(TaggedJpeg(temp, "source.jpg", "old"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool readOnly;
+    } cases[] = {
+        {"readonly.jpg", whole, true},
+        {"cut.jpg", whole.substr(0, 40), false},
+        {"text.jpg", "not a picture at all", false},
+    };
+    for (const Case& c : cases) {
+        const wxString path = temp.Write(c.name, c.bytes);
+        if (c.readOnly) {
+            ASSERT_EQ(::chmod(path.fn_str(), 0444), 0);
+        }
+        CPhotoTagEdit edit;
+        edit.LoadFromFile(path.wc_str());
+        ASSERT_EQ(edit.Add("new"), CPhotoTagEdit::AddResult::Added) << c.name;
+        EXPECT_EQ(edit.SaveToFile(path.wc_str()), CPhotoTagEdit::SaveResult::Failed) << c.name;
+        EXPECT_EQ(Slurp(path), c.bytes) << c.name;
+    }
+    // Once writable again, the same photo takes the tags.
+    const wxString readOnly = temp.Path() + "readonly.jpg";
+    ASSERT_EQ(::chmod(readOnly.fn_str(), 0644), 0);
+    CPhotoTagEdit edit;
+    ASSERT_TRUE(edit.LoadFromFile(readOnly.wc_str()));
+    ASSERT_EQ(edit.Add("new"), CPhotoTagEdit::AddResult::Added);
+    EXPECT_EQ(edit.SaveToFile(readOnly.wc_str()), CPhotoTagEdit::SaveResult::Saved);
+    EXPECT_EQ(Keywords(readOnly), "old new");
 }

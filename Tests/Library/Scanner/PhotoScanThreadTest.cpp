@@ -504,3 +504,41 @@ TEST(PhotoScanThread, NoSearchFoldersReportsDoneAndWritesNothing)
     EXPECT_EQ(thread.GetState(), CPhotoScanThread::kScanning);
     EXPECT_FALSE(fs::exists(dir.Dir() / "Dorvex" / "PhotoScan.db"));
 }
+
+// The tags dialog and tag drops replace a changed photo's record.
+TEST(PhotoRecordBuilder, ReplacedRecordHoldsTheFileAsItIsNow)
+{
+    TempFolder dir;
+    const std::wstring a = dir.Write("a.jpg", AsString(CameraPhoto("sea beach"))).ToStdWstring();
+    const std::wstring b = dir.Write("b.jpg", AsString(CameraPhoto("dog"))).ToStdWstring();
+    CPhotoCache db;
+    for (const std::wstring& p : {a, b}) {
+        uint8_t rec[2048];
+        ASSERT_TRUE(CPhotoScanThread::FillPhotoData(p.c_str(), rec));
+        ASSERT_TRUE(db.PushBack(rec));
+    }
+
+    // a.jpg gets new keywords; b.jpg turns unreadable; c.jpg is new.
+    dir.Write("a.jpg", AsString(CameraPhoto("lake")));
+    dir.Write("b.jpg", "not a picture any more");
+    const std::wstring c = dir.Write("c.jpg", AsString(CameraPhoto("snow"))).ToStdWstring();
+    EXPECT_TRUE(CPhotoScanThread::ReplacePhotoData(db, a.c_str()));
+    EXPECT_FALSE(CPhotoScanThread::ReplacePhotoData(db, b.c_str()));
+    EXPECT_TRUE(CPhotoScanThread::ReplacePhotoData(db, c.c_str()));
+    // Until compaction the old record of a.jpg is there, marked invalid.
+    EXPECT_EQ(Paths(db), (std::vector<std::wstring>{a, b, a, c}));
+    EXPECT_EQ(At<uint16_t>(db.GetBuffer(), 4) & 0x8000, 0);
+
+    ASSERT_TRUE(db.Maintance());
+    EXPECT_EQ(Paths(db), (std::vector<std::wstring>{b, a, c}));
+    const struct {
+        const std::wstring& path;
+        const wchar_t* tags;
+    } expected[] = {{a, L"lake"}, {b, L"dog"}, {c, L"snow"}};
+    for (const auto& e : expected) {
+        const uint8_t* rec = db.GetPhotoData(e.path.c_str());
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(RecordTags(rec), e.tags);
+        EXPECT_NE(At<uint16_t>(rec, 4) & 0x8000, 0);
+    }
+}
