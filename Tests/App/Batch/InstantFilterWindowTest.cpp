@@ -76,6 +76,20 @@ protected:
         pointer.MouseDblClick();
         Pause(120);
     }
+    // Opens the folder item by a double click; a double click that a busy
+    // X server delivered as two single clicks is made again, at most twice.
+    bool OpenFolderItem(CInstantFilterDlg& dlg, int index, const wxString& folder)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            wxPoint at;
+            if (!ItemPoint(dlg, index, at))
+                return false;
+            DoubleClick(at);
+            if (PumpUntil([&] { return dlg.GetFolder() == folder && dlg.m_list.GetItemCount() > 0; }, 3000))
+                return true;
+        }
+        return false;
+    }
     std::vector<std::wstring> Listed(const CInstantFilterDlg& dlg) const
     {
         std::vector<std::wstring> names;
@@ -130,22 +144,16 @@ TEST_F(InstantFilterWindow, AChosenSchemePreviewsAtItsStrengthAndOkKeepsIt)
         EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before));
 
         // The sub-folder, and back by "..".
-        wxPoint at;
-        if (!ItemPoint(dlg, 0, at))
-            return GiveUp(dlg, "the folder never reached its place");
-        DoubleClick(at);
-        if (!PumpUntil([&] { return Listed(dlg) == std::vector<std::wstring>{L"..", L"Deep"}; }, kLimitMs))
+        if (!OpenFolderItem(dlg, 0, schemes.Path() + "More/"))
             return GiveUp(dlg, "the sub-folder did not open");
-        EXPECT_EQ(dlg.GetFolder(), schemes.Path() + "More/");
+        EXPECT_EQ(Listed(dlg), (std::vector<std::wstring>{L"..", L"Deep"}));
         Shot("InstantFilterWindowTest", "2-subfolder");
-        if (!ItemPoint(dlg, 0, at))
-            return GiveUp(dlg, "\"..\" never reached its place");
-        DoubleClick(at);
-        if (!PumpUntil([&] { return Listed(dlg).size() == 3; }, kLimitMs))
+        if (!OpenFolderItem(dlg, 0, schemes.Path()))
             return GiveUp(dlg, "\"..\" did not lead back");
-        EXPECT_EQ(dlg.GetFolder(), schemes.Path());
+        EXPECT_EQ(Listed(dlg).size(), 3u);
 
         // Choosing a scheme previews it on the layer.
+        wxPoint at;
         if (!ItemPoint(dlg, 1, at))
             return GiveUp(dlg, "the scheme never reached its place");
         Click(at);
@@ -199,4 +207,30 @@ TEST_F(InstantFilterWindow, AChosenSchemePreviewsAtItsStrengthAndOkKeepsIt)
     player.m_pDstImage = &replayed;
     ASSERT_TRUE(player.DoAlgorithm());
     EXPECT_TRUE(SamePixels(replayed, full));
+}
+
+TEST_F(InstantFilterWindow, ASchemeBlendedAtLowerOpacityIsKeptAsAStepThatIsNotAutomatable)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    ASSERT_TRUE(RunCommand<CInstantFilterDlg>(kInstantFilters, [&](CInstantFilterDlg& dlg) {
+        if (!PumpUntil([&] { return dlg.m_nAlpha == 255; }, kLimitMs))
+            return GiveUp(dlg, "the dialog never showed");
+        dlg.SetRootFolder(schemes.Path());
+        // The blend options' opacity, as the blend dialog would set it.
+        dlg.Session().SetBlend(0, 60);
+        wxPoint at;
+        if (!ItemPoint(dlg, 2, at))
+            return GiveUp(dlg, "the scheme never reached its place");
+        Click(at);
+        if (!PumpUntil([&] { return !dlg.Chosen().m_rgSteps.empty() && !g_AThread->m_bRunning && !dlg.IsPendingPreview(); },
+                       kLimitMs))
+            return GiveUp(dlg, "the scheme was never previewed");
+        EXPECT_STREQ(dlg.Chosen().m_szName, L"Darker");
+        Click(Centre(*dlg.GetDlgItem(CDialogSprite::kIDOK)));
+    })) << "the gallery did not come and go";
+    const HIS_HEAD* step = NewStep(stepsBefore);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(std::wstring(step->szCaption), L"Darker");
+    EXPECT_EQ(step->bAutomation, 0);
+    EXPECT_FALSE(SamePixels(*page->GetCurLayerImage(), before));
 }
