@@ -8,3 +8,8 @@
 // links (never followed) are left out. visit answers false to stop the
 // listing. False when the folder cannot be opened. Any thread.
 bool ForEachPlainFile(const wxString& folder, const std::function<bool(const wxString& name)>& visit);
+
+// As ForEachPlainFile, but sub-folders are visited too (isFolder set); still
+// no hidden entries and no links.
+bool ForEachPlainEntry(const wxString& folder,
+                       const std::function<bool(const wxString& name, bool isFolder)>& visit);

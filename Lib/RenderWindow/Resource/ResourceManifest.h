@@ -535,6 +535,12 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_ASK_ISTYPE", 1155, "wxRadioButton"},
     {"IDD_DLG_ASK_ISTYPE", 5100, "wxButton"},
     {"IDD_DLG_ASK_ISTYPE", 5101, "wxButton"},
+    // The instant filter gallery.
+    {"IDD_DLG_INSTANT_FILTER", 1057, "wxStaticText"},
+    {"IDD_DLG_INSTANT_FILTER", 1118, "wxSlider"},
+    {"IDD_DLG_INSTANT_FILTER", 1049, "wxButton"},
+    {"IDD_DLG_INSTANT_FILTER", 5100, "wxButton"},
+    {"IDD_DLG_INSTANT_FILTER", 5101, "wxButton"},
     // The single print dialog.
     {"IDD_DLG_PRINT", 1001, "wxTextCtrl"},
     {"IDD_DLG_PRINT", 1002, "wxTextCtrl"},

@@ -45,8 +45,12 @@ public:
     // load still succeeds. False (the scheme untouched) when the file cannot
     // be opened. A null path counts as an empty one.
     bool Load(const wchar_t* path);
-    // Appends the records read from an open file, as Load does.
-    void Read(std::FILE* file);
+    // As Load, but a damaged file (a record cut short or oversized, or bytes
+    // after the last record) is refused too: false, the scheme untouched.
+    bool LoadWhole(const wchar_t* path);
+    // Appends the records read from an open file, as Load does; true when
+    // they filled the file to its end.
+    bool Read(std::FILE* file);
     // The file form of the steps (nested-scheme steps left out); false when
     // a step's data is too long for a record.
     bool ToBytes(std::string& bytes) const;
@@ -58,10 +62,27 @@ public:
     bool AddStep(uint16_t type, const void* data, uint32_t length);
     void SetName(const wchar_t* name);
     void SetPath(const wchar_t* path);
+    // Whether every scheme file these steps name, and every one those name,
+    // loads whole with at most `depth` levels of naming below this scheme
+    // and `files` loads in all. A scheme that names itself, directly or
+    // through others, is always too deep.
+    bool NestingWithin(int depth, int files) const;
+
+    // The path a nested-scheme step names: 32-bit characters ending with a
+    // zero character inside its data, at most a path field long. False when
+    // the step holds none.
+    static bool NestedPath(const AUTO_STEP& step, std::wstring& path);
+    // The data of a nested-scheme step naming the path: its characters and a
+    // zero character, 32 bits each.
+    static std::string NestedData(const wchar_t* path);
 
     std::vector<std::shared_ptr<AUTO_STEP>> m_rgSteps;
     wchar_t m_szPath[kPathChars] = {};
     // Replaying gives a plain copy of the image.
     bool m_bUnchanged = false;
     wchar_t m_szName[kNameChars] = {};
+
+private:
+    bool LoadFile(const wchar_t* path, bool whole);
+    bool WalkNesting(int depth, int& files) const;
 };

@@ -378,20 +378,8 @@ bool CAutomationScheme::ProcessNested(CQuorinImage16* result, CQuorinImage16* te
 {
     if (m_nNesting >= kMaxNesting)
         return false;
-    // The path must end with a zero character inside the stored data and
-    // fit a path field.
-    const uint32_t chars = std::min<uint32_t>(step.len / 4, CAutoSchemeSteps::kPathChars);
     std::wstring path;
-    bool ended = false;
-    for (uint32_t i = 0; i < chars && !ended; ++i) {
-        uint32_t c = 0;
-        std::memcpy(&c, step.Data() + 4 * i, 4);
-        if (c == 0)
-            ended = true;
-        else
-            path.push_back(wchar_t(c));
-    }
-    if (!ended || path.empty())
+    if (!CAutoSchemeSteps::NestedPath(step, path))
         return false;
     CAutoSchemeSteps nested;
     if (!nested.Load(path.c_str()))

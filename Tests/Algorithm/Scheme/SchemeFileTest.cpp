@@ -95,6 +95,7 @@ struct DamagedCase {
     const char* name;
     std::string bytes;
     size_t steps;  // records read before the damage
+    bool whole = false;  // no damage after all: the records fill the file
 };
 
 TEST(SchemeFileTest, DamagedFilesKeepTheRecordsBeforeTheDamage)
@@ -103,15 +104,15 @@ TEST(SchemeFileTest, DamagedFilesKeepTheRecordsBeforeTheDamage)
     const std::string good = SchemeBytes().Record(14, &one, 1).Str();
     const std::vector<uint8_t> big(65530, 0x5A);
     const DamagedCase cases[] = {
-        {"empty file", "", 0},
+        {"empty file", "", 0, true},
         {"size cut short", good + std::string("\x10\x00", 2), 1},
         {"size 65,537", SchemeBytes().Raw(good.data(), good.size()).U32(65537).U16(2).U32(0).Fill(65531, 0).Str(), 1},
         {"size below a record head", SchemeBytes().Raw(good.data(), good.size()).U32(5).U16(2).U32(0).Str(), 1},
         {"length beyond the record", SchemeBytes().Raw(good.data(), good.size()).U32(8).U16(2).U32(3).U16(0).Str(), 1},
         {"length 4 GiB", SchemeBytes().Raw(good.data(), good.size()).U32(10).U16(2).U32(0xFFFFFFFF).U32(0).Str(), 1},
         {"data cut short", SchemeBytes().Raw(good.data(), good.size()).U32(106).U16(2).U32(100).Fill(40, 1).Str(), 1},
-        {"largest record", SchemeBytes().Record(30, big.data(), 65530).Raw(good.data(), good.size()).Str(), 2},
-        {"record longer than its data", SchemeBytes().U32(20).U16(18).U32(2).Fill(14, 9).Raw(good.data(), good.size()).Str(), 2},
+        {"largest record", SchemeBytes().Record(30, big.data(), 65530).Raw(good.data(), good.size()).Str(), 2, true},
+        {"record longer than its data", SchemeBytes().U32(20).U16(18).U32(2).Fill(14, 9).Raw(good.data(), good.size()).Str(), 2, true},
     };
     TempFolder dir;
     int checked = 0;
@@ -125,6 +126,12 @@ TEST(SchemeFileTest, DamagedFilesKeepTheRecordsBeforeTheDamage)
                         scheme.m_rgSteps[0]->type == 18)
                 << c.name;
         }
+        // Loaded whole, a damaged file is refused and the scheme untouched.
+        CAutoSchemeSteps whole;
+        whole.SetName(L"kept");
+        EXPECT_EQ(whole.LoadWhole(file.wc_str()), c.whole) << c.name;
+        EXPECT_EQ(whole.m_rgSteps.size(), c.whole ? c.steps : 0u) << c.name;
+        EXPECT_STREQ(whole.m_szName, c.whole ? L"d" : L"kept") << c.name;
         ++checked;
     }
     EXPECT_EQ(checked, 9);

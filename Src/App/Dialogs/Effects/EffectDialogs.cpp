@@ -24,6 +24,7 @@
 #include "GradientDlg.h"
 #include "HSBCurveDlg.h"
 #include "ImageSizeDlg.h"
+#include "InstantFilterDlg.h"
 #include "LensBlurDlg.h"
 #include "NRDlg.h"
 #include "PurpleFringeDlg.h"
@@ -113,6 +114,7 @@ constexpr EFFECT_COMMAND kCommands[] = {
     {13002, [](CSEditPage&, const Asker&) { Run<CSkinCleanDlg>("IDD_DLG_SKIN"); }},
     {13031, [](CSEditPage&, const Asker&) { Run<CAddNoiseDialog>("IDD_DLG_ADDNOICE"); }},
     {13009, [](CSEditPage&, const Asker&) { Run<CLensBlurDlg>("IDD_DLG_LENBLUR"); }},
+    {13013, [](CSEditPage&, const Asker&) { Run<CInstantFilterDlg>("IDD_DLG_INSTANT_FILTER"); }},
     {13020, [](CSEditPage&, const Asker&) { Run<CAntiShakeBlurDlg>("IDD_DLG_ANTISHAKEBLUR"); }},
     {13021, [](CSEditPage&, const Asker&) { Run<CDeblurDlg>("IDD_DLG_DEBLUR"); }},
     {13018, [](CSEditPage&, const Asker&) { Run<CDescreenDlg>("IDD_DLG_DESCREEN"); }},
