@@ -2,8 +2,9 @@
 // a GPS position shows its groups, a click folds a group and unfolds the
 // position, the map button hands the address to the opener (a fake, never a
 // browser), the first OK opens exactly the editable rows, a value typed into
-// the artist row is written by the second OK (read back by exiftool). A PNG
-// can only be read. Screenshots: ExifDlgWindowTest-view.png,
+// the artist row is written by the second OK (read back by exiftool). A
+// write that fails keeps the dialog open in edit mode. A PNG can only be
+// read. Screenshots: ExifDlgWindowTest-view.png,
 // ExifDlgWindowTest-edit.png and ExifDlgWindowTest-png.png.
 #include <gtest/gtest.h>
 
@@ -193,4 +194,44 @@ TEST(ExifDlgWindow, APngIsOnlyShown)
     EXPECT_FALSE(editMode);
     EXPECT_FALSE(gpsGroup);
     EXPECT_TRUE(g_opened.empty());
+}
+
+TEST(ExifDlgWindow, AFailedWriteKeepsTheDialogInEditMode)
+{
+    AlbumFrame album;
+    ASSERT_TRUE(album.created);
+    album.Show();
+    ASSERT_TRUE(PumpUntil([&] { return album.window->GetCanvasSize().x > 600; })) << "the window never took its size";
+    TempFolder dir;
+    // An EXIF block whose directory lies beyond its end: never rewritten.
+    const wxString path = dir.Path() + "broken.jpg";
+    ASSERT_TRUE(WriteBytes(path, JpegWithExif({'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x0F})));
+    const std::vector<uint8_t> before = FileBytes(path);
+    CMetaData meta(0, 0);
+    ASSERT_TRUE(meta.FromFile(path.wc_str()));
+
+    CExifDlg dialog;
+    dialog.SetInfo(&meta.m_Info);
+    dialog.SetPath(path);
+    dialog.SetOpener(&Open);
+    ASSERT_TRUE(dialog.Create("IDD_DLG_EXIF", wxRect()));
+    bool editAfterFailure = false, openAfterFailure = false;
+    ModalScript<CExifDlg> user([&](CExifDlg& d) {
+        ASSERT_TRUE(PumpUntil([&] { return Shown(d); })) << "the dialog never showed";
+        auto* ok = static_cast<CSButton*>(d.GetDlgItem(CDialogSprite::kIDOK));
+        album.ClickOn(*ok);
+        ASSERT_TRUE(PumpUntil([&] { return d.IsEditMode(); })) << "OK did not enter edit mode";
+        PumpUntil([] { return false; }, 100);
+        album.ClickOn(*ok);
+        PumpUntil([] { return false; }, 300);
+        editAfterFailure = d.IsEditMode();
+        openAfterFailure = d.GetEndCode() == 0;
+        album.ClickOn(*d.GetDlgItem(CDialogSprite::kIDCancel));
+        ASSERT_TRUE(PumpUntil([&] { return d.GetEndCode() != 0; })) << "Cancel did not close the dialog";
+    });
+    EXPECT_EQ(dialog.DoModal(), CDialogSprite::kIDCancel);
+    EXPECT_TRUE(user.Ran());
+    EXPECT_TRUE(editAfterFailure);
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(FileBytes(path), before);
 }
