@@ -13,6 +13,7 @@
 #include "HelpManual.h"
 #include "ImageCodec.h"
 #include "QuorinApplication.h"
+#include "RationalText.h"
 #include "SButton.h"
 #include "SMessageDlg.h"
 
@@ -261,6 +262,10 @@ bool CExifDlg::ModifyEXIF()
         const CPropItem* row = GetPropItem(m_pCamera, f.row);
         double value = 0;
         if (!row || !row->m_bHasValue || !CheckRational(row->m_szValue, &value))
+            continue;
+        // A row still showing the stored fraction keeps it exactly: read back
+        // in ten-thousandths, 1/8000 s would become 1/10000 s.
+        if ((r.*f.field).denominator != 0 && RationalText(r.*f.field) == row->m_szValue)
             continue;
         // Rounded to the nearest step, halves away from zero: adding a half
         // and cutting toward zero would store -2 as -1.9999.

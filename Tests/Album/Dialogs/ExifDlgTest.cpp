@@ -348,6 +348,28 @@ TEST_F(ExifDlgTest, ValuesTheTagsCannotHoldAreNotWritten)
     EXPECT_EQ(ExifToolText(tool, "IFD0:Make"), "Nikon");
 }
 
+TEST_F(ExifDlgTest, RowsLeftAsTheyWereKeepTheStoredFractions)
+{
+    // Shown as "1/8000" and "1.2", read back they would be 1/10000 s and
+    // 1.2 m; written when only the artist changed, they must stay.
+    ExifBuilder b;
+    b.Rational(EXIF_IFD_EXIF, 33434, {{1, 8000}})
+        .Rational(EXIF_IFD_EXIF, 37382, {{1234, 1000}})
+        .Rational(EXIF_IFD_EXIF, 33437, {{71, 10}});
+    const wxString path = Photo("fast.jpg", b.Block());
+    Load(path);
+    EXPECT_EQ(Shown(Row(1003, 16)), L"1/8000");
+    EXPECT_EQ(Shown(Row(1003, 25)), L"1.2");
+    ASSERT_EQ(Row(1002, 10)->SetValueFromText(L"Bo Lind"), CPropItem::Commit::Stored);
+    ASSERT_EQ(Row(1003, 15)->SetValueFromText(L"8"), CPropItem::Commit::Stored);
+    ASSERT_TRUE(dialog.ModifyEXIF());
+    const auto tool = ExifToolTags(path.ToStdString());
+    EXPECT_DOUBLE_EQ(ExifToolNumber(tool, "ExifIFD:ExposureTime"), 1.0 / 8000);
+    EXPECT_DOUBLE_EQ(ExifToolNumber(tool, "ExifIFD:SubjectDistance"), 1.234);
+    EXPECT_DOUBLE_EQ(ExifToolNumber(tool, "ExifIFD:FNumber"), 8);
+    EXPECT_EQ(ExifToolText(tool, "IFD0:Artist"), "Bo Lind");
+}
+
 TEST_F(ExifDlgTest, OnlyJpegFilesAreWritten)
 {
     // The same record on a PNG: the write is refused and the dialog never
