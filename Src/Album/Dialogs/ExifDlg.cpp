@@ -13,6 +13,7 @@
 #include "HelpManual.h"
 #include "ImageCodec.h"
 #include "QuorinApplication.h"
+#include "QuorinMemory.h"
 #include "RationalText.h"
 #include "SButton.h"
 #include "SMessageDlg.h"
@@ -255,9 +256,20 @@ bool CExifDlg::ModifyEXIF()
             return false;
         }
     }
-    for (const TextField& f : kTextFields)
-        if (const CPropItem* row = GetPropItem(m_pGeneral, f.row))
-            (r.*f.field).Set(row->m_bHasValue ? row->m_szValue : L"");
+    for (const TextField& f : kTextFields) {
+        const CPropItem* row = GetPropItem(m_pGeneral, f.row);
+        if (!row)
+            continue;
+        // A row holds the first 255 characters; one left as it was keeps the
+        // whole stored text.
+        if (const wchar_t* stored = (r.*f.field).Get()) {
+            wchar_t shown[CPropItem::kValueSize];
+            CopyCut(shown, std::size(shown), stored);
+            if (row->m_bHasValue && std::wcscmp(shown, row->m_szValue) == 0)
+                continue;
+        }
+        (r.*f.field).Set(row->m_bHasValue ? row->m_szValue : L"");
+    }
     for (const RationalField& f : kRationalFields) {
         const CPropItem* row = GetPropItem(m_pCamera, f.row);
         double value = 0;

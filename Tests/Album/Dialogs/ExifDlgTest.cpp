@@ -348,12 +348,15 @@ TEST_F(ExifDlgTest, ValuesTheTagsCannotHoldAreNotWritten)
     EXPECT_EQ(ExifToolText(tool, "IFD0:Make"), "Nikon");
 }
 
-TEST_F(ExifDlgTest, RowsLeftAsTheyWereKeepTheStoredFractions)
+TEST_F(ExifDlgTest, RowsLeftAsTheyWereKeepTheStoredValues)
 {
     // Shown as "1/8000" and "1.2", read back they would be 1/10000 s and
-    // 1.2 m; written when only the artist changed, they must stay.
+    // 1.2 m, and the row holds only 255 characters of a description;
+    // written when only the artist changed, they must stay.
+    const std::string description(300, 'd');
     ExifBuilder b;
-    b.Rational(EXIF_IFD_EXIF, 33434, {{1, 8000}})
+    b.Ascii(EXIF_IFD_0, 270, description)
+        .Rational(EXIF_IFD_EXIF, 33434, {{1, 8000}})
         .Rational(EXIF_IFD_EXIF, 37382, {{1234, 1000}})
         .Rational(EXIF_IFD_EXIF, 33437, {{71, 10}});
     const wxString path = Photo("fast.jpg", b.Block());
@@ -368,6 +371,7 @@ TEST_F(ExifDlgTest, RowsLeftAsTheyWereKeepTheStoredFractions)
     EXPECT_DOUBLE_EQ(ExifToolNumber(tool, "ExifIFD:SubjectDistance"), 1.234);
     EXPECT_DOUBLE_EQ(ExifToolNumber(tool, "ExifIFD:FNumber"), 8);
     EXPECT_EQ(ExifToolText(tool, "IFD0:Artist"), "Bo Lind");
+    EXPECT_EQ(ExifToolText(tool, "IFD0:ImageDescription"), description);
 }
 
 TEST_F(ExifDlgTest, OnlyJpegFilesAreWritten)
