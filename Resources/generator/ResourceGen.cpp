@@ -1198,6 +1198,19 @@ bool DrawPhotoLibrary(const RESOURCE_IMAGE& img, Canvas& c)
         c.Fill(Circle(12, 9, 2.3f), kPanel, at(3));
         c.Fill(Arc(12, 12, 7, 30, 320, 2), kText, at(4));
         c.Fill(Polygon({{17, 4}, {20, 10}, {13.5f, 9.5f}}), kText, at(4));
+    } else if (n == "exiftag.png") {
+        // The EXIF dialog's groups: a file sheet with its corner turned, an
+        // information mark, a camera, a map pin.
+        const auto at = [&](int cell) { return float(cell * img.cellWidth); };
+        c.Fill(Polygon({{3, 1.5f}, {10, 1.5f}, {13, 4.5f}, {13, 14.5f}, {3, 14.5f}}), kSecondary, at(0));
+        c.Fill(Polygon({{10, 1.5f}, {13, 4.5f}, {10, 4.5f}}), kDim, at(0));
+        c.Fill(Circle(8, 8, 6.5f), kAccent, at(1));
+        c.Fill(Union({Circle(8, 4.8f, 1.2f), RoundRect(7, 7, 2, 5.5f, 0.8f)}), kPanel, at(1));
+        c.Fill(Union({RoundRect(1, 4.5f, 14, 9.5f, 1.5f), RoundRect(5, 2.5f, 6, 3, 1)}), kSecondary, at(2));
+        c.Fill(Circle(8, 9.2f, 3.2f), kPanel, at(2));
+        c.Fill(Circle(8, 9.2f, 1.8f), kAccent, at(2));
+        c.Fill(Union({Circle(8, 6.5f, 4.5f), Polygon({{4.2f, 8.5f}, {11.8f, 8.5f}, {8, 15}})}), kWarn, at(3));
+        c.Fill(Circle(8, 6.5f, 1.8f), kPanel, at(3));
     } else if (n == "albumtools.png") {
         DrawAlbumTools(img, c);
     } else if (n == "message.png") {

@@ -7,6 +7,7 @@
 
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include "RenderFrame.h"
 #include "RenderWindow.h"
@@ -45,6 +46,18 @@ public:
         wxActivateEvent activate(wxEVT_ACTIVATE, true, frame->GetId());
         frame->GetEventHandler()->ProcessEvent(activate);
     }
+    // A real click of the X server at a point of a sprite (its own
+    // coordinates).
+    void ClickAt(const CSprite& sprite, wxPoint p)
+    {
+        const wxPoint top = sprite.ClientToTop(p);
+        const double scale = window->GetScaleFactor();
+        wxUIActionSimulator pointer;
+        pointer.MouseMove(frame->ClientToScreen(wxPoint(int(top.x * scale), int(top.y * scale))));
+        PumpUntil([] { return false; }, 60);
+        pointer.MouseClick();
+    }
+    void ClickOn(const CSprite& sprite) { ClickAt(sprite, wxPoint(sprite.m_rect.width / 2, sprite.m_rect.height / 2)); }
     AlbumFrame(const AlbumFrame&) = delete;
     AlbumFrame& operator=(const AlbumFrame&) = delete;
 

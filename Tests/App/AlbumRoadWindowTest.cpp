@@ -1,9 +1,10 @@
 // The photo library in the program's main window in the normal mode: it
 // starts on the album page, the scanner indexes a generated folder of
 // photos with dates and tags, real clicks find them by a tag and by a date
-// in the search tab, a real double click opens one in an edit page, and
-// closing saves the photo database. Screenshots AlbumRoadWindowTest-*.png
-// in the working folder.
+// in the search tab, a real click on a photo's EXIF badge shows its
+// metadata, a real double click opens one in an edit page, and closing
+// saves the photo database. Screenshots AlbumRoadWindowTest-*.png in the
+// working folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include "EditCommandRouter.h"
 #include "EditPage.h"
 #include "EditPageWorkspace.h"
+#include "ExifDlg.h"
 #include "ExifFixture.h"
+#include "ModalTestSupport.h"
 #include "PhotoCache.h"
 #include "PhotoRecord.h"
 #include "SAlbumPage.h"
@@ -177,9 +180,30 @@ TEST(AlbumRoadWindow, StartsOnTheAlbumFindsByTagAndDateOpensByDoubleClickSavesOn
     ASSERT_TRUE(PumpUntil([&] { return Listed(grid) == "sea-2023"; }, ShellWindow::kLimitMs)) << Listed(grid);
     Shot(shell, "AlbumRoadWindowTest-3-date.png");
 
-    // A double click on the photo opens it in an edit page.
+    // A click on the photo's EXIF badge shows what its file holds.
     CPhotoItem* photo = grid.GetPhotoItem(0);
     ASSERT_NE(photo, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !photo->m_rcExif.IsEmpty(); }, ShellWindow::kLimitMs))
+        << "the photo shows no EXIF badge";
+    std::wstring exifName, exifMaker;
+    ModalScript<CExifDlg> exif([&](CExifDlg& d) {
+        const CPropItem* name =
+            CExifDlg::GetPropItem(CExifDlg::GetPropItem(&d.GetRoot(), CExifDlg::kGroupFile), CExifDlg::kRowName);
+        const CPropItem* maker =
+            CExifDlg::GetPropItem(CExifDlg::GetPropItem(&d.GetRoot(), CExifDlg::kGroupGeneral), CExifDlg::kRowMaker);
+        exifName = name ? name->m_szValue : L"(none)";
+        exifMaker = maker ? maker->m_szValue : L"(none)";
+        Shot(shell, "AlbumRoadWindowTest-exif.png");
+        d.EndDialog(CDialogSprite::kIDCancel);
+    });
+    const wxRect badge = photo->m_rcExif;
+    ClickAt(ScreenPoint(shell, grid, wxPoint(badge.x + badge.width / 2, badge.y + badge.height / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return exif.Ran() && shell.dlg->GetTopPopup() == nullptr; }, ShellWindow::kLimitMs))
+        << "the EXIF badge opened no dialog";
+    EXPECT_EQ(exifName, L"sea-2023.jpg");
+    EXPECT_EQ(exifMaker, L"Canon");
+
+    // A double click on the photo opens it in an edit page.
     const wxPoint cell(photo->m_ptCurrent.x + photo->m_size.x / 2,
                        photo->m_ptCurrent.y - grid.GetScrollOffset() + photo->m_size.y / 3);
     ClickAt(ScreenPoint(shell, grid, cell), true);

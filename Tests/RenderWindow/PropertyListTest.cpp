@@ -155,6 +155,8 @@ TEST_F(PropertyListTest, BuildersAddRowsOnlyWhenTheyHaveSomethingToShow)
     EXPECT_FALSE(list.AddRationalNode(9, RATIONAL{1, 0}, L"Exposure", &root, false));
     EXPECT_TRUE(list.AddRationalNode(9, RATIONAL{1, 250}, L"Exposure", &root, false));
     EXPECT_TRUE(list.AddRationalNode(10, RATIONAL{1, 0}, L"Aperture", &root, true));
+    // A code none of the choices has is no value.
+    EXPECT_TRUE(list.AddEnumNode(11, L"Metering", L"Spot^3", 65535, &root, true));
 
     const struct {
         uint32_t id;
@@ -173,6 +175,7 @@ TEST_F(PropertyListTest, BuildersAddRowsOnlyWhenTheyHaveSomethingToShow)
         {8, CPropItem::kChoice, L"On", 1, 0, 0},
         {9, CPropItem::kRational, L"1/250", 1, 0, 0},
         {10, CPropItem::kRational, L"0", 0, 0, 0},
+        {11, CPropItem::kChoice, L"", 0, 0, 0},
     };
     ASSERT_EQ(root.m_childs.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {

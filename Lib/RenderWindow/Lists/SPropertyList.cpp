@@ -137,8 +137,12 @@ bool CSPropertyList::AddEnumNode(uint32_t id, const wchar_t* name, const wchar_t
     auto* row = new CPropItem;
     row->ParseEnumString(choices);
     row->m_nChoice = value;
-    if (const wchar_t* text = row->GetChoiceText())
+    const wchar_t* text = row->GetChoiceText();
+    if (text)
         row->SetValueText(text);
+    // A code that none of the choices has shows "Unknown", as other rows
+    // without a value do.
+    row->m_bHasValue = text != nullptr;
     return AddRow(parent, row, id, name, CPropItem::kChoice);
 }
 
@@ -321,10 +325,10 @@ bool CSPropertyList::CreateItemValueBmp(CPropItem* item)
     if (item->m_valueBmp.GetBuffer())
         return true;
     const wchar_t* text = item->m_szValue;
-    if (item->m_nKind == CPropItem::kChoice)
-        text = item->GetChoiceText();
-    else if (!item->m_bHasValue)
+    if (!item->m_bHasValue)
         text = UnknownText();
+    else if (item->m_nKind == CPropItem::kChoice)
+        text = item->GetChoiceText();
     const int limit = std::max(int(m_canvas.m_nWidth) - m_nValueColumn - kValueRoom, 1);
     bool cut = false;
     if (!g_App.m_ImageResource.StringToBitmap(text ? text : L"", &item->m_valueBmp, nullptr,

@@ -47,7 +47,8 @@ public:
     // A date-time ("2013-07-04 18:30:05", or the date alone at hour 0),
     // never editable; a time without a year shows "Unknown".
     bool AddTimeNode(uint32_t id, const _SYSTEMTIME& time, const wchar_t* name, CPropItem* parent, bool always);
-    // A choice among "text^value|..." with value current; -1 is unset.
+    // A choice among "text^value|..." with value current; -1 is unset, and
+    // a value that none of the choices has shows "Unknown".
     bool AddEnumNode(uint32_t id, const wchar_t* name, const wchar_t* choices, int value, CPropItem* parent,
                      bool always);
     // A fraction ("1/250", "10.0"); a zero denominator shows "Unknown".

@@ -166,6 +166,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // bar (new, set up and remove catalog, name a place, refresh).
     {"searchnode.png", ResourceFolder::Skin, 16, 9, 16},
     {"searchpagetool.png", ResourceFolder::Skin, 24, 5, 24},
+    // The EXIF dialog's groups: file, general, camera, GPS.
+    {"exiftag.png", ResourceFolder::Skin, 16, 4, 16},
     // The album page's tool bar (see the generator for the cells), followed
     // there by the extraction item's picture as cell 14.
     {"albumtools.png", ResourceFolder::Skin, 32, 14, 32},
@@ -343,6 +345,12 @@ inline constexpr const char* kResourceKeys[] = {
     "menuBrightSkin", "menuPlugins", "menuSettings", "menuAbout", "AlbumEdit", "menuNewFolder",
     // The album's photo grid.
     "exifFlash", "ShotTime", "LastModify",
+    // The EXIF dialog.
+    "dlgExif", "exifMap", "Edit", "OK", "exifFile", "exifGeneral", "exifCamera", "exifGPS", "exifName", "exifWidth",
+    "exifHeight", "exifLength", "exifFileModifyTime", "exifMaker", "exifModel", "exifSoft", "exifDesc", "exifArtist",
+    "exifCopyright", "exifTime", "exifColorSpace", "exifFnumber", "exifShutter", "exifISO", "exifProgram", "exifBias",
+    "exifMeter", "exifFlashEnergy", "exifLight", "exifFocal", "exifDistance", "exifLatitude", "exifLongitude",
+    "ColorSpaceEnum", "ExposureProgram", "MeteringMode", "TrueFalse", "LightSource",
     // The album's folder page and favourites dialog.
     "newfolder", "favtip", "AddFav", "ManagementFav", "AddFav2", "AddFavTip", "New folder", "New Folder Tip",
     "favRename", "favDelete", "favClose",
@@ -436,6 +444,10 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_DBFOLDER", 1002, "wxStaticText"},
     {"IDD_DLG_DBFOLDER", 5100, "wxButton"},
     {"IDD_DLG_DBFOLDER", 5101, "wxButton"},
+    // The EXIF dialog: the map button (the property list is made in code).
+    {"IDD_DLG_EXIF", 1126, "wxButton"},
+    {"IDD_DLG_EXIF", 5100, "wxButton"},
+    {"IDD_DLG_EXIF", 5101, "wxButton"},
     // The aspect-ratio lock dialog.
     {"IDD_DLG_LOCK", 1001, "wxTextCtrl"},
     {"IDD_DLG_LOCK", 1002, "wxTextCtrl"},

@@ -9,6 +9,7 @@
 #include "Clipboard.h"
 #include "EditOperations.h"
 #include "EditWorkspace.h"
+#include "ExifDlg.h"
 #include "GlobalData.h"
 #include "SearchFolders.h"
 #include "OVDoc.h"
@@ -621,7 +622,17 @@ void CSAlbumPage::OnPhotoCommand(unsigned id)
     }
 }
 
-void CSAlbumPage::ShowExifDetail(const wchar_t*) {}
+void CSAlbumPage::ShowExifDetail(const wchar_t* path)
+{
+    CMetaData meta(0, 0);
+    if (!path || !meta.FromFile(path))
+        return;
+    CExifDlg dialog;
+    dialog.SetInfo(&meta.m_Info);
+    dialog.SetPath(path);
+    if (dialog.Create("IDD_DLG_EXIF", wxRect()))
+        dialog.DoModal();
+}
 
 wxString CSAlbumPage::GetLastAlbumFolder() { return g_Data.m_strLastAlbum; }
 

@@ -29,9 +29,10 @@ double Degrees(const RATIONAL dms[3])
 
 wxString Format(uint32_t letter, const RATIONAL dms[3])
 {
-    const int degrees = int(Part(dms[0]) + 0.5);
-    const int minutes = int(Part(dms[1]) + 0.5);
-    return wxString::Format("%c %d*%d'", wxUniChar(letter), degrees, minutes) +
+    // A part from a broken file reaches 2^31 (-2^31 / -1), past an int.
+    const long degrees = long(Part(dms[0]) + 0.5);
+    const long minutes = long(Part(dms[1]) + 0.5);
+    return wxString::Format("%c %ld*%ld'", wxUniChar(letter), degrees, minutes) +
            wxString::FromCDouble(Part(dms[2]), 3) + "\"";
 }
 

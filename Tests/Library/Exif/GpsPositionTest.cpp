@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "GpsPosition.h"
 
 namespace {
@@ -41,4 +43,8 @@ TEST(GpsPosition, FormatsAndMapsThePositionWithTheFileLetters)
     info.nLongitudeRef = 'E';
     info.nLatitudeRef = 'E';
     EXPECT_EQ(GpsPosition::MapAddress(info, "m"), "");
+
+    // The largest part a file can give, -2^31 / -1, is shown as it is.
+    Set(info.latitude, {{1, 1}, {INT32_MIN, -1}, {0, 1}});
+    EXPECT_EQ(GpsPosition::Format('N', info.latitude), "N 1*2147483648'0.000\"");
 }
