@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "GuiTestEnvironment.h"
 #include "ImageCodec.h"
 #include "ModalTestSupport.h"
+#include "PhotoItem.h"
+#include "QuorinMemory.h"
 #include "QuorinImage8.h"
 #include "RenameDlg.h"
 #include "SCheckBox.h"
@@ -137,11 +140,13 @@ protected:
         Type(text);
     }
     // A real click on the format menu's item with that id, once it opened.
-    void PickFormat(CRenameDlg& d, unsigned id)
+    void PickFormat(CRenameDlg& d, unsigned id, const char* shot = nullptr)
     {
         ClickOn(d.m_ext);
         ASSERT_TRUE(PumpUntil([&] { return d.m_menu.m_bVisible && d.m_menu.m_nAnimFlags == CSMenu::kStill; }, 20000))
             << "the format menu never opened";
+        if (shot)
+            Shot(shot);
         const int index = d.m_menu.FindItem(nullptr, id);
         ASSERT_GE(index, 0);
         const SPRITE_MENU_ITEM* item = d.m_menu.GetItem(index);
@@ -251,7 +256,7 @@ TEST_F(RenameDlgWindowTest, SeveralPhotosAreConvertedToThePickedFormat)
         PumpUntil([] { return false; }, 300);
         afterTyping = d.m_edit->GetString();
 
-        PickFormat(d, CRenameDlg::kMenuPng);
+        PickFormat(d, CRenameDlg::kMenuPng, "RenameDlgWindowTest-menu.png");
         EXPECT_EQ(d.GetTargetType(), IMAGE_TYPE_PNG);
         EXPECT_EQ(std::wstring(d.m_ext->m_szCaption), L"PNG");
         asPng = Shown(d.m_outcome);
@@ -285,4 +290,54 @@ TEST_F(RenameDlgWindowTest, SeveralPhotosAreConvertedToThePickedFormat)
     }
     ASSERT_EQ(g_said.size(), 1u);
     EXPECT_EQ(g_said[0], "0:Some photos could not be renamed or converted; they were left as they are.");
+}
+
+TEST_F(RenameDlgWindowTest, TheGridsEntryOpensTheDialogForThePhotosOnly)
+{
+    TempFolder temp;
+    Photo(temp, "p.jpg", 1);
+    Photo(temp, "x.png", 2);
+    fs::create_directory(temp.Dir() / "sub");
+    fs::create_directory(temp.Dir() / "odd.jpg");
+    struct Entry {
+        const char* name;
+        int type;
+    } entries[] = {{"sub", CPhotoItem::kFolderType}, {"p.jpg", IMAGE_TYPE_JPEG},
+                   {"odd.jpg", IMAGE_TYPE_JPEG}, // a folder named like a photo
+                   {"x.png", IMAGE_TYPE_PNG}};
+    std::vector<std::unique_ptr<CPhotoItem>> items;
+    for (const Entry& e : entries) {
+        items.push_back(std::make_unique<CPhotoItem>());
+        sscpy(items.back()->m_szPath, CPhotoItem::kPathSize, (temp.Path() + e.name).wc_str());
+        sscpy(items.back()->m_szName, CListItem::kNameSize, wxString(e.name).wc_str());
+        items.back()->m_nType = e.type;
+    }
+    const std::string before = Listing(temp);
+
+    // Folders alone open nothing.
+    EXPECT_EQ(CRenameDlg::RenamePhotos({items[0].get(), items[2].get()}), 0);
+    EXPECT_EQ(window->GetTopPopup(), nullptr);
+
+    std::vector<std::wstring> paths;
+    std::string outcome;
+    ModalScript<CRenameDlg> user(
+        [&](CRenameDlg& d) {
+            WaitShown(d);
+            for (const CRenameDlg::RENAME_FILE& f : d.m_files)
+                paths.push_back(f.path);
+            outcome = Shown(d.m_outcome);
+            ClickOn(d.GetDlgItem(CDialogSprite::kIDCancel));
+            EXPECT_TRUE(PumpUntil([&] { return d.GetEndCode() != 0; }, 20000)) << "Cancel did not end the dialog";
+        },
+        120000);
+    std::vector<const CPhotoItem*> selected;
+    for (const auto& item : items)
+        selected.push_back(item.get());
+    EXPECT_EQ(CRenameDlg::RenamePhotos(selected), CDialogSprite::kIDCancel);
+    EXPECT_TRUE(user.Ran());
+    EXPECT_EQ(paths, (std::vector<std::wstring>{(temp.Path() + "p.jpg").ToStdWstring(),
+                                                (temp.Path() + "x.png").ToStdWstring()}));
+    EXPECT_EQ(outcome, "New files: 1 of 2 photos.");
+    // Cancel writes nothing.
+    EXPECT_EQ(Listing(temp), before);
 }
