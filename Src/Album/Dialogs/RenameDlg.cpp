@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <wx/filename.h>
 
 #include "EditSprite.h"
@@ -97,6 +99,9 @@ bool CRenameDlg::OnInitDialog()
         wxString name, ext;
         CRenameConvert::SplitNameExt(m_files[0].path, name, ext);
         m_strName = name.ToStdWstring();
+        // The field cuts a longer text and marks the cut, so an untouched OK
+        // would rename the photo to the cut name: a long name gets room.
+        m_edit->SetMaxLength(std::max(kNameLength, int(m_strName.size()) + 2));
         m_ext->SetText(ext.wc_str());
         m_nTargetType = CImageCodec::GetImageType(m_files[0].path);
         m_check->ShowSprite(false);

@@ -341,3 +341,30 @@ TEST_F(RenameDlgWindowTest, TheGridsEntryOpensTheDialogForThePhotosOnly)
     // Cancel writes nothing.
     EXPECT_EQ(Listing(temp), before);
 }
+
+TEST_F(RenameDlgWindowTest, ALongNameIsShownWholeAndOkLeavesItAsItIs)
+{
+    TempFolder temp;
+    const std::string stem(230, 'n');
+    Photo(temp, (stem + ".jpg").c_str(), 1);
+    CRenameDlg dialog;
+    ASSERT_TRUE(dialog.AddFile(temp.Path() + stem + ".jpg", "long"));
+    dialog.SetMessageBox(&Record);
+    g_said.clear();
+    ASSERT_TRUE(dialog.Create("IDD_DLG_RENAME", wxRect()));
+    std::string shown, outcome;
+    ModalScript<CRenameDlg> user(
+        [&](CRenameDlg& d) {
+            WaitShown(d);
+            shown = wxString(d.m_edit->GetString()).utf8_string();
+            outcome = Shown(d.m_outcome);
+            ClickOn(d.GetDlgItem(CDialogSprite::kIDOK));
+            EXPECT_TRUE(PumpUntil([&] { return d.GetEndCode() != 0; }, 20000)) << "OK did not end the dialog";
+        },
+        120000);
+    EXPECT_EQ(dialog.DoModal(), CDialogSprite::kIDOK);
+    EXPECT_EQ(shown, stem);
+    EXPECT_EQ(outcome, "The file keeps its name.");
+    EXPECT_TRUE(g_said.empty());
+    EXPECT_EQ(Listing(temp), stem + ".jpg");
+}
