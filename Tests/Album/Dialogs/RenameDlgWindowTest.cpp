@@ -1,8 +1,10 @@
-// The rename and convert dialog in the real window, driven through the X
-// server: one photo renamed by typing a new name (a taken name is shown
-// and refused first), several photos converted to the format picked from
-// the button's menu with their sources deleted, a taken name left alone.
-// Results are read back from disk. Screenshots RenameDlgWindowTest-*.png
+// The rename and convert dialog in the real window, clicked through the X
+// server and typed into through the frame's key events: one photo renamed
+// to a typed name (a taken name is shown and refused first), a TIFF turned
+// into a named PNG with its source deleted, several photos converted to the
+// format picked from the button's menu with a taken name left alone, a name
+// longer than the field kept whole, and the grid's entry leaving folders
+// out. Results are read back from disk. Screenshots RenameDlgWindowTest-*.png
 // in the working folder.
 #include <gtest/gtest.h>
 
@@ -367,4 +369,46 @@ TEST_F(RenameDlgWindowTest, ALongNameIsShownWholeAndOkLeavesItAsItIs)
     EXPECT_EQ(outcome, "The file keeps its name.");
     EXPECT_TRUE(g_said.empty());
     EXPECT_EQ(Listing(temp), stem + ".jpg");
+}
+
+TEST_F(RenameDlgWindowTest, OneTiffBecomesANamedPngAndItsSourceGoesWhenAsked)
+{
+    TempFolder temp;
+    Photo(temp, "scan.tif", 3);
+    CRenameDlg dialog;
+    ASSERT_TRUE(dialog.AddFile(temp.Path() + "scan.tif", "scan.tif"));
+    dialog.SetMessageBox(&Record);
+    g_said.clear();
+    ASSERT_TRUE(dialog.Create("IDD_DLG_RENAME", wxRect()));
+    bool boxAtFirst = true, boxForPng = false;
+    std::string outcome;
+    ModalScript<CRenameDlg> user(
+        [&](CRenameDlg& d) {
+            WaitShown(d);
+            EXPECT_EQ(std::wstring(d.m_ext->m_szCaption), L"tif");
+            boxAtFirst = d.m_check->m_bVisible;
+            PickFormat(d, CRenameDlg::kMenuPng);
+            boxForPng = d.m_check->m_bVisible;
+            ClickOn(d.m_edit);
+            ASSERT_TRUE(PumpUntil([&] { return window->GetFocus() == d.m_edit; }, 20000)) << "the name took no click";
+            Retype("Sunset");
+            ASSERT_TRUE(PumpUntil([&] { return std::wstring(d.m_edit->GetString()) == L"Sunset"; }, 20000))
+                << "the name never arrived";
+            outcome = Shown(d.m_outcome);
+            ClickOn(d.m_check);
+            ASSERT_TRUE(PumpUntil([&] { return d.m_check->GetCheck(); })) << "the delete box took no click";
+            ClickOn(d.GetDlgItem(CDialogSprite::kIDOK));
+            EXPECT_TRUE(PumpUntil([&] { return d.GetEndCode() != 0; }, 30000)) << "OK did not end the dialog";
+        },
+        120000);
+    EXPECT_EQ(dialog.DoModal(), CDialogSprite::kIDOK);
+    EXPECT_FALSE(boxAtFirst);
+    EXPECT_TRUE(boxForPng);
+    EXPECT_EQ(outcome, "New file: Sunset.png");
+    EXPECT_TRUE(g_said.empty());
+    EXPECT_EQ(Listing(temp), "Sunset.png");
+    CQuorinImage8 back;
+    ASSERT_TRUE(back.LoadFile(temp.Path() + "Sunset.png"));
+    EXPECT_EQ(back.m_nWidth, 64u);
+    EXPECT_EQ(back.m_nHeight, 48u);
 }
