@@ -336,6 +336,9 @@ inline constexpr const char* kResourceKeys[] = {
     "Removecatalog", "RenameGPS", "RenameGPSTip", "Refresh", "DeletecatalogWarning", "AddTagFailed", "Cannotaddtag",
     // The search scope dialog.
     "dlgSearchScope", "searchScopeTip", "pathnotfind", "nopathset", "restartneed",
+    // The rename and convert dialog.
+    "dlgRename", "renameName", "renameDelete", "dlgConvertonly", "errorrename", "renameInto", "renameSame",
+    "renameTaken", "renameRefused", "convertCount", "convertTaken",
     // The album page and the program menu.
     "FolderTab", "SearchTab", "menu", "AlbumView", "albumDorvex", "albumDorvexTip", "devit", "Batchshort", "BatchTool",
     "Multishort", "Multishot", "BatchPrintshort", "Batchprint", "Sort", "ListSizeChange", "albumphotomenu",
@@ -448,6 +451,14 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_EXIF", 1126, "wxButton"},
     {"IDD_DLG_EXIF", 5100, "wxButton"},
     {"IDD_DLG_EXIF", 5101, "wxButton"},
+    // The rename and convert dialog: name, format button, delete check box
+    // and the outcome shown before OK.
+    {"IDD_DLG_RENAME", 1003, "wxTextCtrl"},
+    {"IDD_DLG_RENAME", 1199, "wxButton"},
+    {"IDD_DLG_RENAME", 1202, "wxCheckBox"},
+    {"IDD_DLG_RENAME", 1204, "wxStaticText"},
+    {"IDD_DLG_RENAME", 5100, "wxButton"},
+    {"IDD_DLG_RENAME", 5101, "wxButton"},
     // The aspect-ratio lock dialog.
     {"IDD_DLG_LOCK", 1001, "wxTextCtrl"},
     {"IDD_DLG_LOCK", 1002, "wxTextCtrl"},

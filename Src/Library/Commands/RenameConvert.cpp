@@ -96,27 +96,54 @@ int CRenameConvert::Run(const std::function<void(int percent)>& progress)
     return failed;
 }
 
-bool CRenameConvert::ProcessFile(const wxString& path)
+CRenameConvert::TARGET CRenameConvert::TargetOf(const wxString& path) const
 {
     const bool single = m_rgPaths.size() == 1;
     if (single && !NameAcceptable())
-        return false;
+        return {};
     const wxString folder = wxFileName(path, wxPATH_UNIX).GetPathWithSep(wxPATH_UNIX);
     wxString name, ext;
     SplitNameExt(path, name, ext);
+    wxString target;
     if (CImageCodec::GetImageType(path.wc_str()) == m_nTargetType) {
         if (!single)
-            return true;
-        const wxString target = folder + m_strName + (ext.empty() ? wxString() : "." + ext);
+            return {path, Outcome::Keep};
+        target = folder + m_strName + (ext.empty() ? wxString() : "." + ext);
         // A change of letter case only leaves the file as it is.
         if (target.CmpNoCase(path) == 0)
-            return true;
-        return MoveNoReplace(Bytes(path), Bytes(target)) == TransferResult::Ok;
+            return {path, Outcome::Keep};
+    } else {
+        const wxString newExt = ExtensionOf(m_nTargetType);
+        if (newExt.empty())
+            return {};
+        target = folder + (single ? m_strName : name) + "." + newExt;
     }
-    const wxString newExt = ExtensionOf(m_nTargetType);
-    if (newExt.empty())
-        return false;
-    return Convert(path, folder + (single ? m_strName : name) + "." + newExt);
+    return {target, Exists(target) ? Outcome::Taken : Outcome::Write};
+}
+
+std::vector<CRenameConvert::TARGET> CRenameConvert::Plan() const
+{
+    std::vector<TARGET> plan;
+    plan.reserve(m_rgPaths.size());
+    for (const wxString& path : m_rgPaths) {
+        TARGET t = TargetOf(path);
+        if (t.outcome == Outcome::Write)
+            for (const TARGET& earlier : plan)
+                if (earlier.outcome == Outcome::Write && earlier.path == t.path)
+                    t.outcome = Outcome::Taken;
+        plan.push_back(std::move(t));
+    }
+    return plan;
+}
+
+bool CRenameConvert::ProcessFile(const wxString& path)
+{
+    const TARGET target = TargetOf(path);
+    if (target.outcome != Outcome::Write)
+        return target.outcome == Outcome::Keep;
+    if (CImageCodec::GetImageType(path.wc_str()) == m_nTargetType)
+        return MoveNoReplace(Bytes(path), Bytes(target.path)) == TransferResult::Ok;
+    return Convert(path, target.path);
 }
 
 bool CRenameConvert::Convert(const wxString& path, const wxString& target)

@@ -12,6 +12,18 @@
 // whose new name is taken fails and stays as it was.
 class CRenameConvert {
 public:
+    // What processing would do with one photo.
+    enum class Outcome {
+        Keep,    // nothing to do: already in the target type, or the name unchanged
+        Write,   // a new name or a converted copy at the target path
+        Taken,   // the target path names an existing file (or an earlier photo's copy)
+        Refused, // the new name is not a plain file name
+    };
+    struct TARGET {
+        wxString path; // empty when refused
+        Outcome outcome = Outcome::Refused;
+    };
+
     explicit CRenameConvert(std::vector<wxString> paths);
 
     // The image type to produce: 1 JPEG, 2 BMP, 4 PNG. With one photo it
@@ -32,6 +44,13 @@ public:
     // Whether the name can be used (one photo only): a plain name of one
     // folder entry. Several photos keep their own names.
     bool NameAcceptable() const;
+
+    // Where the photo would go, as the disk stands now.
+    TARGET TargetOf(const wxString& path) const;
+    // Every photo's target in order, as processing in that order would meet
+    // them: a copy that an earlier photo of the list writes counts as taken.
+    std::vector<TARGET> Plan() const;
+    const std::vector<wxString>& GetPaths() const { return m_rgPaths; }
 
     // Processes every photo in order; progress receives 100 i / n after
     // photo i of n. The number of photos that failed.

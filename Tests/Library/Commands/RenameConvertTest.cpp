@@ -168,3 +168,56 @@ TEST(RenameConvert, SplitsNamesAndExtensionsAsWritten)
         EXPECT_EQ(ext, c.ext) << c.path;
     }
 }
+
+TEST(RenameConvert, ThePlanNamesEveryTargetAndAgreesWithWhatRunDoes)
+{
+    using O = CRenameConvert::Outcome;
+    struct Expect {
+        const char* target; // file name, "" when refused
+        O outcome;
+    };
+    auto check = [](const CRenameConvert& job, const std::vector<Expect>& expected, const char* what) {
+        const std::vector<CRenameConvert::TARGET> plan = job.Plan();
+        ASSERT_EQ(plan.size(), expected.size()) << what;
+        for (size_t i = 0; i < plan.size(); ++i) {
+            EXPECT_EQ(fs::path(plan[i].path.ToStdString()).filename().string(), expected[i].target) << what << " " << i;
+            EXPECT_EQ(int(plan[i].outcome), int(expected[i].outcome)) << what << " " << i;
+        }
+    };
+
+    TempFolder temp;
+    const std::vector<wxString> several = {Photo(temp, "keep.jpg", 1), Photo(temp, "a.png", 2), Photo(temp, "a.bmp", 3),
+                                           Photo(temp, "b.bmp", 4), Photo(temp, "c.tif", 5)};
+    Photo(temp, "b.jpg", 6);
+    CRenameConvert job(several);
+    // a.bmp would meet a.png's copy; b.jpg is there already.
+    check(job,
+          {{"keep.jpg", O::Keep}, {"a.jpg", O::Write}, {"a.jpg", O::Taken}, {"b.jpg", O::Taken}, {"c.jpg", O::Write}},
+          "several to JPEG");
+    const std::vector<uint8_t> before = Bytes(P(temp, "b.jpg"));
+    EXPECT_EQ(job.Run(), 2);
+    EXPECT_EQ(Listing(temp), "a.bmp a.jpg a.png b.bmp b.jpg c.jpg c.tif keep.jpg");
+    EXPECT_EQ(Bytes(P(temp, "b.jpg")), before);
+    // Afterwards every copy that was written is itself a taken name.
+    check(job,
+          {{"keep.jpg", O::Keep}, {"a.jpg", O::Taken}, {"a.jpg", O::Taken}, {"b.jpg", O::Taken}, {"c.jpg", O::Taken}},
+          "after the run");
+
+    // One photo: the name decides.
+    struct Single {
+        const char* name;
+        int type;
+        Expect expect;
+    } singles[] = {
+        {"Holiday", IMAGE_TYPE_JPEG, {"Holiday.jpg", O::Write}}, {"KEEP", IMAGE_TYPE_JPEG, {"keep.jpg", O::Keep}},
+        {"b", IMAGE_TYPE_JPEG, {"b.jpg", O::Taken}},             {"..", IMAGE_TYPE_JPEG, {"", O::Refused}},
+        {"", IMAGE_TYPE_PNG, {"", O::Refused}},                  {"keep", IMAGE_TYPE_PNG, {"keep.png", O::Write}},
+        {"a", IMAGE_TYPE_PNG, {"a.png", O::Taken}},
+    };
+    for (const Single& s : singles) {
+        CRenameConvert one({several[0]});
+        one.SetName(s.name);
+        one.SetTargetType(s.type);
+        check(one, {s.expect}, s.name);
+    }
+}
