@@ -331,6 +331,11 @@ inline constexpr const char* kResourceKeys[] = {
     "Removecatalog", "RenameGPS", "RenameGPSTip", "Refresh", "DeletecatalogWarning", "AddTagFailed", "Cannotaddtag",
     // The search scope dialog.
     "dlgSearchScope", "searchScopeTip", "pathnotfind", "nopathset", "restartneed",
+    // The catalog editor.
+    "dlgAddCatalog", "CatalogName", "Basic Information", "TagTime", "Exif", "SubStringFileName", "FileType",
+    "Filelength", "From", "To", "FileShape", "TimeRange", "FromTime", "ToTime", "TagKeyword", "TagANDOR", "HaveExif",
+    "MakerKeyword", "ModelKeyword", "exifISO", "exifFnumber", "exifShutter", "FileTypeEnum", "SetRange",
+    "FileShapeEnum", "AllYesNo", "ORAND", "NoCondition", "NameNotSet", "ErrorPropSet", "catalogsnotsaved",
     // The album page and the program menu.
     "FolderTab", "SearchTab", "menu", "AlbumView", "albumDorvex", "albumDorvexTip", "devit", "Batchshort", "BatchTool",
     "Multishort", "Multishot", "BatchPrintshort", "Batchprint", "Sort", "ListSizeChange", "albumphotomenu",
@@ -422,6 +427,11 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_DBFOLDER", 1002, "wxStaticText"},
     {"IDD_DLG_DBFOLDER", 5100, "wxButton"},
     {"IDD_DLG_DBFOLDER", 5101, "wxButton"},
+    // The catalog editor: the catalog's name.
+    {"IDD_DLG_SEARCH", 1002, "wxStaticText"},
+    {"IDD_DLG_SEARCH", 1003, "wxTextCtrl"},
+    {"IDD_DLG_SEARCH", 5100, "wxButton"},
+    {"IDD_DLG_SEARCH", 5101, "wxButton"},
     // The aspect-ratio lock dialog.
     {"IDD_DLG_LOCK", 1001, "wxTextCtrl"},
     {"IDD_DLG_LOCK", 1002, "wxTextCtrl"},
