@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cwchar>
 #include <iterator>
+#include <tuple>
 
 #include "CheckRational.h"
 #include "EditSprite.h"
@@ -237,8 +238,14 @@ bool CAddCatalogDlg::PrepareTree()
     // Tags and time.
     const COMP_ITEM& date = item[kAttrDate];
     choice(kRowTimeRange, "TimeRange", "SetRange", RangeChoice(date), m_pTagTime);
-    l.AddTimeNode(kRowTimeFrom, DateOf(date.a), Str("FromTime"), m_pTagTime, true);
-    l.AddTimeNode(kRowTimeTo, DateOf(date.b), Str("ToTime"), m_pTagTime, true);
+    for (const auto& [id, value, key] : {std::make_tuple(kRowTimeFrom, date.a, "FromTime"),
+                                         std::make_tuple(kRowTimeTo, date.b, "ToTime")}) {
+        l.AddTimeNode(id, DateOf(value), Str(key), m_pTagTime, true);
+        // A row without a date still shows "Unknown", but its edit field
+        // opens empty rather than holding that word.
+        if (CPropItem* row = GetPropItem(m_pTagTime, id); row && !row->m_bHasValue)
+            row->SetValueText(L"");
+    }
     wchar_t tags[SEARCH_CONDITION::kTagChars + 1];
     c.GetTags(tags);
     l.AddStringNode(kRowTags, tags, Str("TagKeyword"), m_pTagTime, true);

@@ -176,6 +176,8 @@ TEST_F(AddCatalogDlgTest, GroupsComeInOrderWithTheirRowsAndExpansion)
     EXPECT_STREQ(dlg.GetRow(CAddCatalogDlg::kRowIsoRange)->GetName(), L"ISO speed");
     EXPECT_EQ(Shown(CAddCatalogDlg::kRowFileName), L"(unknown)");
     EXPECT_EQ(Shown(CAddCatalogDlg::kRowTimeFrom), L"(unknown)");
+    // A date row without a date opens its edit field empty.
+    EXPECT_STREQ(dlg.GetRow(CAddCatalogDlg::kRowTimeTo)->m_szValue, L"");
     // Text rows: their lengths and input filters (the tag row takes any
     // character).
     EXPECT_EQ(dlg.GetRow(CAddCatalogDlg::kRowFileName)->m_nMin, 62);
