@@ -460,6 +460,8 @@ bool CAddCatalogDlg::OnInitDialog()
                     std::max(m_rect.height - kListHeightLess, 1));
     if (!m_list.Create(this, nullptr, kListId, at, kControlZ))
         return false;
+    // Lays out the list's scroll bar along its right edge.
+    m_list.MoveSprite(at.x, at.y, at.width, at.height);
     {
         wxMutexLocker lock(m_mutex);
         m_children.push_back(&m_list);

@@ -22,6 +22,7 @@
 #include "ModalTestSupport.h"
 #include "PhotoCache.h"
 #include "PhotoRecordFixture.h"
+#include "QuorinApplication.h"
 #include "SMessageDlg.h"
 #include "SPhotoList.h"
 #include "SSearchPage.h"
@@ -286,6 +287,23 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
     ModalScript<CAddCatalogDlg> change([&](CAddCatalogDlg& dlg) {
         Settle(400);
         EXPECT_EQ(dlg.GetCatalogName(), L"sea late 2012");
+        // A click on the closed camera group opens it: its rows follow,
+        // locked until photos with EXIF are asked for.
+        CSPropertyList& rows = dlg.GetList();
+        const int before = rows.GetRowCount();
+        const int group = RowOf(rows, g_App.m_StringTab.Str("Exif"));
+        ASSERT_GE(group, 0);
+        ClickAt(ScreenOf(album, rows, wxPoint(rows.GetRow(group).iconX + 30, rows.GetItemYPos(group) + rows.m_nRowHeight / 2)));
+        ASSERT_TRUE(PumpUntil([&] { return rows.GetRowCount() == before + 13; }, 3000)) << rows.GetRowCount();
+        EXPECT_TRUE(dlg.GetGroup(CAddCatalogDlg::kGroupExif)->m_bExpanded);
+        // The rows no longer fit: the scroll bar shows along the right edge.
+        EXPECT_TRUE(rows.m_scrollBar.m_bVisible.load());
+        EXPECT_EQ(rows.m_scrollBar.m_rect.GetRight(), rows.m_rect.width - 1);
+        EXPECT_FALSE(dlg.GetRow(CAddCatalogDlg::kRowIsoRange)->m_bEditable);
+        ASSERT_TRUE(Choose(album, dlg, CAddCatalogDlg::kRowExif, 2));
+        EXPECT_TRUE(dlg.GetRow(CAddCatalogDlg::kRowIsoRange)->m_bEditable);
+        EXPECT_FALSE(dlg.GetRow(CAddCatalogDlg::kRowIsoFrom)->m_bEditable);
+        ASSERT_TRUE(Choose(album, dlg, CAddCatalogDlg::kRowExif, 0));
         ASSERT_TRUE(TypeValue(album, dlg, CAddCatalogDlg::kRowTimeFrom, "2012-01-01"));
         Shot(album, "CatalogEditorWindowTest-3-change.png");
         ClickButton(album, dlg, CDialogSprite::kIDOK);
