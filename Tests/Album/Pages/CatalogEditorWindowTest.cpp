@@ -278,9 +278,14 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
     EXPECT_EQ(made->condition.item[kAttrDate].b, 20130101);
     EXPECT_STREQ(made->condition.tags, L"sea");
 
-    // Selecting it lists the sea photos of the second half of 2012.
+    // Selecting it lists the sea photos of the second half of 2012 (once
+    // the closed dialog has faded from the window).
+    Settle(600);
     ASSERT_TRUE(ClickRow(album, tree, L"sea late 2012"));
-    ASSERT_TRUE(PumpUntil([&] { return Listed(*list) == "beach"; }, 5000)) << Listed(*list);
+    ASSERT_TRUE(PumpUntil([&] { return Listed(*list) == "beach"; }, 5000))
+        << "listed \"" << Listed(*list) << "\", current "
+        << (page->GetCurNode() ? wxString(page->GetCurNode()->GetName()) : wxString("none")) << ", rows "
+        << tree.GetRowCount();
     Shot(album, "CatalogEditorWindowTest-2-listed.png");
 
     // Changing its start date to the year's first day adds the boat.
@@ -329,7 +334,7 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
     });
     clickTool(CSSearchPage::kSetCatalog);
     ASSERT_TRUE(PumpUntil([&] { return cancel.Ran(); }, 30000));
-    Settle(300);
+    Settle(600);
     EXPECT_EQ(g_said.size(), 1u) << "a cancelled edit saves nothing";
     ModalScript<CAddCatalogDlg> unsaved([&](CAddCatalogDlg& dlg) {
         Settle(300);
