@@ -94,18 +94,16 @@ _SYSTEMTIME DateOf(int32_t date)
     return t;
 }
 
-// A fraction row's value in stored units, cut toward zero and kept within
-// 32 bits; false when the text is no number or fraction.
-bool StoredFraction(const wchar_t* text, double scale, int32_t* out)
+// A fraction in stored units, cut toward zero and kept within 32 bits (a
+// typed 1e30 must not overflow the record).
+int32_t StoredFraction(double value, double scale)
 {
-    double value = 0;
-    if (!CheckRational(text, &value))
-        return false;
     const double scaled = value * scale;
     const double cut = std::trunc(scaled + std::copysign(kCutTolerance, scaled));
-    *out = int32_t(std::clamp(cut, double(INT32_MIN), double(INT32_MAX)));
-    return true;
+    return int32_t(std::clamp(cut, double(INT32_MIN), double(INT32_MAX)));
 }
+
+int32_t ClampedNumber(long value) { return int32_t(std::clamp<long>(value, INT32_MIN, INT32_MAX)); }
 
 void CopyText(wchar_t (&field)[COMP_ITEM::kTextChars], const wchar_t* text)
 {
@@ -129,7 +127,7 @@ bool CAddCatalogDlg::Refuse(const char* labelKey)
     return false;
 }
 
-CPropItem* CAddCatalogDlg::GetPropItem(CPropItem* parent, unsigned id)
+CPropItem* CAddCatalogDlg::GetPropItem(const CPropItem* parent, unsigned id)
 {
     if (!parent)
         return nullptr;
@@ -151,7 +149,7 @@ CPropItem* CAddCatalogDlg::GetRow(unsigned id) const
 
 CPropItem* CAddCatalogDlg::GetGroup(uint32_t id) const
 {
-    return GetPropItem(const_cast<CPropItem*>(&m_root), id);
+    return GetPropItem(&m_root, id);
 }
 
 int CAddCatalogDlg::Choice(unsigned id) const
@@ -350,8 +348,8 @@ bool CAddCatalogDlg::CheckAndSetCondition()
     if (Choice(kRowLengthRange) != 0) {
         COMP_ITEM& length = item[kAttrFileLength];
         length.kind = COMP_ITEM::kRange;
-        length.a = int32_t(std::clamp<long>(Number(kRowLengthFrom), INT32_MIN, INT32_MAX));
-        length.b = int32_t(std::clamp<long>(Number(kRowLengthTo), INT32_MIN, INT32_MAX));
+        length.a = ClampedNumber(Number(kRowLengthFrom));
+        length.b = ClampedNumber(Number(kRowLengthTo));
         if (length.a >= length.b)
             return Refuse("Filelength");
     }
@@ -360,8 +358,8 @@ bool CAddCatalogDlg::CheckAndSetCondition()
     if (shape >= kShapeWidth && shape <= kShapeLonger) {
         COMP_ITEM& side = item[kAttrWidth + shape - kShapeWidth];
         side.kind = COMP_ITEM::kRange;
-        side.a = int32_t(std::clamp<long>(Number(kRowShapeFrom), INT32_MIN, INT32_MAX));
-        side.b = int32_t(std::clamp<long>(Number(kRowShapeTo), INT32_MIN, INT32_MAX));
+        side.a = ClampedNumber(Number(kRowShapeFrom));
+        side.b = ClampedNumber(Number(kRowShapeTo));
         if (side.a >= side.b)
             return Refuse("FileShape");
     } else if (shape == kShapeUpright || shape == kShapeWide) {
@@ -404,8 +402,8 @@ bool CAddCatalogDlg::CheckAndSetCondition()
             if (Choice(kRowIsoRange) != 0) {
                 COMP_ITEM& iso = item[kAttrIso];
                 iso.kind = COMP_ITEM::kRange;
-                iso.a = int32_t(std::clamp<long>(Number(kRowIsoFrom), INT32_MIN, INT32_MAX));
-                iso.b = int32_t(std::clamp<long>(Number(kRowIsoTo), INT32_MIN, INT32_MAX));
+                iso.a = ClampedNumber(Number(kRowIsoFrom));
+                iso.b = ClampedNumber(Number(kRowIsoTo));
                 if (iso.a >= iso.b)
                     return Refuse("exifISO");
             }
@@ -422,16 +420,14 @@ bool CAddCatalogDlg::CheckAndSetCondition()
             for (const FRACTION_RANGE& f : fractions) {
                 if (Choice(f.choice) == 0)
                     continue;
-                COMP_ITEM& range = item[f.attribute];
-                range.kind = COMP_ITEM::kRange;
                 double from = 0, to = 0;
                 const CPropItem* fromRow = GetRow(f.from);
                 const CPropItem* toRow = GetRow(f.to);
                 if (!fromRow || !toRow || !CheckRational(fromRow->m_szValue, &from)
-                    || !CheckRational(toRow->m_szValue, &to) || from >= to
-                    || !StoredFraction(fromRow->m_szValue, f.scale, &range.a)
-                    || !StoredFraction(toRow->m_szValue, f.scale, &range.b))
+                    || !CheckRational(toRow->m_szValue, &to) || from >= to)
                     return Refuse(f.label);
+                item[f.attribute] =
+                    COMP_ITEM{COMP_ITEM::kRange, StoredFraction(from, f.scale), StoredFraction(to, f.scale), {}};
             }
         }
     }

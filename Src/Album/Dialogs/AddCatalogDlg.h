@@ -105,7 +105,7 @@ public:
     // day, or 0 when it names no date from 1980 to 2100.
     static int ParseTime(const wchar_t* text);
     // The direct child of parent with that id, or null.
-    static CPropItem* GetPropItem(CPropItem* parent, unsigned id);
+    static CPropItem* GetPropItem(const CPropItem* parent, unsigned id);
     // A value row of any group, or null.
     CPropItem* GetRow(unsigned id) const;
     CPropItem* GetGroup(uint32_t id) const;
