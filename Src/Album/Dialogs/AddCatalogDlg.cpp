@@ -23,8 +23,9 @@ constexpr int kNoNumber = -1;
 // second (exposure times).
 constexpr double kFNumberScale = 10;
 constexpr double kShutterScale = 10000;
-// A value typed as a fraction lands a hair below the whole number it means
-// ("0.7" is 6.9999... tenths); this much is forgiven before cutting.
+// A fraction read back lands a hair below the whole number it stands for
+// ("3/10000" is 2.9999... ten-thousandths); this much is forgiven before
+// cutting toward zero.
 constexpr double kCutTolerance = 1e-7;
 constexpr int kFirstYear = 1980;
 constexpr int kLastYear = 2100;

@@ -225,6 +225,10 @@ TEST_F(AddCatalogDlgTest, StoredConditionsShowInTheRowsAndAnUnchangedOkKeepsThem
         {"exposure in ten-thousandths",
          With({{kAttrExif, {COMP_ITEM::kEqual, 1, 0, {}}}, {kAttrExposure, {COMP_ITEM::kRange, 20, 166, {}}}}),
          {{22, L"1"}, {23, L"1/500"}}},
+        // 3/10000 reads as 2.9999... ten-thousandths: it must stay 3.
+        {"short exposures",
+         With({{kAttrExif, {COMP_ITEM::kEqual, 1, 0, {}}}, {kAttrExposure, {COMP_ITEM::kRange, 3, 29, {}}}}),
+         {{23, L"3/10000"}, {24, L"29/10000"}}},
         {"without EXIF", With({{kAttrExif, {COMP_ITEM::kEqual, 0, 0, {}}}}), {{9, L"1"}, {15, L"0"}}},
     };
     for (const auto& c : cases) {
@@ -275,10 +279,10 @@ TEST_F(AddCatalogDlgTest, RowsMakeTheConditions)
          {Pick(D::kRowExif, 2), Pick(D::kRowShutterRange, 1), Type(D::kRowShutterFrom, L"1/500"),
           Type(D::kRowShutterTo, L"1/60")},
          "7:1,1,0 16:2,20,167"},
-        {"tenths typed as decimals are not cut below",
-         {Pick(D::kRowExif, 2), Pick(D::kRowFNumberRange, 1), Type(D::kRowFNumberFrom, L"0.7"),
-          Type(D::kRowFNumberTo, L"1.1")},
-         "7:1,1,0 15:2,7,11"},
+        {"ten-thousandths typed as decimals are not cut below",
+         {Pick(D::kRowExif, 2), Pick(D::kRowShutterRange, 1), Type(D::kRowShutterFrom, L"0.0003"),
+          Type(D::kRowShutterTo, L"0.0029")},
+         "7:1,1,0 16:2,3,29"},
         {"an exposure time too long for the record is held at its largest",
          {Pick(D::kRowExif, 2), Pick(D::kRowShutterRange, 1), Type(D::kRowShutterFrom, L"0.5"),
           Type(D::kRowShutterTo, L"99999999999")},
