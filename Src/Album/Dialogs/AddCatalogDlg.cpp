@@ -467,10 +467,13 @@ bool CAddCatalogDlg::OnInitDialog()
     m_list.SetRoot(&m_root);
     m_list.UpdateTable();
     if (auto* field = dynamic_cast<CEditSprite*>(GetDlgItem(kNameId))) {
-        field->SetMaxLength(kNameLimit);
-        field->SetInputFilter(CEditSprite::FILTER_FILE_NAME, nullptr);
         AddUpdateDataPair(kNameId, &m_strName, DATA_STRING, 0, 0);
+        // The stored name goes in whole before the limit is set: the field
+        // would cut a name of the full length to make room for "..", and OK
+        // would then store the cut name.
         UpdateData(false);
+        field->SetMaxLength(kNameChars);
+        field->SetInputFilter(CEditSprite::FILTER_FILE_NAME, nullptr);
     }
     return CDialogSprite::OnInitDialog();
 }

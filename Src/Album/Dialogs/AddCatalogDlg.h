@@ -21,9 +21,9 @@ class CAddCatalogDlg : public CDialogSprite {
 public:
     static constexpr unsigned kNameId = 1003;
     static constexpr unsigned kListId = 100;
-    // The name field: 30 characters at most (its limit counts the
-    // terminator); the characters that file names cannot hold are refused.
-    static constexpr int kNameLimit = 31;
+    // The name field takes 30 characters at most and refuses the
+    // characters that file names cannot hold.
+    static constexpr int kNameChars = 30;
     // Where the list lies: its left and top, the room it leaves at the
     // right and below, and the width of its label column.
     static constexpr int kListLeft = 10;

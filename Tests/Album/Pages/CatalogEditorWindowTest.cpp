@@ -32,6 +32,9 @@
 namespace {
 namespace fs = std::filesystem;
 
+// As long as a catalog name may be: 30 characters.
+constexpr const wchar_t* kName = L"sea photos from late 2012 trip";
+
 std::vector<std::string> g_said;
 int Record(const wxString& text, int, int, bool)
 {
@@ -245,9 +248,17 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
         const CMessageSprite* name = dlg.GetDlgItem(CAddCatalogDlg::kNameId);
         ASSERT_NE(name, nullptr);
         ClickAt(ScreenOf(album, *name, wxPoint(20, name->m_rect.height / 2)));
-        TypeText(album, "sea late 2012", false);
-        EXPECT_EQ(wxString(static_cast<CEditSprite*>(dlg.GetDlgItem(CAddCatalogDlg::kNameId))->GetString()),
-                  "sea late 2012");
+        // The field takes 30 characters and none that file names cannot
+        // hold.
+        auto* field = static_cast<CEditSprite*>(dlg.GetDlgItem(CAddCatalogDlg::kNameId));
+        TypeText(album, "a/b:c*d?e|f<g>h\\i\"j'k0123456789012345678901234567890", false);
+        EXPECT_EQ(wxString(field->GetString()), "abcdefghijk0123456789012345678");
+        wxKeyEvent all(wxEVT_CHAR);
+        all.m_keyCode = 1;
+        all.SetControlDown(true);
+        album.window->OnChar(all);
+        TypeText(album, "sea photos from late 2012 trip", false);
+        EXPECT_EQ(wxString(field->GetString()), kName);
         // A name alone is no catalog.
         ClickButton(album, dlg, CDialogSprite::kIDOK);
         refused = g_said.empty() ? "" : g_said.back();
@@ -261,7 +272,7 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
         ClickButton(album, dlg, CDialogSprite::kIDOK);
     });
     clickTool(CSSearchPage::kNewCatalog);
-    ASSERT_TRUE(PumpUntil([&] { return RowOf(tree, L"sea late 2012") >= 0; }, 30000))
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(tree, kName) >= 0; }, 30000))
         << "no new catalog; said: " << (g_said.empty() ? "" : g_said.back());
     EXPECT_TRUE(create.Ran());
     EXPECT_TRUE(filled);
@@ -271,7 +282,7 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
     // In the file at once, with the condition as made.
     std::vector<USER_CATALOG> stored;
     ASSERT_EQ(UserCatalogFile::Load(catalogs, stored), UserCatalogFile::LoadResult::Ok);
-    const USER_CATALOG* made = Find(stored, L"sea late 2012");
+    const USER_CATALOG* made = Find(stored, kName);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->condition.item[kAttrDate].kind, COMP_ITEM::kDateRange);
     EXPECT_EQ(made->condition.item[kAttrDate].a, 20120601);
@@ -281,7 +292,7 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
     // Selecting it lists the sea photos of the second half of 2012 (once
     // the closed dialog has faded from the window).
     Settle(600);
-    ASSERT_TRUE(ClickRow(album, tree, L"sea late 2012"));
+    ASSERT_TRUE(ClickRow(album, tree, kName));
     ASSERT_TRUE(PumpUntil([&] { return Listed(*list) == "beach"; }, 5000))
         << "listed \"" << Listed(*list) << "\", current "
         << (page->GetCurNode() ? wxString(page->GetCurNode()->GetName()) : wxString("none")) << ", rows "
@@ -291,7 +302,9 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
     // Changing its start date to the year's first day adds the boat.
     ModalScript<CAddCatalogDlg> change([&](CAddCatalogDlg& dlg) {
         Settle(400);
-        EXPECT_EQ(dlg.GetCatalogName(), L"sea late 2012");
+        EXPECT_EQ(dlg.GetCatalogName(), kName);
+        // The stored name shows whole, not cut to make room for "..".
+        EXPECT_EQ(wxString(static_cast<CEditSprite*>(dlg.GetDlgItem(CAddCatalogDlg::kNameId))->GetString()), kName);
         // A click on the closed camera group opens it: its rows follow,
         // locked until photos with EXIF are asked for.
         CSPropertyList& rows = dlg.GetList();
@@ -317,7 +330,7 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
     ASSERT_TRUE(PumpUntil([&] { return Listed(*list) == "beach boat"; }, 30000)) << Listed(*list);
     EXPECT_TRUE(change.Ran());
     ASSERT_EQ(UserCatalogFile::Load(catalogs, stored), UserCatalogFile::LoadResult::Ok);
-    made = Find(stored, L"sea late 2012");
+    made = Find(stored, kName);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->condition.item[kAttrDate].a, 20120101);
     EXPECT_EQ(made->condition.item[kAttrDate].b, 20130101);
@@ -346,7 +359,7 @@ TEST(CatalogEditorWindow, NewCatalogByRealEventsListsItsPhotosAndAnEditChangesIt
     EXPECT_EQ(g_said[1].rfind("The catalogs could not be saved: ", 0), 0u) << g_said[1];
     EXPECT_TRUE(PumpUntil([&] { return Listed(*list) == "beach boat harbour"; }, 5000)) << Listed(*list);
     ASSERT_EQ(UserCatalogFile::Load(catalogs, stored), UserCatalogFile::LoadResult::Ok);
-    EXPECT_EQ(Find(stored, L"sea late 2012")->condition.item[kAttrDate].b, 20130101) << "the old file stays";
+    EXPECT_EQ(Find(stored, kName)->condition.item[kAttrDate].b, 20130101) << "the old file stays";
 
     g_PhotoDB.Free();
 }
