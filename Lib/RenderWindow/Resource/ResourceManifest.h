@@ -339,6 +339,11 @@ inline constexpr const char* kResourceKeys[] = {
     // The rename and convert dialog.
     "dlgRename", "renameName", "renameDelete", "dlgConvertonly", "errorrename", "renameInto", "renameSame",
     "renameTaken", "renameRefused", "convertCount", "convertTaken",
+    // The catalog editor.
+    "dlgAddCatalog", "CatalogName", "Basic Information", "TagTime", "Exif", "SubStringFileName", "FileType",
+    "Filelength", "From", "To", "FileShape", "TimeRange", "FromTime", "ToTime", "TagKeyword", "TagANDOR", "HaveExif",
+    "MakerKeyword", "ModelKeyword", "FileTypeEnum", "SetRange",
+    "FileShapeEnum", "AllYesNo", "ORAND", "NoCondition", "NameNotSet", "ErrorPropSet", "catalogsnotsaved",
     // The album page and the program menu.
     "FolderTab", "SearchTab", "menu", "AlbumView", "albumDorvex", "albumDorvexTip", "devit", "Batchshort", "BatchTool",
     "Multishort", "Multishot", "BatchPrintshort", "Batchprint", "Sort", "ListSizeChange", "albumphotomenu",
@@ -459,6 +464,11 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_RENAME", 1204, "wxStaticText"},
     {"IDD_DLG_RENAME", 5100, "wxButton"},
     {"IDD_DLG_RENAME", 5101, "wxButton"},
+    // The catalog editor: the catalog's name.
+    {"IDD_DLG_SEARCH", 1002, "wxStaticText"},
+    {"IDD_DLG_SEARCH", 1003, "wxTextCtrl"},
+    {"IDD_DLG_SEARCH", 5100, "wxButton"},
+    {"IDD_DLG_SEARCH", 5101, "wxButton"},
     // The aspect-ratio lock dialog.
     {"IDD_DLG_LOCK", 1001, "wxTextCtrl"},
     {"IDD_DLG_LOCK", 1002, "wxTextCtrl"},

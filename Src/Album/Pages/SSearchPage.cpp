@@ -4,7 +4,9 @@
 #include <cwchar>
 #include <string>
 
+#include "AddCatalogDlg.h"
 #include "BasicImageResource.h"
+#include "FormatCheck.h"
 #include "PhotoCache.h"
 #include "Pixel.h"
 #include "QuorinMemory.h"
@@ -263,6 +265,12 @@ bool CSSearchPage::ProcessMessage(SpriteMesPtr mes)
 void CSSearchPage::OnToolClick(unsigned id)
 {
     switch (id) {
+    case kNewCatalog:
+        OnCreateFolder();
+        break;
+    case kSetCatalog:
+        OnSetFolder();
+        break;
     case kRemoveCatalog:
         OnDeleteFolder();
         UpdateButtons();
@@ -290,8 +298,74 @@ void CSSearchPage::LoadUserTree()
 void CSSearchPage::SaveUserTree()
 {
     std::string error;
-    if (!UserCatalogFile::Save(m_strUserTreePath, UserCatalogTree::FromNodes(m_pCatalogRoot), &error))
-        g_App.WriteLog(("UserSearchTree.db not saved: " + error).c_str());
+    if (UserCatalogFile::Save(m_strUserTreePath, UserCatalogTree::FromNodes(m_pCatalogRoot), &error))
+        return;
+    // The catalogs stay in memory for this run; the old file is untouched.
+    g_App.WriteLog(("UserSearchTree.db not saved: " + error).c_str());
+    const wchar_t* format =
+        CheckedFormat(g_App.m_StringTab.Str("catalogsnotsaved"), "s", L"The catalogs could not be saved: %s");
+    const auto say = m_pMessageBox ? m_pMessageBox : &QuorinMessageBox;
+    say(wxString::Format(wxString(format), wxString::FromUTF8(error.c_str())), MSGBOX_ICON_ERROR, MSGBOX_OK, false);
+}
+
+bool CSSearchPage::RunCatalogEditor(SEARCH_CONDITION& condition, std::wstring& name)
+{
+    CAddCatalogDlg editor;
+    if (!editor.Create("IDD_DLG_SEARCH", wxRect())) {
+        g_App.WriteLog("The catalog editor could not be made (layout IDD_DLG_SEARCH).");
+        return false;
+    }
+    editor.SetMessageBox(m_pMessageBox);
+    editor.SetCondition(condition);
+    editor.SetCatalogName(name.c_str());
+    if (editor.DoModal() != CDialogSprite::kIDOK)
+        return false;
+    condition = editor.GetCondition();
+    name = editor.GetCatalogName();
+    return true;
+}
+
+void CSSearchPage::OnCreateFolder()
+{
+    CSearchNode* parent = GetSelectedNode();
+    if (!parent || !parent->m_bUserNode)
+        return;
+    SEARCH_CONDITION condition;
+    std::wstring name;
+    if (!RunCatalogEditor(condition, name))
+        return;
+    auto* node = new CSearchNode(name.empty() ? nullptr : name.c_str());
+    node->m_bHasCondition = 1;
+    node->m_bUserNode = 1;
+    node->m_Condition = condition;
+    {
+        // The render thread draws the rows that point at the nodes.
+        wxMutexLocker lock(m_tree.m_mutex);
+        parent->AddChild(node);
+        parent->m_bExpanded = true;
+        m_tree.UpdateTable();
+    }
+    SaveUserTree();
+}
+
+void CSSearchPage::OnSetFolder()
+{
+    CSearchNode* node = GetSelectedNode();
+    if (!node || !node->m_bUserNode || !node->m_bHasCondition)
+        return;
+    SEARCH_CONDITION condition = node->m_Condition;
+    std::wstring name = node->GetName() ? node->GetName() : L"";
+    if (!RunCatalogEditor(condition, name))
+        return;
+    {
+        wxMutexLocker lock(m_tree.m_mutex);
+        node->m_Condition = condition;
+        node->SetName(name.empty() ? nullptr : name.c_str());
+        node->m_nameBmp.Free();
+        m_tree.UpdateTable();
+    }
+    UpdateList(false);
+    SaveUserTree();
 }
 
 void CSSearchPage::OnDeleteFolder()

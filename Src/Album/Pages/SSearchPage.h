@@ -1,6 +1,8 @@
 #pragma once
 #include <wx/string.h>
 
+#include <string>
+
 #include "GpsPlaceNames.h"
 #include "PanelSprite.h"
 #include "QuorinImageList.h"
@@ -70,7 +72,16 @@ public:
 private:
     // The user catalogs from their file, when the catalogs root is empty.
     void LoadUserTree();
+    // Writes the catalogs file whole (a failure is said and leaves the old
+    // file as it was).
     void SaveUserTree();
+    // Runs the catalog editor on a condition and name; true, with both
+    // replaced, when the user pressed OK.
+    bool RunCatalogEditor(SEARCH_CONDITION& condition, std::wstring& name);
+    // A new catalog under the selected catalog (or the catalogs root).
+    void OnCreateFolder();
+    // Changes the selected catalog's name and condition and lists it again.
+    void OnSetFolder();
     // Removes the selected catalog with its sub-catalogs after a Yes.
     void OnDeleteFolder();
     // Names the place of a node as the user types it.
