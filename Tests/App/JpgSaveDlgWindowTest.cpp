@@ -29,20 +29,21 @@
 namespace {
 constexpr int kLimitMs = BareShellWindow::kLimitMs;
 
-// A 320 x 240 photo-like picture: a sky gradient, a red disc and fine
-// stripes, which a low quality visibly smears.
-::testing::AssertionResult MakePhoto(COVDoc& doc, const wxString& source)
+// A photo-like picture: a sky gradient, a red disc and fine stripes, which
+// a low quality visibly smears.
+::testing::AssertionResult MakePhoto(COVDoc& doc, const wxString& source, unsigned width, unsigned height)
 {
     CQuorinImage16 image;
-    if (!image.Create(320, 240))
+    if (!image.Create(width, height))
         return ::testing::AssertionFailure() << "no image";
-    for (unsigned y = 0; y < 240; ++y)
-        for (unsigned x = 0; x < 320; ++x) {
-            const int dx = int(x) - 200, dy = int(y) - 120;
-            CPixel16 p{uint16_t(20000 + y * 150), uint16_t(30000 + y * 100), 60000, 65535};
-            if (dx * dx + dy * dy < 60 * 60)
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x) {
+            const int dx = int(x) - int(width * 5 / 8), dy = int(y) - int(height / 2);
+            const int r = int(height / 4);
+            CPixel16 p{uint16_t(20000 + y * 36000 / height), uint16_t(30000 + y * 24000 / height), 60000, 65535};
+            if (dx * dx + dy * dy < r * r)
                 p = CPixel16{60000, 8000, 6000, 65535};
-            if (x < 100 && ((x / 2 + y / 3) % 2) == 0)
+            if (x < width / 3 && ((x / 2 + y / 3) % 2) == 0)
                 p = CPixel16{4000, 4000, 4000, 65535};
             image.GetRow(y)[x] = p;
         }
@@ -112,12 +113,13 @@ TEST(JpgSaveDlgWindow, PreviewFollowsQualityAndReturnWritesAJpeg)
     BareShellWindow shell;
     ASSERT_TRUE(shell.Start("jpgsave.log"));
     CRenderFrame* frame = shell.frame;
+    ASSERT_TRUE(PumpUntil([] { return g_AThread != nullptr; }, kLimitMs)) << "no algorithm thread";
 
     // The photo the document came from lies on disk: its size is the
     // source's in the information area.
     const wxString photo = files.Path() + "photo.png";
     PageDocument page;
-    ASSERT_TRUE(MakePhoto(page.doc, photo));
+    ASSERT_TRUE(MakePhoto(page.doc, photo, 1200, 900));
     {
         CQuorinImage16 flat;
         CQuorinImage8 picture;
@@ -151,7 +153,7 @@ TEST(JpgSaveDlgWindow, PreviewFollowsQualityAndReturnWritesAJpeg)
         size90 = d.Optimizer().m_nTrialSize;
         CQuorinImage8 after90;
         after90.DuplicateFrom(&d.m_imgAfter);
-        d.SetViewMode(CFilterDialog::kModeSide);
+        EXPECT_EQ(d.GetViewMode(), CFilterDialog::kModeAfter);
         PumpUntil([] { return false; }, 400);
         first = Screenshot(frame);
 
@@ -188,6 +190,10 @@ TEST(JpgSaveDlgWindow, PreviewFollowsQualityAndReturnWritesAJpeg)
     });
     EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDOK);
     EXPECT_TRUE(script.Ran());
+    wxString last;
+    EXPECT_TRUE(g_Data.GetProfileString("Last Path", "SaveJPG", wxString(), last));
+    EXPECT_TRUE(shell.Close());
+    setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
 
     ASSERT_TRUE(first.IsOk());
     ASSERT_TRUE(second.IsOk());
@@ -200,13 +206,8 @@ TEST(JpgSaveDlgWindow, PreviewFollowsQualityAndReturnWritesAJpeg)
     ASSERT_EQ(proposed.size(), 1u);
     EXPECT_EQ(proposed[0], files.Path().BeforeLast('/') + "|photo-160x120");
     EXPECT_EQ(Identify(files.Path() + "saved.jpg"), "160 120 JPEG");
-    wxString last;
-    EXPECT_TRUE(g_Data.GetProfileString("Last Path", "SaveJPG", wxString(), last));
     EXPECT_EQ(last, files.Path().BeforeLast('/'));
     EXPECT_FALSE(page.modified) << "saving changed the document";
-
-    ASSERT_TRUE(shell.Close());
-    setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
 }
 
 // The save dialog's JPEG tile: the JPEG dialog opens over it, and its OK
@@ -218,9 +219,10 @@ TEST(JpgSaveDlgWindow, SaveDialogTileOpensIt)
     TempFolder files;
     BareShellWindow shell;
     ASSERT_TRUE(shell.Start("jpgtile.log"));
+    ASSERT_TRUE(PumpUntil([] { return g_AThread != nullptr; }, kLimitMs)) << "no algorithm thread";
 
     PageDocument page;
-    ASSERT_TRUE(MakePhoto(page.doc, ""));
+    ASSERT_TRUE(MakePhoto(page.doc, "", 320, 240));
     CSaveDlg save;
     save.m_pEdited = &page;
     std::vector<wxString> proposed;
@@ -254,12 +256,11 @@ TEST(JpgSaveDlgWindow, SaveDialogTileOpensIt)
         EXPECT_TRUE(PumpUntil([&] { return d.GetEndCode() != 0; }, kLimitMs)) << "the JPEG dialog did not close both";
     });
     EXPECT_EQ(save.DoModal(), CDialogSprite::kIDOK);
+    EXPECT_TRUE(shell.Close());
     EXPECT_TRUE(jpeg.Ran()) << "the JPEG dialog never showed";
     EXPECT_TRUE(saveHidden) << "the save dialog stayed visible under the JPEG dialog";
     ASSERT_EQ(proposed.size(), 1u);
     // A document without a name is proposed as untitled.
     EXPECT_EQ(proposed[0].AfterFirst('|'), g_App.m_StringTab.Str("untitle"));
     EXPECT_EQ(Identify(files.Path() + "tile.jpg"), "320 240 JPEG");
-
-    ASSERT_TRUE(shell.Close());
 }

@@ -621,6 +621,12 @@ bool CJpgSaveDlg::ProcessMessage(SpriteMesPtr mes)
     case SMES_CHECK:
         RequestPreview();
         break;
+    case SMES_PICTURE_VIEW:
+        // A resized result is another picture than the source: the views
+        // do not share one zoom and centre then.
+        if (m_imgAfter.m_nWidth != m_imgBefore.m_nWidth || m_imgAfter.m_nHeight != m_imgBefore.m_nHeight)
+            return CAlgorithmDialog::ProcessMessage(mes);
+        break;
     case SMES_FOCUS:
         if (mes->wparam != 0 && m_bEdited) {
             ShowDefaultPresetName();
