@@ -22,6 +22,7 @@
 #include "QuorinApplication.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
+#include "SMessageDlg.h"
 #include "SaveDlg.h"
 #include "SliderSprite.h"
 #include "TempFolder.h"
@@ -263,4 +264,72 @@ TEST(JpgSaveDlgWindow, SaveDialogTileOpensIt)
     // A document without a name is proposed as untitled.
     EXPECT_EQ(proposed[0].AfterFirst('|'), g_App.m_StringTab.Str("untitle"));
     EXPECT_EQ(Identify(files.Path() + "tile.jpg"), "320 240 JPEG");
+}
+
+namespace {
+std::vector<wxString> g_said;
+int Record(const wxString& text, int, int, bool)
+{
+    g_said.push_back(text);
+    return MSGBOX_ID_OK;
+}
+} // namespace
+
+// A file size no quality reaches: the preview shows it without a box, and a
+// save says so and writes nothing instead of ending as if it had saved.
+TEST(JpgSaveDlgWindow, UnreachableSizeIsReportedAndNothingWritten)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    TempFolder files;
+    BareShellWindow shell;
+    ASSERT_TRUE(shell.Start("jpgmissed.log"));
+    ASSERT_TRUE(PumpUntil([] { return g_AThread != nullptr; }, kLimitMs)) << "no algorithm thread";
+
+    PageDocument page;
+    ASSERT_TRUE(MakePhoto(page.doc, "", 1200, 900));
+    g_said.clear();
+    CJpgSaveDlg dlg;
+    dlg.m_pDoc = &page.doc;
+    dlg.SetMessageBox(&Record);
+    const wxString target = files.Path() + "small.jpg";
+    dlg.m_chooseFile = [&](const wxString&, const wxString&, const wxString&, wxString* path) {
+        *path = target;
+        return true;
+    };
+    ASSERT_TRUE(dlg.Create("IDD_DLG_JPG", wxRect()));
+    int failure = -1;
+    size_t saidAfterPreview = 99;
+    bool stillOpen = false;
+    ModalScript<CJpgSaveDlg> script([&](CJpgSaveDlg& d) {
+        if (!WaitIdle(d, [] { return true; })) {
+            ADD_FAILURE() << "the first preview never ended";
+            return;
+        }
+        // Lower the quality until the file is 1 KB: no quality does that.
+        d.m_nTargetKB = 1;
+        d.UpdateData(false);
+        d.OnMenuCommand(CJpgSaveDlg::kMenuPolicyGroup * 100 + 2);
+        if (!WaitIdle(d, [&] { return d.Optimizer().GetFailure() != CJpegOptimize::kNone; })) {
+            ADD_FAILURE() << "the preview at 1 KB never ended";
+            return;
+        }
+        failure = d.Optimizer().GetFailure();
+        saidAfterPreview = g_said.size();
+        // Apply saves and stays open.
+        d.OnApply();
+        EXPECT_TRUE(PumpUntil([&] { return !d.IsSaving() && !g_said.empty(); }, kLimitMs)) << "the save said nothing";
+        stillOpen = d.GetEndCode() == 0;
+        wxKeyEvent escape = KeyDown(WXK_ESCAPE);
+        d.OnKeyDown(escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDCancel);
+    EXPECT_TRUE(shell.Close());
+    EXPECT_TRUE(script.Ran());
+    EXPECT_EQ(failure, CJpegOptimize::kTargetMissed);
+    EXPECT_EQ(saidAfterPreview, 0u) << "a preview should not raise a box";
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(g_said.size(), 1u);
+    EXPECT_EQ(g_said[0], g_App.m_StringTab.Str("jpgtargetmissed"));
+    EXPECT_FALSE(wxFileName::Exists(target)) << "a file was written at a size no quality reaches";
 }
