@@ -99,3 +99,23 @@ TEST(JpegSaveSettingsTest, StoredTargetShownAsFileSizeComesBackUnchanged)
         }
     }
 }
+
+TEST(JpegSaveSettingsTest, SizeBarsStayInProportion)
+{
+    const struct {
+        int room;
+        uint32_t size, other;
+        int least, length;
+    } cases[] = {
+        {300, 40000000, 4000000, 1, 300},     // a 40 MB source: 300 x 40000000 passes 32 bits
+        {300, 4000000, 40000000, 0, 30},
+        {300, 3000000000u, 1000000000u, 1, 300}, // sizes past 2^31
+        {300, 1000000000u, 3000000000u, 0, 100},
+        {300, 1, 4000000000u, 1, 1},          // a tiny file still shows its bar
+        {300, 0, 0, 0, 0},
+        {-5, 10, 10, 1, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CJpegSaveSettings::BarLength(c.room, c.size, c.other, c.least), c.length)
+            << c.room << " " << c.size << " " << c.other;
+}

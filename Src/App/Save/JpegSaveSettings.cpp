@@ -22,6 +22,12 @@ int32_t CJpegSaveSettings::FileTargetKB(int32_t dataKB, uint32_t metaEstimate)
     return int32_t(std::min<int64_t>(kb, INT32_MAX / 1024));
 }
 
+int CJpegSaveSettings::BarLength(int room, uint32_t size, uint32_t otherSize, int least)
+{
+    const uint64_t largest = std::max<uint64_t>({size, otherSize, 1});
+    return std::max(least, int(int64_t(std::max(room, 0)) * size / int64_t(largest)));
+}
+
 wxString CJpegSaveSettings::ProposedName(const wxString& base, int beforeWidth, int beforeHeight, int afterWidth,
                                          int afterHeight, bool sizePolicy, uint32_t dataBytes, bool hasMeta,
                                          uint32_t metaEstimate)

@@ -20,6 +20,10 @@ public:
     // counted once; 0 when the stored target is 0 (none).
     static int32_t FileTargetKB(int32_t dataKB, uint32_t metaEstimate);
 
+    // The length of a size bar of `room` pixels for the larger of the two
+    // sizes: in proportion for files of any size, at least `least`.
+    static int BarLength(int room, uint32_t size, uint32_t otherSize, int least);
+
     // The proposed name: the base, then "-<width>x<height>" when the saved
     // picture has another pixel count than the document, then "-<n>K" when
     // a size policy ran, n the expected file size in KB (the metadata

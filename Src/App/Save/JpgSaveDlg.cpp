@@ -697,11 +697,9 @@ bool CJpgSaveDlg::DrawPreview()
     const wxRect& area = m_rcInfo;
     if (!m_txtSource.GetBuffer() || area.width <= 0 || area.height <= 0 || !m_canvas.GetBuffer())
         return false;
-    const int64_t org = std::max<uint32_t>(m_nOrgSize, 1), current = std::max<uint32_t>(m_nInfoCurrent, 1);
-    const int64_t most = std::max(org, current);
-    const int64_t room = std::max<int64_t>(1, area.width - int(m_txtSource.m_nWidth) - 10);
-    const int sourceBar = int(std::max<int64_t>(1, room * org / most));
-    const int currentBar = int(room * current / most);
+    const int room = std::max(1, area.width - int(m_txtSource.m_nWidth) - 10);
+    const int sourceBar = CJpegSaveSettings::BarLength(room, m_nOrgSize, m_nInfoCurrent, 1);
+    const int currentBar = CJpegSaveSettings::BarLength(room, m_nInfoCurrent, m_nOrgSize, 0);
     const auto centred = [](const CQuorinImage8& text) { return (kBarHeight - int(text.m_nHeight)) / 2; };
     FillClipped(&m_canvas, wxRect(area.x, area.y, sourceBar, kBarHeight), area, kSourceBar);
     CBasicImageResource::BlendText(&m_canvas, &m_txtSource, area.x + sourceBar + 5, area.y + centred(m_txtSource),
