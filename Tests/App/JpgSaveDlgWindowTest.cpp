@@ -333,3 +333,57 @@ TEST(JpgSaveDlgWindow, UnreachableSizeIsReportedAndNothingWritten)
     EXPECT_EQ(g_said[0], g_App.m_StringTab.Str("jpgtargetmissed"));
     EXPECT_FALSE(wxFileName::Exists(target)) << "a file was written at a size no quality reaches";
 }
+
+// A setting changed while a save runs waits for the save's end: the save is
+// not aborted for the preview (which would leave no file while the dialog
+// went on as after a save), and the preview of the new setting follows.
+TEST(JpgSaveDlgWindow, SettingChangedDuringASaveWaitsForIt)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    TempFolder files;
+    BareShellWindow shell;
+    ASSERT_TRUE(shell.Start("jpgbusy.log"));
+    ASSERT_TRUE(PumpUntil([] { return g_AThread != nullptr; }, kLimitMs)) << "no algorithm thread";
+
+    // Large enough that the save is still running when the change arrives.
+    PageDocument page;
+    ASSERT_TRUE(MakePhoto(page.doc, "", 3000, 2000));
+    g_said.clear();
+    CJpgSaveDlg dlg;
+    dlg.m_pDoc = &page.doc;
+    dlg.SetMessageBox(&Record);
+    const wxString target = files.Path() + "busy.jpg";
+    dlg.m_chooseFile = [&](const wxString&, const wxString&, const wxString&, wxString* path) {
+        *path = target;
+        return true;
+    };
+    ASSERT_TRUE(dlg.Create("IDD_DLG_JPG", wxRect()));
+    bool changedWhileSaving = false;
+    int previewedQuality = 0;
+    ModalScript<CJpgSaveDlg> script([&](CJpgSaveDlg& d) {
+        if (!WaitIdle(d, [] { return true; }) || !d.m_quality) {
+            ADD_FAILURE() << "the first preview never ended";
+            return;
+        }
+        // The slower optimisations, then Apply and at once a new quality.
+        d.m_nOptMore = 1;
+        d.m_nAdpQTable = 1;
+        d.UpdateData(false);
+        d.OnApply();
+        d.m_quality->SetValue(30, true);
+        PumpUntil([] { return false; }, 20);
+        changedWhileSaving = d.IsSaving();
+        EXPECT_TRUE(WaitIdle(d, [&] { return !d.IsSaving() && d.GetParamQuality() == 30; }))
+            << "the preview of the new quality never ran";
+        previewedQuality = d.GetParamQuality();
+        wxKeyEvent escape = KeyDown(WXK_ESCAPE);
+        d.OnKeyDown(escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDCancel);
+    EXPECT_TRUE(shell.Close());
+    EXPECT_TRUE(changedWhileSaving) << "the save ended before the change; the case was not tried";
+    EXPECT_EQ(previewedQuality, 30);
+    EXPECT_TRUE(g_said.empty()) << (g_said.empty() ? wxString() : g_said[0]);
+    EXPECT_EQ(Identify(target), "3000 2000 JPEG") << "the save was dropped for the preview";
+}

@@ -112,6 +112,8 @@ public:
     // Whether the delete button is offered (a stored preset is shown).
     bool IsDeleteEnabled() const { return m_bDeleteEnabled; }
     bool IsSaving() const { return m_bSaving; }
+    // The quality of the last run's block (preview or save).
+    int GetParamQuality() const { return m_Param.nQuality; }
     // The result of the last finished optimiser run.
     const CJpegOptimize& Optimizer() const { return m_Optimize; }
 
