@@ -41,9 +41,10 @@ constexpr int kLimitMs = BareShellWindow::kLimitMs;
         for (unsigned x = 0; x < width; ++x) {
             const int dx = int(x) - int(width * 5 / 8), dy = int(y) - int(height / 2);
             const int r = int(height / 4);
-            CPixel16 p{uint16_t(20000 + y * 36000 / height), uint16_t(30000 + y * 24000 / height), 60000, 65535};
+            // Blue, green, red, alpha.
+            CPixel16 p{60000, uint16_t(30000 + y * 24000 / height), uint16_t(20000 + y * 36000 / height), 65535};
             if (dx * dx + dy * dy < r * r)
-                p = CPixel16{60000, 8000, 6000, 65535};
+                p = CPixel16{6000, 8000, 60000, 65535};
             if (x < width / 3 && ((x / 2 + y / 3) % 2) == 0)
                 p = CPixel16{4000, 4000, 4000, 65535};
             image.GetRow(y)[x] = p;
@@ -207,6 +208,15 @@ TEST(JpgSaveDlgWindow, PreviewFollowsQualityAndReturnWritesAJpeg)
     ASSERT_EQ(proposed.size(), 1u);
     EXPECT_EQ(proposed[0], files.Path().BeforeLast('/') + "|photo-160x120");
     EXPECT_EQ(Identify(files.Path() + "saved.jpg"), "160 120 JPEG");
+    // The red disc is still red in the file, at its place (quality 10
+    // washes its colour, not its hue).
+    CQuorinImage8 saved;
+    ASSERT_TRUE(saved.LoadFile(files.Path() + "saved.jpg"));
+    ASSERT_EQ(saved.m_nWidth, 160u);
+    const CPixel8 disc = saved.GetRow(60)[100];
+    EXPECT_GT(disc.r, 180);
+    EXPECT_GT(disc.r, disc.g + 60);
+    EXPECT_GT(disc.r, disc.b + 60);
     EXPECT_EQ(last, files.Path().BeforeLast('/'));
     EXPECT_FALSE(page.modified) << "saving changed the document";
 }
