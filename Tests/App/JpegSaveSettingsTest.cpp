@@ -75,3 +75,47 @@ TEST(JpegSaveSettingsTest, QualityBySize)
     EXPECT_EQ(CJpegSaveSettings::QualityBySize(&src, settings, 1, 0), 0);
     EXPECT_EQ(CJpegSaveSettings::QualityBySize(nullptr, settings, 100, 0), 0);
 }
+
+TEST(JpegSaveSettingsTest, StoredTargetShownAsFileSizeComesBackUnchanged)
+{
+    // A stored target is that of the JPEG data: shown as a file size (data
+    // plus metadata) and read back, the metadata is taken off exactly once.
+    const struct {
+        int32_t dataKB;
+        uint32_t estimate;
+        int32_t fileKB;
+    } cases[] = {
+        {480, 0, 480},
+        {480, 256, 480},      // a quarter KB is not a whole one
+        {480, 3256, 483},     // 3.18 KB of metadata
+        {197, 1536, 198},     // exactly 1.5 KB counts as one
+        {1, 20000, 21},       // 19.5 KB of metadata
+        {0, 3256, 0},         // no target stored: none shown
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CJpegSaveSettings::FileTargetKB(c.dataKB, c.estimate), c.fileKB) << c.dataKB << " " << c.estimate;
+        if (c.dataKB > 0) {
+            EXPECT_EQ(CJpegSaveSettings::DataTargetKB(c.fileKB, c.estimate), c.dataKB) << c.dataKB << " " << c.estimate;
+        }
+    }
+}
+
+TEST(JpegSaveSettingsTest, SizeBarsStayInProportion)
+{
+    const struct {
+        int room;
+        uint32_t size, other;
+        int least, length;
+    } cases[] = {
+        {300, 40000000, 4000000, 1, 300},     // a 40 MB source: 300 x 40000000 passes 32 bits
+        {300, 4000000, 40000000, 0, 30},
+        {300, 3000000000u, 1000000000u, 1, 300}, // sizes past 2^31
+        {300, 1000000000u, 3000000000u, 0, 100},
+        {300, 1, 4000000000u, 1, 1},          // a tiny file still shows its bar
+        {300, 0, 0, 0, 0},
+        {-5, 10, 10, 1, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CJpegSaveSettings::BarLength(c.room, c.size, c.other, c.least), c.length)
+            << c.room << " " << c.size << " " << c.other;
+}

@@ -373,6 +373,14 @@ inline constexpr const char* kResourceKeys[] = {
     "SpotMetering", "SpotMeteringTip", "WhiteBalance", "WBTip", "dlgAdvSharpen", "hisAdvSharpen", "shRadius",
     "shAmount", "shCurve", "dlgSharpenPreset", "dlginpixel", "dlginpercent", "dlgspSharpenPixel", "dlgspSharpenCCD",
     "dlgspSharenContrast", "dlgspSharpenTexture",
+    // The JPEG save dialog.
+    "dlgJpgSave", "jpgpresetdefault", "jpgPresetLabel", "jpgStorePreset", "jpgDeletePreset", "jpgQuality",
+    "qualitybysize", "jpgHQColor", "jpgDecide", "jpgAdpQTable", "jpgOptMore", "jpgBlur", "jpgMeta", "jpgResize",
+    "jpgPolicy", "jpgTarget", "jpgKB", "highHQCTip", "adpQTableTip", "optMoreTip", "policyTip", "imagesizenone",
+    "imagesizewidth", "imagesizeheight", "imagesizelong", "imagesizetotal", "polycynochange", "polycyshrink",
+    "polycyquality", "exifnone", "exiflimit", "exifAll", "inputsize", "inKB", "samesavepreset", "errormeta",
+    "untitle", "orgfileinfo", "orgimageinfo", "curfileinfo", "actquality", "imagesizechanged", "jpgtargetmissed",
+    "jpgsizeunreach", "jpgaskreplace",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -828,6 +836,30 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_SHARPEN", 1049, "wxButton"},
     {"IDD_DLG_SHARPEN", 5100, "wxButton"},
     {"IDD_DLG_SHARPEN", 5101, "wxButton"},
+    // The JPEG save dialog.
+    {"IDD_DLG_JPG", 1001, "wxTextCtrl"},
+    {"IDD_DLG_JPG", 1049, "wxButton"},
+    {"IDD_DLG_JPG", 1052, "wxButton"},
+    {"IDD_DLG_JPG", 1082, "wxButton"},
+    {"IDD_DLG_JPG", 1083, "wxButton"},
+    {"IDD_DLG_JPG", 1084, "wxSlider"},
+    {"IDD_DLG_JPG", 1085, "wxButton"},
+    {"IDD_DLG_JPG", 1086, "wxCheckBox"},
+    {"IDD_DLG_JPG", 1087, "wxButton"},
+    {"IDD_DLG_JPG", 1088, "wxButton"},
+    {"IDD_DLG_JPG", 1089, "wxButton"},
+    {"IDD_DLG_JPG", 1090, "wxButton"},
+    {"IDD_DLG_JPG", 1091, "wxCheckBox"},
+    {"IDD_DLG_JPG", 1092, "wxButton"},
+    {"IDD_DLG_JPG", 1093, "wxSlider"},
+    {"IDD_DLG_JPG", 1094, "wxCheckBox"},
+    {"IDD_DLG_JPG", 1095, "wxButton"},
+    {"IDD_DLG_JPG", 1096, "wxTextCtrl"},
+    {"IDD_DLG_JPG", 1097, "wxButton"},
+    {"IDD_DLG_JPG", 1098, "wxButton"},
+    {"IDD_DLG_JPG", 1099, "wxStaticText"},
+    {"IDD_DLG_JPG", 5100, "wxButton"},
+    {"IDD_DLG_JPG", 5101, "wxButton"},
 };
 
 // Texts used as printf formats, with the arguments their callers pass
@@ -857,6 +889,14 @@ inline constexpr RESOURCE_FORMAT_KEY kResourceFormatKeys[] = {
     {"ISResizetopixel", "l"},
     {"ShotTime", "iii"},
     {"LastModify", "iiiii"},
+    {"samesavepreset", "s"},
+    {"orgfileinfo", "ff"},
+    {"orgimageinfo", "f"},
+    {"curfileinfo", "ff"},
+    {"actquality", "i"},
+    {"imagesizechanged", "ii"},
+    {"jpgsizeunreach", "l"},
+    {"jpgaskreplace", "s"},
 };
 
 inline const RESOURCE_IMAGE* FindResourceImage(const char* name)

@@ -11,6 +11,23 @@ int32_t CJpegSaveSettings::DataTargetKB(int64_t fileKB, uint32_t metaEstimate)
     return int32_t(std::min<int64_t>((bytes + 512) / 1024, INT32_MAX / 1024));
 }
 
+int32_t CJpegSaveSettings::FileTargetKB(int32_t dataKB, uint32_t metaEstimate)
+{
+    if (dataKB <= 0)
+        return 0;
+    // The estimate in whole KB, an exact half rounded down: off by at most
+    // half a KB below and less than half above, which DataTargetKB's
+    // rounding to the nearest KB takes back.
+    const int64_t kb = int64_t(dataKB) + (int64_t(metaEstimate) + 511) / 1024;
+    return int32_t(std::min<int64_t>(kb, INT32_MAX / 1024));
+}
+
+int CJpegSaveSettings::BarLength(int room, uint32_t size, uint32_t otherSize, int least)
+{
+    const uint64_t largest = std::max<uint64_t>({size, otherSize, 1});
+    return std::max(least, int(int64_t(std::max(room, 0)) * size / int64_t(largest)));
+}
+
 wxString CJpegSaveSettings::ProposedName(const wxString& base, int beforeWidth, int beforeHeight, int afterWidth,
                                          int afterHeight, bool sizePolicy, uint32_t dataBytes, bool hasMeta,
                                          uint32_t metaEstimate)

@@ -15,6 +15,14 @@ public:
     // metadata's estimated bytes (0 without metadata), but at least 1 KB,
     // rounded to the nearest KB.
     static int32_t DataTargetKB(int64_t fileKB, uint32_t metaEstimate);
+    // The file size in KB to show for a stored target of the JPEG data, so
+    // that DataTargetKB gives the stored target back and the metadata is
+    // counted once; 0 when the stored target is 0 (none).
+    static int32_t FileTargetKB(int32_t dataKB, uint32_t metaEstimate);
+
+    // The length of a size bar of `room` pixels for the larger of the two
+    // sizes: in proportion for files of any size, at least `least`.
+    static int BarLength(int room, uint32_t size, uint32_t otherSize, int least);
 
     // The proposed name: the base, then "-<width>x<height>" when the saved
     // picture has another pixel count than the document, then "-<n>K" when

@@ -10,6 +10,7 @@
 #include "FlatSimpleList.h"
 #include "GlobalData.h"
 #include "ImageCodec.h"
+#include "JpgSaveDlg.h"
 #include "MessageCodes.h"
 #include "OVDoc.h"
 #include "OrvaneDlg.h"
@@ -77,10 +78,6 @@ bool CSaveDlg::OnInitDialog()
     m_nSrcType = m_szSrcPath ? CImageCodec::GetImageType(m_szSrcPath) : IMAGE_TYPE_UNKNOWN;
     if (m_nSrcType == IMAGE_TYPE_RAW || m_nSrcType == IMAGE_TYPE_UNKNOWN)
         m_Panel.EnableItem(kTileSaveBack, 0);
-    // The JPEG save dialog behind this tile is not part of the program yet;
-    // the presets in the list save JPEG files meanwhile.
-    m_Panel.EnableItem(kTileJpeg, 0);
-
     // Without a preset file the list is empty; the tiles still save.
     m_Presets.Load();
     m_pList->ResetContents();
@@ -156,6 +153,9 @@ bool CSaveDlg::ProcessMessage(SpriteMesPtr mes)
             break;
         case kTileSaveBack:
             OnSaveBack();
+            break;
+        case kTileJpeg:
+            OnSaveJpg();
             break;
         case kTilePng:
             OnSavePNG();
@@ -239,6 +239,24 @@ void CSaveDlg::OnSaveBack()
         EndDialog(kIDOK);
     else
         Say(result == CDocumentSaver::kUnexpected ? L"unexpect" : L"ErrorSave");
+}
+
+void CSaveDlg::OnSaveJpg()
+{
+    CJpgSaveDlg jpeg;
+    jpeg.m_pDoc = m_pDoc;
+    jpeg.m_pMeta = m_pMeta;
+    jpeg.m_chooseFile = m_chooseFile;
+    if (!jpeg.Create("IDD_DLG_JPG", wxRect()))
+        return;
+    ShowSprite(false);
+    if (jpeg.DoModal() == kIDOK) {
+        // Hidden already: no fade-out.
+        m_bFadeOutOnClose = false;
+        EndDialog(kIDOK);
+        return;
+    }
+    ShowSprite(true);
 }
 
 void CSaveDlg::OnSavePNG()

@@ -51,6 +51,9 @@ public:
     bool PrepareItems();
     void OnSaveProject();
     void OnSaveBack();
+    // The JPEG save dialog over the hidden save dialog; its OK closes this
+    // one with OK as well.
+    void OnSaveJpg();
     void OnSavePNG();
     void OnSaveOthers();
     void OnQuickSave(int index);
