@@ -1369,6 +1369,68 @@ bool DrawAdjustDialogs(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The edit page's adjustment panel: the film strip behind it, the command
+// groups' icons and the menu button's bars.
+bool DrawAdjustPanel(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const std::string n = img.name;
+    const float W = float(c.Width()), H = float(c.Height());
+    if (n == "film.png") {
+        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0x161616));
+        c.Fill(RoundRect(14, 0, W - 28, H, 0), kPanel);
+        // Sprocket holes down both edges, 20 pixels apart so that the
+        // repeated middle run keeps their rhythm.
+        for (float y = 4; y < H; y += 20) {
+            c.Fill(RoundRect(3, y, 8, 11, 2), Hex(0x2e2e2e));
+            c.Fill(RoundRect(W - 11, y, 8, 11, 2), Hex(0x2e2e2e));
+        }
+        c.Fill(RoundRect(14, 0, 1, H, 0), kDark);
+        c.Fill(RoundRect(W - 15, 0, 1, H, 0), kDark);
+    } else if (n == "adjust.png") {
+        for (int i = 0; i < img.cellCount; ++i) {
+            const float ox = float(i * img.cellWidth);
+            switch (i) {
+            case 0: // transform: a tilted frame with a turning arrow
+                c.Fill(Outline(Polygon({{24, 18}, {54, 12}, {58, 40}, {28, 46}}), 2.5f), kText, ox);
+                c.Fill(Arc(41, 29, 21, 200, 320, 2.5f), kAccent, ox);
+                c.Fill(Polygon({{56, 10}, {62, 20}, {51, 20}}), kAccent, ox);
+                break;
+            case 1: // exposure: a sun
+                c.Fill(Circle(40, 30, 10), kWarn, ox);
+                for (int k = 0; k < 8; ++k) {
+                    const float a = float(k) * 3.14159265f / 4;
+                    c.Fill(Segment(40 + 14 * std::cos(a), 30 + 14 * std::sin(a), 40 + 20 * std::cos(a),
+                                   30 + 20 * std::sin(a), 2.5f),
+                           kWarn, ox);
+                }
+                break;
+            case 2: // colour: three overlapping discs
+                c.Fill(Circle(33, 24, 11), Hex(0xe0504a, 0.85f), ox);
+                c.Fill(Circle(47, 24, 11), Hex(0x50c060, 0.85f), ox);
+                c.Fill(Circle(40, 36, 11), Hex(0x4a80e0, 0.85f), ox);
+                break;
+            case 3: // enhancement: a sparkle
+                c.Fill(Polygon({{40, 8}, {45, 25}, {62, 30}, {45, 35}, {40, 52}, {35, 35}, {18, 30}, {35, 25}}),
+                       kAccent, ox);
+                c.Fill(Polygon({{58, 8}, {60, 13}, {65, 15}, {60, 17}, {58, 22}, {56, 17}, {51, 15}, {56, 13}}),
+                       kText, ox);
+                break;
+            default: // masking: a figure cut out of its frame
+                c.Fill(Outline(RoundRect(20, 8, 40, 44, 3), 1.5f), kDim, ox);
+                c.Fill(Circle(40, 22, 7), kAccent, ox);
+                c.Fill(RoundRect(29, 31, 22, 21, 8), kAccent, ox);
+                break;
+            }
+        }
+    } else if (n == "menu.png") {
+        for (int k = 0; k < 3; ++k)
+            c.Fill(RoundRect(4, 6 + float(k) * 5.5f, 16, 2.5f, 1.2f), kText);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
@@ -1376,7 +1438,8 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
         DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) || DrawPhotoLibrary(img, c) ||
         DrawStarShapes(img, c) || DrawApertures(img, c) || DrawBlurSample(img, c) ||
-        DrawScreenSizes(img, c) || DrawAdjustDialogs(img, c) || DrawBatchPrint(img, c)) {
+        DrawScreenSizes(img, c) || DrawAdjustDialogs(img, c) || DrawBatchPrint(img, c) ||
+        DrawAdjustPanel(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);
