@@ -1409,10 +1409,12 @@ bool DrawAdjustPanel(const RESOURCE_IMAGE& img, Canvas& c)
                 c.Fill(Circle(47, 24, 11), Hex(0x50c060, 0.85f), ox);
                 c.Fill(Circle(40, 36, 11), Hex(0x4a80e0, 0.85f), ox);
                 break;
-            case 3: // enhancement: a sparkle
-                c.Fill(Polygon({{40, 8}, {45, 25}, {62, 30}, {45, 35}, {40, 52}, {35, 35}, {18, 30}, {35, 25}}),
+            case 3: // enhancement: a sparkle of two crossed diamonds
+                c.Fill(Union({Polygon({{40, 8}, {45, 30}, {40, 52}, {35, 30}}),
+                              Polygon({{18, 30}, {40, 25}, {62, 30}, {40, 35}})}),
                        kAccent, ox);
-                c.Fill(Polygon({{58, 8}, {60, 13}, {65, 15}, {60, 17}, {58, 22}, {56, 17}, {51, 15}, {56, 13}}),
+                c.Fill(Union({Polygon({{58, 8}, {60, 15}, {58, 22}, {56, 15}}),
+                              Polygon({{51, 15}, {58, 13}, {65, 15}, {58, 17}})}),
                        kText, ox);
                 break;
             default: // masking: a figure cut out of its frame

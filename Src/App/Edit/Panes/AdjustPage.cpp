@@ -97,6 +97,8 @@ bool CSAdjustPage::OnCreate()
     if (!m_panel.Create(this, nullptr, kPanelId, wxRect(0, 0, m_rect.width, m_rect.height), kPanelZ))
         return false;
     m_panel.m_bOpaque = false;
+    // Each group's caption under its picture.
+    m_panel.m_nLayout = CPanelSprite::kLayoutStacked;
     if (!CreatePanel())
         return false;
     m_children.push_back(&m_panel);
