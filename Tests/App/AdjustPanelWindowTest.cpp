@@ -201,3 +201,37 @@ TEST(AdjustPanelWindow, GroupsMenusAndTheMenuBarOnAnEditPage)
         EXPECT_FALSE(BarEnables(shell.frame, id)) << id;
     EXPECT_TRUE(BarEnables(shell.frame, 10002));
 }
+
+TEST(AdjustPanelWindow, APluginPageOffersThreeGroupsAndNoMenuBar)
+{
+    TempFolder folder;
+    EditShell shell(folder);
+    ASSERT_TRUE(shell.Start());
+    // A page of the host editor's image, made as the plug-in modes make it.
+    CSEditPage page(L"plugin");
+    page.m_bPlugin = true;
+    CQuorinImage16 image;
+    ASSERT_TRUE(image.Create(24, 16));
+    ASSERT_TRUE(page.m_doc.AddImageLayer(&image, L"Plug-in image", 0));
+    ASSERT_TRUE(page.Create(nullptr, shell.dlg, 77, wxRect(0, 0, 900, 600), 1));
+    ASSERT_TRUE(page.m_history.Backup(255, -1, L"hisopen", false, 0, nullptr, 0));
+    const CPanelSprite& panel = page.m_adjustPage.m_panel;
+    const struct {
+        unsigned id;
+        int y;
+    } items[] = {{2, 0}, {3, 100}, {4, 200}};
+    ASSERT_EQ(panel.m_items.size(), std::size(items));
+    for (const auto& item : items) {
+        const PanelItemPtr got = panel.GetItem(item.id);
+        ASSERT_TRUE(got) << item.id;
+        EXPECT_EQ(got->rect.y, item.y) << item.id;
+    }
+    // Becoming current clears the bar an earlier page left and adds
+    // nothing.
+    page.m_adjustPage.PrepareEditMenu();
+    ASSERT_TRUE(shell.dlg->AppendToMenuBar(&page.m_adjustPage.m_editMenu, "Earlier", &page));
+    ASSERT_NE(shell.frame->GetMenuBar(), nullptr);
+    page.AfterChangeToCurPage();
+    EXPECT_EQ(shell.frame->GetMenuBar(), nullptr);
+    page.m_history.RemoveFile();
+}
