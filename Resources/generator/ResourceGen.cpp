@@ -569,11 +569,13 @@ bool DrawSaveDialog(const RESOURCE_IMAGE& img, Canvas& c)
 }
 
 // The menu icons of the edit menus, 16 pixels square, drawn for the menus'
-// light rows; cell 0 is spare.
+// light rows; cell 0, which no row shows, is a plain photo.
 void DrawMenuIcons(const RESOURCE_IMAGE& img, Canvas& c)
 {
     // The menus are light: dark ink.
     const Colour kInk = Hex(0x383838), kFaint = Hex(0x8c8c8c), kHole = Hex(0xd0d0d0);
+    c.Fill(Outline(RoundRect(1.5f, 3.5f, 13, 10, 1), 1.2f), kFaint);
+    c.Fill(Polygon({{3, 12}, {7, 7}, {11, 12}}), kFaint);
     for (int i = 1; i < img.cellCount; ++i) {
         const float ox = float(i * img.cellWidth);
         switch (i) {
@@ -1546,7 +1548,7 @@ bool DrawAdjustPanel(const RESOURCE_IMAGE& img, Canvas& c)
         }
     } else if (n == "menu.png") {
         for (int k = 0; k < 3; ++k)
-            c.Fill(RoundRect(4, 6 + float(k) * 5.5f, 16, 2.5f, 1.2f), kText);
+            c.Fill(RoundRect(4, 1 + float(k) * 4, 16, 2, 1), kText);
     } else {
         return false;
     }

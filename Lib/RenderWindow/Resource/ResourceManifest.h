@@ -89,7 +89,7 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // menu button's icon.
     {"film.png", ResourceFolder::Skin, 180, 1, 240},
     {"adjust.png", ResourceFolder::Skin, 80, 5, 60},
-    {"menu.png", ResourceFolder::Skin, 24, 1, 24},
+    {"menu.png", ResourceFolder::Skin, 24, 1, 12},
     // The edit page's tool pane: the no-tool button.
     {"no.png", ResourceFolder::Skin, 24, 1, 24},
     // The history pane: undo, redo, automation batch and the automation mark
