@@ -568,10 +568,137 @@ bool DrawSaveDialog(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The menu icons of the edit menus, 16 pixels square, drawn for the menus'
+// light rows; cell 0, which no row shows, is a plain photo.
+void DrawMenuIcons(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    // The menus are light: dark ink.
+    const Colour kInk = Hex(0x383838), kFaint = Hex(0x8c8c8c), kHole = Hex(0xd0d0d0);
+    c.Fill(Outline(RoundRect(1.5f, 3.5f, 13, 10, 1), 1.2f), kFaint);
+    c.Fill(Polygon({{3, 12}, {7, 7}, {11, 12}}), kFaint);
+    for (int i = 1; i < img.cellCount; ++i) {
+        const float ox = float(i * img.cellWidth);
+        switch (i) {
+        case 1: // lens distortion: a bulging grid
+            c.Fill(Outline(Circle(8, 8, 6.5f), 1.2f), kInk, ox);
+            c.Fill(Segment(8, 2, 8, 14, 1), kFaint, ox);
+            c.Fill(Segment(2, 8, 14, 8, 1), kFaint, ox);
+            break;
+        case 2: // free crop: a slanted frame
+            c.Fill(Outline(Polygon({{3, 5}, {12, 2}, {14, 11}, {4, 14}}), 1.3f), kInk, ox);
+            break;
+        case 3: // image size: two nested squares and an arrow
+            c.Fill(Outline(RoundRect(1.5f, 1.5f, 13, 13, 1), 1.2f), kFaint, ox);
+            c.Fill(Outline(RoundRect(1.5f, 7.5f, 7, 7, 1), 1.2f), kInk, ox);
+            c.Fill(Segment(7, 9, 12, 4, 1.4f), kAccent, ox);
+            break;
+        case 4: // reshape: a wavy line
+            c.Fill(Arc(5, 8, 3.5f, 180, 360, 1.5f), kInk, ox);
+            c.Fill(Arc(12, 8, 3.5f, 0, 180, 1.5f), kInk, ox);
+            break;
+        case 5: // crop: two crossed corners
+            c.Fill(Polyline({{4, 1}, {4, 12}, {15, 12}}, 1.6f), kInk, ox);
+            c.Fill(Polyline({{1, 4}, {12, 4}, {12, 15}}, 1.6f), kAccent, ox);
+            break;
+        case 6: // auto levels: a histogram
+        case 7: // auto contrast: a steeper one
+            for (int k = 0; k < 4; ++k) {
+                const float h = i == 6 ? 4.0f + 2.5f * float(k % 3) : 3.0f + 3.5f * float(k);
+                c.Fill(RoundRect(2 + 3.2f * float(k), 14 - h, 2.4f, h, 0.5f), kInk, ox);
+            }
+            break;
+        case 8: // variations: four tiles
+            c.Fill(RoundRect(2, 2, 5, 5, 1), Hex(0xe0504a), ox);
+            c.Fill(RoundRect(9, 2, 5, 5, 1), Hex(0x50c060), ox);
+            c.Fill(RoundRect(2, 9, 5, 5, 1), Hex(0x4a80e0), ox);
+            c.Fill(RoundRect(9, 9, 5, 5, 1), kWarn, ox);
+            break;
+        case 9: // a picked point: an eyedropper
+            c.Fill(Segment(3, 13, 10, 6, 2), kInk, ox);
+            c.Fill(Circle(12, 4, 2.5f), kAccent, ox);
+            break;
+        case 10: // film: a frame with holes
+            c.Fill(RoundRect(2, 2, 12, 12, 1.5f), kInk, ox);
+            c.Fill(RoundRect(5, 4, 6, 8, 0.5f), kHole, ox);
+            break;
+        case 11: // curve
+        case 12: // colour curve
+            c.Fill(Outline(RoundRect(1.5f, 1.5f, 13, 13, 1), 1), kFaint, ox);
+            c.Fill(Polyline({{2, 14}, {6, 9}, {10, 6}, {14, 2}}, 1.5f), i == 11 ? kInk : Hex(0xe0504a), ox);
+            break;
+        case 13: // toning: a half-tinted disc
+            c.Fill(Circle(8, 8, 6), kWarn, ox);
+            c.Fill(RoundRect(2, 8, 12, 6, 0), Hex(0x8a6a3a), ox);
+            break;
+        case 14: // noise reduction: dots fading
+            for (int k = 0; k < 5; ++k)
+                c.Fill(Circle(3 + 2.5f * float(k), 8 + (k % 2 ? 2.5f : -2.5f), 1.2f), kInk, ox);
+            break;
+        case 15: // smooth skin: a face
+            c.Fill(Circle(8, 8, 6), Hex(0xe8b890), ox);
+            c.Fill(Arc(8, 8, 3.5f, 30, 150, 1.2f), kHole, ox);
+            break;
+        case 16: // star light
+            c.Fill(Union({Polygon({{8, 1}, {9.5f, 8}, {8, 15}, {6.5f, 8}}), Polygon({{1, 8}, {8, 6.5f}, {15, 8}, {8, 9.5f}})}),
+                   kInk, ox);
+            break;
+        case 17: // graduated filter: bands
+            for (int k = 0; k < 4; ++k)
+                c.Fill(RoundRect(2, 2 + 3 * float(k), 12, 3, 0), Hex(0x303030 + 0x303030 * uint32_t(3 - k)), ox);
+            break;
+        case 18: // haze: a sun through lines
+            c.Fill(Circle(8, 6, 3.5f), kWarn, ox);
+            c.Fill(Segment(2, 11, 14, 11, 1.2f), kFaint, ox);
+            c.Fill(Segment(3, 14, 13, 14, 1.2f), kFaint, ox);
+            break;
+        case 19: // filters: three stacked squares
+            for (int k = 0; k < 3; ++k)
+                c.Fill(Outline(RoundRect(2 + 2.5f * float(k), 2 + 2.5f * float(k), 7, 7, 1), 1.1f), kInk, ox);
+            break;
+        case 20: // smart erase: an eraser
+            c.Fill(Polygon({{2, 11}, {9, 4}, {14, 9}, {7, 16}}), kInk, ox);
+            c.Fill(Polygon({{2, 11}, {5, 8}, {10, 13}, {7, 16}}), kAccent, ox);
+            break;
+        case 21: // diffuse glow: a soft disc
+            c.Fill(Circle(8, 8, 6), Hex(0xffffff, 0.35f), ox);
+            c.Fill(Circle(8, 8, 3.5f), kInk, ox);
+            break;
+        case 22: // wizard: a wand
+            c.Fill(Segment(2, 14, 10, 6, 1.8f), kInk, ox);
+            c.Fill(Circle(12, 4, 2.5f), kWarn, ox);
+            break;
+        case 23: // photo properties: an "i"
+            c.Fill(Outline(Circle(8, 8, 6.5f), 1.2f), kInk, ox);
+            c.Fill(Circle(8, 5, 1), kInk, ox);
+            c.Fill(Segment(8, 7.5f, 8, 11.5f, 1.6f), kInk, ox);
+            break;
+        case 24: // save: a disk
+            c.Fill(RoundRect(2, 2, 12, 12, 1.5f), kInk, ox);
+            c.Fill(RoundRect(4.5f, 2, 7, 4.5f, 0.5f), kHole, ox);
+            c.Fill(RoundRect(4, 9, 8, 5, 0.5f), kAccent, ox);
+            break;
+        case 25: // print: a printer
+            c.Fill(RoundRect(4, 2, 8, 4, 0.5f), kInk, ox);
+            c.Fill(RoundRect(1.5f, 6, 13, 6, 1.5f), kFaint, ox);
+            c.Fill(RoundRect(4, 10, 8, 4.5f, 0.5f), kInk, ox);
+            break;
+        case 26: // undo
+            c.Fill(Union({Polygon({{2, 7}, {7, 3}, {7, 11}}), RoundRect(6, 5.5f, 8, 3, 0.5f)}), kInk, ox);
+            break;
+        case 27: // redo
+            c.Fill(Union({Polygon({{14, 7}, {9, 3}, {9, 11}}), RoundRect(2, 5.5f, 8, 3, 0.5f)}), kInk, ox);
+            break;
+        default: // apply to other photos: stacked sheets
+            c.Fill(Outline(RoundRect(5.5f, 1.5f, 9, 9, 1), 1.1f), kFaint, ox);
+            c.Fill(RoundRect(1.5f, 5.5f, 9, 9, 1), kAccent, ox);
+            break;
+        }
+    }
+}
+
 // Draws one picture of the manifest.
 // The application shell's pictures: the main tab frame, the help button
-// and the strip of menu icons (each cell a framed number until the menus
-// that use them draw their own).
+// and the strip of menu icons.
 bool DrawShell(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
@@ -594,12 +721,7 @@ bool DrawShell(const RESOURCE_IMAGE& img, Canvas& c)
         c.Fill(RoundRect(170, 124, 340, 3, 1.5f), kAccent);
         c.Fill(PixelText("PRO", 170, 142, 4), kSecondary);
     } else if (n == "menuicon.png" && img.folder == ResourceFolder::Skin) {
-        for (int i = 0; i < img.cellCount; ++i) {
-            const float ox = float(i * img.cellWidth);
-            c.Fill(Outline(RoundRect(0.5f, 0.5f, 15, 15, 3), 1), kDim, ox);
-            const std::string number = std::to_string(i);
-            c.Fill(PixelText(number, (16 - PixelTextWidth(number, 1)) / 2, 5.5f, 1), kText, ox);
-        }
+        DrawMenuIcons(img, c);
     } else {
         return false;
     }
@@ -1382,6 +1504,70 @@ bool DrawAdjustDialogs(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The edit page's adjustment panel: the film strip behind it, the command
+// groups' icons and the menu button's bars.
+bool DrawAdjustPanel(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const std::string n = img.name;
+    const float W = float(c.Width()), H = float(c.Height());
+    if (n == "film.png") {
+        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0x161616));
+        c.Fill(RoundRect(14, 0, W - 28, H, 0), kPanel);
+        // Sprocket holes down both edges, 20 pixels apart so that the
+        // repeated middle run keeps their rhythm.
+        for (float y = 4; y < H; y += 20) {
+            c.Fill(RoundRect(3, y, 8, 11, 2), Hex(0x2e2e2e));
+            c.Fill(RoundRect(W - 11, y, 8, 11, 2), Hex(0x2e2e2e));
+        }
+        c.Fill(RoundRect(14, 0, 1, H, 0), kDark);
+        c.Fill(RoundRect(W - 15, 0, 1, H, 0), kDark);
+    } else if (n == "adjust.png") {
+        for (int i = 0; i < img.cellCount; ++i) {
+            const float ox = float(i * img.cellWidth);
+            switch (i) {
+            case 0: // transform: a tilted frame with a turning arrow
+                c.Fill(Outline(Polygon({{24, 18}, {54, 12}, {58, 40}, {28, 46}}), 2.5f), kText, ox);
+                c.Fill(Arc(41, 29, 21, 200, 320, 2.5f), kAccent, ox);
+                c.Fill(Polygon({{56, 10}, {62, 20}, {51, 20}}), kAccent, ox);
+                break;
+            case 1: // exposure: a sun
+                c.Fill(Circle(40, 30, 10), kWarn, ox);
+                for (int k = 0; k < 8; ++k) {
+                    const float a = float(k) * 3.14159265f / 4;
+                    c.Fill(Segment(40 + 14 * std::cos(a), 30 + 14 * std::sin(a), 40 + 20 * std::cos(a),
+                                   30 + 20 * std::sin(a), 2.5f),
+                           kWarn, ox);
+                }
+                break;
+            case 2: // colour: three overlapping discs
+                c.Fill(Circle(33, 24, 11), Hex(0xe0504a, 0.85f), ox);
+                c.Fill(Circle(47, 24, 11), Hex(0x50c060, 0.85f), ox);
+                c.Fill(Circle(40, 36, 11), Hex(0x4a80e0, 0.85f), ox);
+                break;
+            case 3: // enhancement: a sparkle of two crossed diamonds
+                c.Fill(Union({Polygon({{40, 8}, {45, 30}, {40, 52}, {35, 30}}),
+                              Polygon({{18, 30}, {40, 25}, {62, 30}, {40, 35}})}),
+                       kAccent, ox);
+                c.Fill(Union({Polygon({{58, 8}, {60, 15}, {58, 22}, {56, 15}}),
+                              Polygon({{51, 15}, {58, 13}, {65, 15}, {58, 17}})}),
+                       kText, ox);
+                break;
+            default: // masking: a figure cut out of its frame
+                c.Fill(Outline(RoundRect(20, 8, 40, 44, 3), 1.5f), kDim, ox);
+                c.Fill(Circle(40, 22, 7), kAccent, ox);
+                c.Fill(RoundRect(29, 31, 22, 21, 8), kAccent, ox);
+                break;
+            }
+        }
+    } else if (n == "menu.png") {
+        for (int k = 0; k < 3; ++k)
+            c.Fill(RoundRect(4, 1 + float(k) * 4, 16, 2, 1), kText);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
@@ -1389,7 +1575,8 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     if (DrawShell(img, c) || DrawExtraction(img, c) || DrawSaveDialog(img, c) || DrawFilterFrame(img, c) ||
         DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) || DrawPhotoLibrary(img, c) ||
         DrawStarShapes(img, c) || DrawApertures(img, c) || DrawBlurSample(img, c) ||
-        DrawScreenSizes(img, c) || DrawAdjustDialogs(img, c) || DrawBatchPrint(img, c)) {
+        DrawScreenSizes(img, c) || DrawAdjustDialogs(img, c) || DrawBatchPrint(img, c) ||
+        DrawAdjustPanel(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

@@ -86,6 +86,13 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"menuicon.png", ResourceFolder::Skin, 16, 29, 16},
     // The editing tools' icon strip.
     {"toolbar.png", ResourceFolder::Skin, 24, 17, 24},
+    // The edit page's adjustment panel: its film-strip background (a
+    // nine-grid with 80 x 68 corners), the command groups' icons (0
+    // transform, 1 exposure, 2 colour, 3 enhancement, 4 masking) and the
+    // menu button's icon.
+    {"film.png", ResourceFolder::Skin, 180, 1, 240},
+    {"adjust.png", ResourceFolder::Skin, 80, 5, 60},
+    {"menu.png", ResourceFolder::Skin, 24, 1, 12},
     // The edit page's tool pane: the no-tool button.
     {"no.png", ResourceFolder::Skin, 24, 1, 24},
     // The history pane: undo, redo, automation batch and the automation mark
@@ -349,8 +356,8 @@ inline constexpr const char* kResourceKeys[] = {
     "Multishort", "Multishot", "BatchPrintshort", "Batchprint", "Sort", "ListSizeChange", "albumphotomenu",
     "albumsysmenu", "menuPasteEdit", "menuLoadProj", "menuFolderMode", "menuSearchMode", "menuSetSearchScope",
     "menuViewList", "menuViewThumb", "menuViewThumbBig", "menuSortName", "menuSortDate", "menuSortModify", "menuExit",
-    "menuProgram", "Firsttimesearching", "menuHelp", "menuDefaultLanguage", "menuDarkSkin",
-    "menuBrightSkin", "menuPlugins", "menuSettings", "menuAbout", "AlbumEdit", "menuNewFolder",
+    "menuProgram", "Firsttimesearching", "menuHelp", "menuDark", "menuDarkTip", "menuBright", "menuSettings",
+    "menuAbout", "AlbumEdit", "menuNewFolder",
     // The album's photo grid.
     "exifFlash", "ShotTime", "LastModify",
     // The EXIF dialog.
@@ -381,6 +388,23 @@ inline constexpr const char* kResourceKeys[] = {
     "polycyquality", "exifnone", "exiflimit", "exifAll", "inputsize", "inKB", "samesavepreset", "errormeta",
     "untitle", "orgfileinfo", "orgimageinfo", "curfileinfo", "actquality", "imagesizechanged", "jpgtargetmissed",
     "jpgsizeunreach", "jpgaskreplace",
+    // The edit page's adjustment panel and the edit menu.
+    "menuRotateRight", "menuRotateLeft", "menuFlipH", "menuFlipV", "menuRotateFree", "menuBarrel", "menuCrop",
+    "menuFreeCrop", "mtipFreeCrop", "menuShape", "mtipShape", "menuImageSize", "menuExtendCavas", "menuContentResize",
+    "mtipCAR", "menuExAutoLevel", "mtipautolevelgamma", "menuExAutoContrast", "mtipautocontrastgamma",
+    "menuExAutoLevel16", "mtipautolevel", "menuExAutoContrast16", "mtipautocontrast", "menuExSpot", "menuExVisual",
+    "menuExBricon", "menuExBW", "mtipBW", "menuEnhanceDynamic", "mtipEnhanceDynamic", "menuFilm", "mtipPhotoAdjust",
+    "mtipCurve", "menuColorClick", "mtipWB", "menuColorVisual", "menuColorEnhance", "mtipVivid", "mtipAdjustColor",
+    "mtipColorMixer", "mtipHSBCurve", "menuColorTone", "mtipTone", "menuNoiseReduction", "mtipNR", "menuDefog",
+    "mtipDefog", "menuAntipurple", "mtipPurple", "menuDescreen", "mtipdescreen", "menuDBSkin", "mtipCleanskin",
+    "menuDBShape", "menuDBClear", "menuDBRedeye", "menuShapen", "menuStyle", "menuStarlight", "menuGradient",
+    "menuDiffuse", "mtipSharpen", "menuEdgeShrink", "mtipSharpenEdge", "menuShapenTexture", "mtipSharpenTexture",
+    "menuAdvSharpen", "mtipblur", "menuAdvBlur", "mtipGaussBlur", "menuLensBlur", "mtipLensBlur", "menuaddsomething",
+    "menupaintstyle", "menuSelAll", "menuSelNone", "menuSelInverse", "munuSelModify", "menuCopy", "menuSave",
+    "menuPrint", "menuUndo", "menuRedo", "menuApplyonothers", "maskBlue", "maskInout", "masking",
+    "maskingTip", "transform", "transform_tip", "exposure", "exposure_tip", "color", "color_tip", "enhancement",
+    "enhancement_tip", "menuFile", "menuEdit", "menuTransform", "menuExposure", "menuColor", "menuEnhancement",
+    "menuSelection", "touchup", "menuClose", "menuPhoto",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code

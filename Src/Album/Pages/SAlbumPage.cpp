@@ -7,6 +7,7 @@
 
 #include "BasicImageResource.h"
 #include "Clipboard.h"
+#include "EditMenuTable.h"
 #include "EditOperations.h"
 #include "EditWorkspace.h"
 #include "ExifDlg.h"
@@ -14,7 +15,6 @@
 #include "SearchFolders.h"
 #include "OVDoc.h"
 #include "OrvaneDlg.h"
-#include "ProgramMenu.h"
 #include "QuorinApplication.h"
 #include "RenderWindow.h"
 #include "SMessageDlg.h"
@@ -450,7 +450,7 @@ void CSAlbumPage::PreparePopupMenu()
     m_mainMenu.Free(false);
     m_photoMenu.Free(false);
     FillPhotoMenu(m_photoMenu);
-    PrepareProgramMenu(&m_programMenu);
+    PrepareMenu(&m_programMenu, MENU_PROGRAM, nullptr, nullptr);
     const auto item = [&](unsigned id, const char* key, wxItemKind kind, bool checked) {
         m_mainMenu.AddMenuItemI(nullptr, id, Text(key), nullptr, nullptr, nullptr, kind);
         if (checked)

@@ -474,6 +474,11 @@ bool COVHistory::RestoreProperties(wxFFile* file)
     return true;
 }
 
+bool COVHistory::HasAutomatableStep() const
+{
+    return std::any_of(m_rgSteps.begin(), m_rgSteps.end(), [](const HIS_HEAD& step) { return step.bAutomation != 0; });
+}
+
 bool COVHistory::RetoreLastToDoc(COVDoc* doc)
 {
     if (!doc || m_rgSteps.empty())

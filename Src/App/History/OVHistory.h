@@ -93,6 +93,8 @@ public:
     int GetStepCount() const { return int(m_rgSteps.size()); }
     int GetCurStep() const { return m_nCurStep; }
     const HIS_HEAD& GetStep(int index) const { return m_rgSteps[size_t(index)]; }
+    // Whether some step can be replayed on other photos.
+    bool HasAutomatableStep() const;
     // The step's parameter record (inline or outside), null when it has
     // none.
     const unsigned char* GetStepParam(int index) const;

@@ -9,7 +9,9 @@
 #include "SinglePrintDlg.h"
 
 namespace {
-constexpr unsigned kPrintCommand = 20002;
+// The view panel's print command, which the page hands on for the menus'
+// print row.
+constexpr unsigned kPrintCommand = 22;
 constexpr int kSrgb = 1;
 } // namespace
 

@@ -95,6 +95,12 @@ bool CSEditPage::OnCreate()
     m_view.MoveSprite(kLeftColumn, 0, std::max(w - kLeftColumn - kRightColumn, 1), h);
     m_view.FindBestFit();
     m_view.UpdateHistogram();
+    m_adjustPage.SetEditPage(this);
+    m_adjustPage.SetName(PageText(L"touchup"));
+    if (!m_adjustPage.Create(this, nullptr, kAdjustId, wxRect(0, 0, kLeftColumn, h), kViewZ))
+        return false;
+    m_children.push_back(&m_adjustPage);
+    m_adjustPage.MoveSprite(0, 0, kLeftColumn, h);
     if (!m_panes.Create(this, nullptr, kPanesId, wxRect(std::max(w - kRightColumn, 0), 0, kRightColumn, h), kViewZ))
         return false;
     m_children.push_back(&m_panes);
@@ -138,8 +144,11 @@ void CSEditPage::MoveSprite(int x, int y, int w, int h)
 {
     CSprite::MoveSprite(x, y, w, h);
     m_view.MoveSprite(kLeftColumn, 0, std::max(w - kLeftColumn - kRightColumn, 1), h);
+    m_adjustPage.MoveSprite(0, 0, kLeftColumn, h);
     m_panes.MoveSprite(std::max(w - kRightColumn, 0), 0, kRightColumn, h);
 }
+
+void CSEditPage::AfterChangeToCurPage() { m_adjustPage.AfterChangeToCurPage(); }
 
 bool CSEditPage::RenderBaseLayer(unsigned)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "AdjustPage.h"
 #include "EditOperations.h"
 #include "EditView.h"
 #include "HistoryPage.h"
@@ -26,6 +27,7 @@ class IEditCommandTargets;
 class CSEditPage : public CSTabPage, public IEditedDocument {
 public:
     static constexpr unsigned kViewId = 1;
+    static constexpr unsigned kAdjustId = 2;
     static constexpr unsigned kPanesId = 3;
     static constexpr int kPathLength = 1024;
     // The view lies between the adjustment panel's column on the left and
@@ -44,6 +46,8 @@ public:
     bool RenderBaseLayer(unsigned now) override;
     void Free(bool all) override;
     void OnKeyDown(wxKeyEvent& event) override;
+    // The adjustment panel rebuilds the menu bar's entry.
+    void AfterChangeToCurPage() override;
     bool AcceptFocus() override { return true; }
     bool ShowFocus() override { return false; }
     // Menu commands (message 11) go through the command table.
@@ -112,6 +116,8 @@ public:
     CMetaData m_metaData;
     COVHistory m_history;
     CSEditView m_view;
+    // The command groups and the edit menu on the left.
+    CSAdjustPage m_adjustPage{L""};
     // The commands that change the document without a dialog.
     CEditOperations m_ops{*this};
     // The pane column on the right and its panes.
