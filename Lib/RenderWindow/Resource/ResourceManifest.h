@@ -398,7 +398,7 @@ inline constexpr const char* kResourceKeys[] = {
     "mtipColorMixer", "mtipHSBCurve", "menuColorTone", "mtipTone", "menuNoiseReduction", "mtipNR", "menuDefog",
     "mtipDefog", "menuAntipurple", "mtipPurple", "menuDescreen", "mtipdescreen", "menuDBSkin", "mtipCleanskin",
     "menuDBShape", "menuDBClear", "menuDBRedeye", "menuShapen", "menuStyle", "menuStarlight", "menuGradient",
-    "menuDiffuse", "mtipSharpen", "menuEdgeShrink", "mtipSharpenEdge", "menuShapenTexture", "mtipSharpenTexture",
+    "menuDiffuse", "menuFilters", "mtipSharpen", "menuEdgeShrink", "mtipSharpenEdge", "menuShapenTexture", "mtipSharpenTexture",
     "menuAdvSharpen", "mtipblur", "menuAdvBlur", "mtipGaussBlur", "menuLensBlur", "mtipLensBlur", "menuaddsomething",
     "menupaintstyle", "menuSelAll", "menuSelNone", "menuSelInverse", "munuSelModify", "menuCopy", "menuSave",
     "menuPrint", "menuUndo", "menuRedo", "menuApplyonothers", "maskBlue", "maskInout", "masking",

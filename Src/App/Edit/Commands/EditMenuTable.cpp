@@ -93,8 +93,7 @@ constexpr MENU_ROW kColor[] = {
     Row(12007, 'T', "menuColorTone", 13, "mtipTone"),
 };
 
-// The smart erase (13015) and the instant filters (13013) are not offered:
-// the program has neither yet.
+// The smart erase (13015) is not offered: the program has none yet.
 constexpr MENU_ROW kEnhancement[] = {
     Row(13001, 'N', "menuNoiseReduction", 14, "mtipNR"),
     Row(13016, 0, "menuDefog", 18, "mtipDefog"),
@@ -114,6 +113,8 @@ constexpr MENU_ROW kEnhancement[] = {
     Row(13011, 0, "menuStarlight", 16),
     Row(13012, 0, "menuGradient", 17),
     Row(13010, 0, "menuDiffuse", 21),
+    kSeparator,
+    Row(13013, 0, "menuFilters", 19),
 };
 
 constexpr MENU_ROW kSharpening[] = {
