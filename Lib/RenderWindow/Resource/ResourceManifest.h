@@ -340,6 +340,12 @@ inline constexpr const char* kResourceKeys[] = {
     "menuBrightSkin", "menuPlugins", "menuSettings", "menuAbout", "AlbumEdit", "menuNewFolder",
     // The album's photo grid.
     "exifFlash", "ShotTime", "LastModify",
+    // The album's photo commands and the multi-shot merges.
+    "errorllr", "nonjpgcannotllr", "errortrash", "errorrenamefolder", "errorpaste", "menuBatchPrint", "Batch", "LLRL",
+    "LLRR", "Rotate as Exif", "AlbumRename", "AlbumDelete", "FileCopy", "FileCut", "FilePaste", "FilePasteTag",
+    "Property", "RawCannotprint", "renamefolder", "menuMultiNr", "menuMultiHDR", "menuMulti3D", "photonotsame",
+    "2photoatleast", "2or3photo", "leftright", "toosmalltoalign", "toomanyshots", "tripodused", "Cannotalign",
+    "Sharpensuggest", "BuildMap", "merge",
     // The album's folder page and favourites dialog.
     "newfolder", "favtip", "AddFav", "ManagementFav", "AddFav2", "AddFavTip", "New folder", "New Folder Tip",
     "favRename", "favDelete", "favClose",
@@ -804,6 +810,11 @@ inline constexpr RESOURCE_FORMAT_KEY kResourceFormatKeys[] = {
     {"ISResizetopixel", "l"},
     {"ShotTime", "iii"},
     {"LastModify", "iiiii"},
+    {"errorllr", "s"},
+    {"errortrash", "s"},
+    {"errorrenamefolder", "s"},
+    {"photonotsame", "s"},
+    {"BuildMap", "s"},
 };
 
 inline const RESOURCE_IMAGE* FindResourceImage(const char* name)
