@@ -21,6 +21,7 @@
 #include "3DMergeDlg.h"
 #include "AlbumLibrary.h"
 #include "BatchDlg.h"
+#include "BlueMaskPage.h"
 #include "Clipboard.h"
 #include "EditCommandRouter.h"
 #include "EditPageWorkspace.h"
@@ -28,6 +29,7 @@
 #include "FileBytes.h"
 #include "HelpLoaderLocks.h"
 #include "ImageCodec.h"
+#include "MatWizardDlg.h"
 #include "ModalTestSupport.h"
 #include "PhotoCache.h"
 #include "SAlbumPage.h"
@@ -305,6 +307,8 @@ TEST(AlbumCommandsWindow, CommandsOnSelectedPhotosThroughMenusAndKeys)
     EXPECT_FALSE(fs::exists(dest / "a.jpg"));
     EXPECT_TRUE(fs::exists(trash / "info" / "a.jpg.trashinfo"));
     EXPECT_TRUE(g_questions.empty()) << "nothing to report";
+    EXPECT_TRUE(PumpUntil([&] { return IndexOf(grid, L"a") < 0; }, 20000))
+        << "the trashed photo is still listed";
     Shot(shell, "AlbumCommandsWindowTest-4-deleted.png");
 
     // F2 on a folder renames it with the name from the prompt.
@@ -373,4 +377,31 @@ TEST(AlbumCommandsWindow, CommandsOnSelectedPhotosThroughMenusAndKeys)
         << "the stereo dialog never opened";
     EXPECT_TRUE(stereoOpened) << (g_questions.empty() ? wxString() : g_questions[0]);
     Settle(300);
+
+    // One photo and the tool bar's Extract: the method chooser, a real
+    // click on its chroma-key tile, and the photo opens in an edit page with
+    // the chroma-key extraction page over it.
+    ClickAt(CellPoint(shell, grid, L"Summer"));
+    ClickAt(CellPoint(shell, grid, L"b"));
+    ASSERT_EQ(Selected(grid), (std::vector<std::string>{"b"}));
+    const PanelItemPtr extract = album->GetToolBar().GetItem(CSAlbumPage::kToolExtract);
+    ASSERT_TRUE(PumpUntil([&] { return extract->enabled; }, 5000));
+    bool tileClicked = false;
+    ModalScript<CMatWizardDlg> wizard([&](CMatWizardDlg& box) {
+        const PanelItemPtr tile = box.m_tiles.GetItem(3);
+        if (!tile)
+            return box.EndDialog(CDialogSprite::kIDCancel);
+        Shot(shell, "AlbumCommandsWindowTest-8-wizard.png");
+        const wxRect r = tile->rect;
+        ClickAt(ScreenPoint(shell, box.m_tiles, wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+        tileClicked = true;
+    });
+    ClickAt(ScreenPoint(shell, album->GetToolBar(), wxPoint(extract->rect.x + extract->rect.width / 2,
+                                                           extract->rect.y + extract->rect.height / 2)));
+    CBlueMaskPage* page = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (page = dynamic_cast<CBlueMaskPage*>(shell.dlg->m_TabFrame.GetCurPage())) != nullptr; }, 30000))
+        << "no chroma-key page; wizard " << wizard.Ran() << ", tile " << tileClicked;
+    EXPECT_EQ(wxString(page->m_Doc.m_szSrcPath), wxString((shoot / "b.jpg").wstring()));
+    Shot(shell, "AlbumCommandsWindowTest-9-extract.png");
 }

@@ -295,6 +295,8 @@ void CAlbumPhotoCommands::Delete()
     }
     for (const wxRect& cell : cells)
         window->AddFadeEffect(cell, nullptr);
+    // The list follows at once, also where no folder watch tells it.
+    m_page.Refresh();
 }
 
 void CAlbumPhotoCommands::Copy()
