@@ -3,8 +3,10 @@
 // enabled rows, a lossless turn chosen from it, copy and paste with Ctrl+C
 // and Ctrl+V into another folder, a cut whose paste would replace a file
 // (refused, told, nothing lost), Delete into the desktop's trash, F2 on a
-// folder, the edit command on two photos opening the batch dialog, and the
-// tool bar's multi-shot menu opening the stereo dialog. Screenshots
+// folder, the edit command on two photos opening the batch dialog, the
+// tool bar's multi-shot menu opening the stereo dialog, batch printing with
+// a camera raw file, and the Extract tool through the method chooser into a
+// chroma-key page. Screenshots
 // AlbumCommandsWindowTest-*.png in the working folder.
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "3DMergeDlg.h"
 #include "AlbumLibrary.h"
 #include "BatchDlg.h"
+#include "BatchPrintDlg.h"
 #include "BlueMaskPage.h"
 #include "Clipboard.h"
 #include "EditCommandRouter.h"
@@ -181,6 +184,9 @@ TEST(AlbumCommandsWindow, CommandsOnSelectedPhotosThroughMenusAndKeys)
     fs::create_directories(dest);
     const fs::path moved = home / "Pictures" / "moved";
     fs::create_directories(moved);
+    {
+        std::ofstream(moved / "raw.cr2", std::ios::binary) << "a camera raw file";
+    }
     {
         std::ofstream(dest / "c.jpg", std::ios::binary) << "the c already in dest";
     }
@@ -376,6 +382,32 @@ TEST(AlbumCommandsWindow, CommandsOnSelectedPhotosThroughMenusAndKeys)
     ASSERT_TRUE(PumpUntil([&] { return stereo.Ran() || !g_questions.empty(); }, 30000))
         << "the stereo dialog never opened";
     EXPECT_TRUE(stereoOpened) << (g_questions.empty() ? wxString() : g_questions[0]);
+    Settle(300);
+
+    // Batch printing of a photo and a camera raw file: the question about
+    // the raw file; No opens nothing, Yes the dialog with the photo alone.
+    ASSERT_TRUE(album->GetFolderPage().GotoPathAsString(moved.wstring()));
+    ASSERT_TRUE(PumpUntil([&] { return Lists(grid, {L"c", L"raw"}); }, ShellWindow::kLimitMs));
+    Settle(300);
+    ClickAt(CellPoint(shell, grid, L"c"));
+    PressKey(shell, 'A', true);
+    ASSERT_EQ(Selected(grid), (std::vector<std::string>{"c", "raw"}));
+    std::vector<size_t> printed;
+    album->GetCommands().m_runBatchPrint = [&](CBatchPrintDlg& d) {
+        printed.push_back(d.Photos().size());
+        return int(CDialogSprite::kIDCancel);
+    };
+    for (const int answer : {int(MSGBOX_ID_NO), int(MSGBOX_ID_YES)}) {
+        g_questions.clear();
+        g_nextAnswer = answer;
+        album->PostMessage(SMES_MENU_COMMAND, CPhotoCommandTable::kBatchPrint, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !g_questions.empty(); }, 20000)) << "no question about the raw file";
+        Settle(200);
+        EXPECT_NE(g_questions[0].Find("raw"), wxNOT_FOUND) << g_questions[0];
+    }
+    EXPECT_EQ(printed, (std::vector<size_t>{1})) << "No prints nothing; Yes prints the photo without the raw file";
+    ASSERT_TRUE(album->GetFolderPage().GotoPathAsString(shoot.wstring()));
+    ASSERT_TRUE(PumpUntil([&] { return Lists(grid, {L"a", L"b", L"Summer"}); }, ShellWindow::kLimitMs));
     Settle(300);
 
     // One photo and the tool bar's Extract: the method chooser, a real
