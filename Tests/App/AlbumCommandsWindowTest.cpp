@@ -1,8 +1,9 @@
 // The album grid's photo commands in the program's main window, driven by
 // real clicks and keys on a generated folder: the context menu with its
 // enabled rows, a lossless turn chosen from it, copy and paste with Ctrl+C
-// and Ctrl+V into another folder, a cut whose paste would replace a file
-// (refused, told, nothing lost), Delete into the desktop's trash, F2 on a
+// and Ctrl+V into another folder (a file of the same name there is kept and
+// the refusal told), a cut moved with Ctrl+X and Ctrl+V, Delete into the
+// desktop's trash, F2 on a
 // folder, the edit command on two photos opening the batch dialog, the
 // tool bar's multi-shot menu opening the stereo dialog, batch printing with
 // a camera raw file, and the Extract tool through the method chooser into a
