@@ -3,3 +3,5 @@
 #include "SStringDialog.h"
 
 TextAsker PromptTextAsker() { return &GetStringFromUser; }
+
+TextAsker FileNameTextAsker() { return &GetFileNameStringFromUser; }

@@ -12,3 +12,6 @@ using TextAsker =
 
 // The toolkit's one-line prompt.
 TextAsker PromptTextAsker();
+// The same prompt for a file name: characters a name cannot hold are
+// refused as they are typed.
+TextAsker FileNameTextAsker();

@@ -67,3 +67,8 @@ const wchar_t* CheckedFormat(const wchar_t* format, const char* expected, const 
 {
     return FormatMatches(format, expected) ? format : fallback;
 }
+
+wxString FormatWithString(const wchar_t* format, const wxString& argument)
+{
+    return wxString::Format(wxString(CheckedFormat(format, "s", L"%s")), argument);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <wx/string.h>
 
 // Texts from the string table or a language file that serve as printf
 // formats are checked against the arguments the caller really passes before
@@ -18,3 +19,7 @@ bool FormatMatches(const wchar_t* format, const char* expected);
 // The format when it matches `expected`, else the fallback (which the caller
 // writes in code and which must match).
 const wchar_t* CheckedFormat(const wchar_t* format, const char* expected, const wchar_t* fallback);
+
+// A text that takes one string, with the argument in it; a format that
+// takes anything else (or none at all) gives the argument alone.
+wxString FormatWithString(const wchar_t* format, const wxString& argument);

@@ -366,6 +366,12 @@ inline constexpr const char* kResourceKeys[] = {
     "exifCopyright", "exifTime", "exifColorSpace", "exifFnumber", "exifShutter", "exifISO", "exifProgram", "exifBias",
     "exifMeter", "exifFlashEnergy", "exifLight", "exifFocal", "exifDistance", "exifLatitude", "exifLongitude",
     "ColorSpaceEnum", "ExposureProgram", "MeteringMode", "TrueFalse", "LightSource",
+    // The album's photo commands and the multi-shot merges.
+    "errorllr", "nonjpgcannotllr", "errortrash", "errorrenamefolder", "errorpaste", "menuBatchPrint", "Batch", "LLRL",
+    "LLRR", "Rotate as Exif", "AlbumRename", "AlbumDelete", "FileCopy", "FileCut", "FilePaste", "FilePasteTag",
+    "Property", "RawCannotprint", "renamefolder", "menuMultiNr", "menuMultiHDR", "menuMulti3D", "photonotsame",
+    "2photoatleast", "2or3photo", "leftright", "toosmalltoalign", "toomanyshots", "tripodused", "Cannotalign",
+    "Sharpensuggest", "BuildMap", "merge",
     // The album's folder page and favourites dialog.
     "newfolder", "favtip", "AddFav", "ManagementFav", "AddFav2", "AddFavTip", "New folder", "New Folder Tip",
     "favRename", "favDelete", "favClose",
@@ -921,6 +927,11 @@ inline constexpr RESOURCE_FORMAT_KEY kResourceFormatKeys[] = {
     {"imagesizechanged", "ii"},
     {"jpgsizeunreach", "l"},
     {"jpgaskreplace", "s"},
+    {"errorllr", "s"},
+    {"errortrash", "s"},
+    {"errorrenamefolder", "s"},
+    {"photonotsame", "s"},
+    {"BuildMap", "s"},
 };
 
 inline const RESOURCE_IMAGE* FindResourceImage(const char* name)

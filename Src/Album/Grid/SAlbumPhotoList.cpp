@@ -159,12 +159,16 @@ int CSAlbumPhotoList::GetSelectedPhotoNumber(int what) const
 
 void CSAlbumPhotoList::SelectAll()
 {
-    wxMutexLocker lock(m_mutex);
-    for (CListItem* item : m_items) {
-        item->m_bSelected = static_cast<CPhotoItem*>(item)->m_nType != CPhotoItem::kFolderType;
-        item->m_bDirty = true;
+    {
+        wxMutexLocker lock(m_mutex);
+        for (CListItem* item : m_items) {
+            item->m_bSelected = static_cast<CPhotoItem*>(item)->m_nType != CPhotoItem::kFolderType;
+            item->m_bDirty = true;
+        }
+        m_bRedrawAll = true;
     }
-    m_bRedrawAll = true;
+    // The page enables its tool bar by the new selection.
+    PostToParent(SMES_LIST_SELECT, uint64_t(int64_t(-1)), 0, this);
 }
 
 wxArrayString CSAlbumPhotoList::BuildSelectedFileList(bool withFolders) const

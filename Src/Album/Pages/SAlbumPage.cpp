@@ -104,6 +104,7 @@ void CSAlbumPage::SetMessageBox(MessageBox box)
 {
     m_pMessageBox = box;
     m_searchPage.SetMessageBox(box);
+    m_commands.SetMessageBox(box);
 }
 
 int CSAlbumPage::Ask(const wchar_t* key, int icon, int buttons)
@@ -346,6 +347,9 @@ void CSAlbumPage::OnToolClick(unsigned id)
     case kToolBatchPrint:
         m_grid.PostMessage(SMES_MENU_COMMAND, kGridBatchPrint, 0, this);
         break;
+    case kToolMulti:
+        PopupMultiShootMenu();
+        break;
     case kToolSort:
         if (m_grid.m_nSortKey >= 0 && m_grid.m_nSortKey < kSortKeys)
             SetSortKey((m_grid.m_nSortKey + 1) % kSortKeys);
@@ -396,6 +400,15 @@ bool CSAlbumPage::OnCommand(unsigned id)
         return true;
     case kCmdSearchScope:
         SelectSearchScope();
+        return true;
+    case CPhotoCommandTable::kMultiNoise:
+        OnMultiNR();
+        return true;
+    case CPhotoCommandTable::kMultiHdr:
+        OnMultiHDR();
+        return true;
+    case CPhotoCommandTable::kMultiStereo:
+        OnMulti3D();
         return true;
     default:
         if (COrvaneDlg* main = MainWindow())
@@ -515,6 +528,10 @@ bool CSAlbumPage::OnUpdateMenu(wxUpdateUIEvent& event)
     case kGridNewFolder:
         event.Enable(GetFolderMode() == 0);
         return true;
+    case CPhotoCommandTable::kRotateByExif:
+    case kCmdRefresh:
+        event.Enable(true);
+        return true;
     case kCmdFolderMode:
     case kCmdSearchMode:
         event.Check((GetFolderMode() == 0) == (id == kCmdFolderMode));
@@ -533,7 +550,7 @@ bool CSAlbumPage::OnUpdateMenu(wxUpdateUIEvent& event)
         event.Enable(ClipboardHasPicture());
         return true;
     default:
-        return CSTabPage::OnUpdateMenu(event);
+        return m_commands.UpdateMenuBar(event) || CSTabPage::OnUpdateMenu(event);
     }
 }
 
@@ -563,10 +580,9 @@ std::wstring CSAlbumPage::GetCurPath() { return m_folderPage.GetCurPath(); }
 
 bool CSAlbumPage::DropFilesOnSelectedTag(const wxArrayString& files)
 {
-    CSSearchTree& tree = m_searchPage.GetTree();
-    const auto* node = dynamic_cast<const CSearchNode*>(tree.GetCurSelNode());
-    if (!node || !node->m_bTagNode)
+    if (!IsTagNodeChosen())
         return false;
+    CSSearchTree& tree = m_searchPage.GetTree();
     tree.DropFiles(tree.GetCurSel(), std::vector<wxString>(files.begin(), files.end()));
     return true;
 }
@@ -575,52 +591,33 @@ bool CSAlbumPage::IsPreviewVisible() { return m_preview.IsVisible(false); }
 
 int CSAlbumPage::GetDbClickForEdit() { return g_Data.GetProfileInt("Editor", "DbClickForEdit", 0); }
 
-void CSAlbumPage::FillPhotoMenu(CSMenu& menu)
+void CSAlbumPage::FillPhotoMenu(CSMenu& menu) { m_commands.FillMenu(menu); }
+
+void CSAlbumPage::OnPhotoCommand(unsigned id) { m_commands.Run(id); }
+
+bool CSAlbumPage::IsTagNodeChosen()
 {
-    menu.Free(false);
-    const int photos = m_grid.GetSelectedPhotoNumber(CSAlbumPhotoList::kCountFiles);
-    const auto item = [&](unsigned id, const char* key, const wchar_t* shortcut, bool enabled) {
-        menu.AddMenuItemI(nullptr, id, Text(key), nullptr, shortcut, nullptr, wxITEM_NORMAL);
-        menu.EnableItem(id, enabled);
-    };
-    item(kGridView, "AlbumView", nullptr, photos == 1);
-    item(kGridEdit, "AlbumEdit", nullptr, photos == 1);
-    menu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
-    if (GetFolderMode() == 0)
-        item(kGridNewFolder, "menuNewFolder", nullptr, true);
-    item(kCmdRefresh, "Refresh", L"F5", true);
+    const auto* node = dynamic_cast<const CSearchNode*>(m_searchPage.GetTree().GetCurSelNode());
+    return node && node->m_bTagNode;
 }
 
-void CSAlbumPage::OnPhotoCommand(unsigned id)
+void CSAlbumPage::PopupMultiShootMenu()
 {
-    const int first = m_grid.GetFirstSel();
-    CPhotoItem* item = first >= 0 ? m_grid.GetPhotoItem(first) : nullptr;
-    switch (id) {
-    case kGridView:
-        if (item && item->m_nType != CPhotoItem::kFolderType)
-            PostMessage(SMES_LIST_ACTIVATE, uint64_t(first), reinterpret_cast<long long>(item), &m_grid);
-        break;
-    case kGridEdit:
-        // Several photos go to the batch dialog, which is not part of the
-        // album yet.
-        if (item && item->m_nType != CPhotoItem::kFolderType
-            && m_grid.GetSelectedPhotoNumber(CSAlbumPhotoList::kCountFiles) < 2) {
-            m_grid.ShowTip(false, nullptr);
-            COrvaneDlg* main = MainWindow();
-            if (main && main->GetWorkspace())
-                main->GetWorkspace()->DevelopFile(item->m_szPath);
-        }
-        break;
-    case kGridNewFolder:
-        m_folderPage.PostMessage(SMES_BUTTON, CSFolderPage::kNewFolderId, 0, this);
-        break;
-    case kCmdRefresh:
-        Refresh();
-        break;
-    default:
-        break;
-    }
+    m_multiMenu.Free(false);
+    const CPhotoCommandTable::ROW* rows[] = {CPhotoCommandTable::Find(CPhotoCommandTable::kMultiNoise),
+                                             CPhotoCommandTable::Find(CPhotoCommandTable::kMultiHdr),
+                                             CPhotoCommandTable::Find(CPhotoCommandTable::kMultiStereo)};
+    for (const CPhotoCommandTable::ROW* row : rows)
+        m_multiMenu.AddMenuItemI(nullptr, row->id, Text(row->key), nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    if (m_pTopWnd)
+        m_pTopWnd->PopupMenu(&m_multiMenu, m_toolBar.ClientToTop(wxPoint(kMultiMenuX, kMultiMenuY)), true, true, this);
 }
+
+void CSAlbumPage::OnMultiNR() { m_commands.m_multiShot.OnMultiNR(m_commands.SelectedPhotos()); }
+
+void CSAlbumPage::OnMultiHDR() { m_commands.m_multiShot.OnMultiHDR(m_commands.SelectedPhotos()); }
+
+void CSAlbumPage::OnMulti3D() { m_commands.m_multiShot.OnMulti3D(m_commands.SelectedPhotos()); }
 
 void CSAlbumPage::ShowExifDetail(const wchar_t* path)
 {

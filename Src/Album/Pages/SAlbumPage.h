@@ -2,6 +2,7 @@
 #include <wx/string.h>
 
 #include "AlbumGridOwner.h"
+#include "AlbumPhotoCommands.h"
 #include "FolderPageHost.h"
 #include "PanelSprite.h"
 #include "QuorinImageList.h"
@@ -68,13 +69,16 @@ public:
     };
     // Photo commands, some posted to the grid.
     enum : unsigned {
-        kGridView = 101,
-        kGridEdit = 102,
-        kGridBatch = 103,
-        kGridNewFolder = 122,
-        kGridBatchPrint = 131,
-        kGridExtract = 133,
+        kGridView = CPhotoCommandTable::kView,
+        kGridEdit = CPhotoCommandTable::kEdit,
+        kGridBatch = CPhotoCommandTable::kBatch,
+        kGridNewFolder = CPhotoCommandTable::kNewFolder,
+        kGridBatchPrint = CPhotoCommandTable::kBatchPrint,
+        kGridExtract = CPhotoCommandTable::kExtract,
     };
+    // Where the multi-shot menu opens, in tool bar coordinates.
+    static constexpr int kMultiMenuX = 280;
+    static constexpr int kMultiMenuY = 35;
 
     using MessageBox = int (*)(const wxString& text, int icon, int buttons, bool check);
     // The project chooser: the chosen path, or empty when cancelled.
@@ -121,11 +125,18 @@ public:
     bool DropFilesOnSelectedTag(const wxArrayString& files) override;
     bool IsPreviewVisible() override;
     int GetDbClickForEdit() override;
-    // The photo commands this page carries out: view, edit, new folder,
-    // refresh.
+    // The grid's photo commands (CAlbumPhotoCommands).
     void FillPhotoMenu(CSMenu& menu) override;
     void OnPhotoCommand(unsigned id) override;
     void ShowExifDetail(const wchar_t* path) override;
+    // The catalog tree's selected node is a tag node.
+    bool IsTagNodeChosen();
+    // The multi-shot menu under the tool bar's item.
+    void PopupMultiShootMenu();
+    // The multi-shot merges of the selected photos.
+    void OnMultiNR();
+    void OnMultiHDR();
+    void OnMulti3D();
 
     // What the folder page asks of its page.
     IFavouriteFolders& Favourites() override { return m_favourites; }
@@ -140,6 +151,8 @@ public:
     CSAlbumPreview& GetPreview() { return m_preview; }
     CPanelSprite& GetToolBar() { return m_toolBar; }
     CSMenu& GetMainMenu() { return m_mainMenu; }
+    CSMenu& GetMultiMenu() { return m_multiMenu; }
+    CAlbumPhotoCommands& GetCommands() { return m_commands; }
     // Tests answer the questions and pick the project themselves.
     void SetMessageBox(MessageBox box);
     void SetChooseProject(ChooseProject choose) { m_pChooseProject = choose; }
@@ -166,4 +179,5 @@ private:
     MessageBox m_pMessageBox = nullptr;
     ChooseProject m_pChooseProject = nullptr;
     CSettingsFavourites m_favourites;
+    CAlbumPhotoCommands m_commands{*this};
 };

@@ -89,7 +89,8 @@ bool CPhotoCommands::Delete(const std::vector<PHOTO_ITEM>& items)
 {
     wxString stayed;
     for (const PHOTO_ITEM& item : items) {
-        if (!item.selected)
+        // ".." stands for the parent folder, which is never the user's pick.
+        if (!item.selected || (item.type == PHOTO_ITEM::kFolder && item.name.StartsWith(".")))
             continue;
         if (!CTrash::MoveToTrash(std::string(item.path.fn_str())))
             stayed += (stayed.empty() ? "" : "\n") + item.name;
@@ -106,7 +107,9 @@ bool CPhotoCommands::RenameFolder(const PHOTO_ITEM& folder, const wxString& newN
     while (path.length() > 1 && path.EndsWith("/"))
         path.RemoveLast();
     const wxString parent = wxFileName(path, wxPATH_UNIX).GetPathWithSep(wxPATH_UNIX);
-    if (folder.type != PHOTO_ITEM::kFolder || !IsPlainFileName(newName) || parent.empty() ||
+    // The entry ".." (the parent folder) is not renamed through its child.
+    if (folder.type != PHOTO_ITEM::kFolder || !IsPlainFileName(wxFileName(path, wxPATH_UNIX).GetFullName()) ||
+        !IsPlainFileName(newName) || parent.empty() ||
         MoveNoReplace(std::string(path.fn_str()), std::string((parent + newName).fn_str())) != TransferResult::Ok) {
         m_host.Inform("errorrenamefolder", newName);
         return false;

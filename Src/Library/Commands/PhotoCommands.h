@@ -50,6 +50,7 @@ public:
     void AutoRotateAll(const std::vector<PHOTO_ITEM>& items);
     // Moves the selected files and folders to the desktop's trash (links
     // themselves, never what they point to); nothing is removed for good.
+    // Folders whose names begin with '.' (the parent's "..") are left.
     // "errortrash" lists the names that stayed. False when any stayed.
     bool Delete(const std::vector<PHOTO_ITEM>& items);
     // Gives a folder item a new name beside itself: a plain name that no

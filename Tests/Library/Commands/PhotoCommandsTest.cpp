@@ -171,3 +171,23 @@ TEST(PhotoCommands, AFolderIsRenamedOnlyToAFreePlainName)
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"refresh"}));
     EXPECT_EQ(ReadFileBytes(temp.Dir() / "album/Summer 2020/c.jpg"), "C");
 }
+
+TEST(PhotoCommands, TheParentEntryIsNeverTrashedNorRenamed)
+{
+    TempFolder temp;
+    ScopedDataHome home(temp.Dir() / "data");
+    temp.Write("album/sub/a.jpg", "A");
+    // The grid lists the parent folder as "..", selected with the rest.
+    const PHOTO_ITEM parent = Item(temp.Path() + "album/sub/../", PHOTO_ITEM::kFolder, true);
+    ASSERT_EQ(parent.name, "..");
+    FakeGrid grid;
+    EXPECT_TRUE(CPhotoCommands(grid).Delete({parent, Item(temp.Path() + "album/sub/a.jpg", IMAGE_TYPE_JPEG, true)}));
+    EXPECT_TRUE(grid.calls.empty());
+    EXPECT_TRUE(fs::is_directory(temp.Dir() / "album/sub"));
+    EXPECT_FALSE(fs::exists(temp.Dir() / "album/sub/a.jpg"));
+    EXPECT_EQ(ReadFileBytes(temp.Dir() / "data/Trash/files/a.jpg"), "A");
+
+    EXPECT_FALSE(CPhotoCommands(grid).RenameFolder(parent, "moved"));
+    EXPECT_TRUE(fs::is_directory(temp.Dir() / "album/sub"));
+    EXPECT_FALSE(fs::exists(temp.Dir() / "album/sub/moved"));
+}

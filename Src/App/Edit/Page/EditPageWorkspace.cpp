@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "CrashRecord.h"
+#include "EditCommandTargets.h"
 #include "EditPage.h"
 #include "GlobalData.h"
 #include "MainTabFrame.h"
@@ -102,6 +103,17 @@ bool CEditPageWorkspace::DevelopFile(const wxString& path)
     if (!AddPage(std::move(page)))
         return false;
     OnEditPageChanged();
+    return true;
+}
+
+bool CEditPageWorkspace::ExtractFile(const wxString& path, int type)
+{
+    if (!m_pTargets || !DevelopFile(path))
+        return false;
+    CSEditPage* page = GetCurEditingPage();
+    if (!page)
+        return false;
+    m_pTargets->Extraction(page, type);
     return true;
 }
 

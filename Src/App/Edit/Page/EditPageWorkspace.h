@@ -39,6 +39,10 @@ public:
     void SetBatch(IAutomationBatch* batch) { m_pBatch = batch; }
 
     bool DevelopFile(const wxString& path) override;
+    // Opens the photo as DevelopFile does and starts the extraction of the
+    // page's current layer: 0 chroma key, 1 inside/outside, 2 stroke. False
+    // when the page did not open or no extraction pages are there.
+    bool ExtractFile(const wxString& path, int type);
     bool LoadProject(const wxString& path) override;
     void CheckCrushFlags() override;
     bool OnClosePage(CSTabPage* page) override;
