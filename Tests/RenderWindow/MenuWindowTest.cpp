@@ -748,11 +748,13 @@ TEST_F(MenuOnScreenTest, TheNativeMenuBarMirrorsASpriteMenuAndItsCommandsReachTh
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].wparam, 4u);
 
-    // A dialog hides the bar's menus and brings them back as they were.
+    // A dialog greys the bar's menus and makes them usable again.
     window->HideMenuBar();
-    EXPECT_EQ(bar->GetMenuCount(), 0u);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_FALSE(bar->IsEnabledTop(0) || bar->IsEnabledTop(1));
     window->ShowMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_TRUE(bar->IsEnabledTop(0) && bar->IsEnabledTop(1));
     EXPECT_EQ(bar->GetMenuLabelText(0), "Photo");
     EXPECT_EQ(bar->GetMenuLabelText(1), "View");
     window->ClearMenuBar();

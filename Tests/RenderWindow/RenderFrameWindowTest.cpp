@@ -332,10 +332,14 @@ TEST(RenderFrameWindow, MenuBarMirrorsSpriteMenusAndFollowsOnlyLiveOnes)
 
     // Hidden twice (a dialog from a dialog) and shown again: as before.
     window->HideMenuBar();
-    EXPECT_EQ(bar->GetMenuCount(), 0u);
+    ASSERT_EQ(bar->GetMenuCount(), 2u) << "the bar keeps its menus, and with them its height";
+    EXPECT_FALSE(bar->IsEnabledTop(0));
+    EXPECT_FALSE(bar->IsEnabledTop(1));
     window->HideMenuBar();
     window->ShowMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_TRUE(bar->IsEnabledTop(0));
+    EXPECT_TRUE(bar->IsEnabledTop(1));
     EXPECT_EQ(bar->GetMenuLabelText(0), "File");
     EXPECT_EQ(bar->GetMenuLabelText(1), "Edit");
     command(701);

@@ -88,8 +88,6 @@ CRenderFrame::~CRenderFrame()
     m_pWindow->DeleteRegisteredThreads();
     m_pWindow->SetHost(nullptr);
     m_pWindow.reset();
-    for (auto& saved : m_savedMenus)
-        delete saved.first;
 }
 
 bool CRenderFrame::Create()
@@ -377,6 +375,8 @@ bool CRenderFrame::AppendToMenuBar(CSMenu* menu, const wxString& title, CMessage
     if (!bar)
         bar = new wxMenuBar;
     bar->Append(native, title);
+    if (m_bMenusHidden)
+        bar->EnableTop(bar->GetMenuCount() - 1, false);
     for (const auto& source : sources)
         m_menuSources[source.first] = MenuSource{source.second, source.second->m_nMemID};
     if (GetMenuBar() != bar)
@@ -389,36 +389,26 @@ void CRenderFrame::ClearMenuBar()
     wxMenuBar* bar = GetMenuBar();
     SetMenuBar(nullptr);
     delete bar;
-    for (auto& saved : m_savedMenus)
-        delete saved.first;
-    m_savedMenus.clear();
     m_menuSources.clear();
 }
 
 void CRenderFrame::HideMenuBar()
 {
-    wxMenuBar* bar = GetMenuBar();
-    // A second hide (a dialog opened from a dialog) keeps what the first one
-    // saved, so that the bar comes back whole.
-    if (!bar || bar->GetMenuCount() == 0)
-        return;
-    for (auto& saved : m_savedMenus)
-        delete saved.first;
-    m_savedMenus.clear();
-    for (size_t i = bar->GetMenuCount(); i-- > 0;) {
-        const wxString title = bar->GetMenuLabel(i);
-        m_savedMenus.emplace_back(bar->Remove(i), title);
-    }
+    // The menus are greyed rather than taken off: an emptied bar changes
+    // height on some desktops, which moves the whole picture under the
+    // pointer just as the dialog opens.
+    m_bMenusHidden = true;
+    if (wxMenuBar* bar = GetMenuBar())
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            bar->EnableTop(i, false);
 }
 
 void CRenderFrame::ShowMenuBar()
 {
-    wxMenuBar* bar = GetMenuBar();
-    if (!bar)
-        return;
-    for (auto it = m_savedMenus.rbegin(); it != m_savedMenus.rend(); ++it)
-        bar->Append(it->first, it->second);
-    m_savedMenus.clear();
+    m_bMenusHidden = false;
+    if (wxMenuBar* bar = GetMenuBar())
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            bar->EnableTop(i, true);
 }
 
 bool CRenderFrame::DragFiles(const wxArrayString& paths)

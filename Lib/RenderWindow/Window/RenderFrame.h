@@ -132,8 +132,8 @@ private:
         uint32_t memID;
     };
     std::map<int, MenuSource> m_menuSources;
-    // Menus taken off the bar by HideMenuBar, last first, with their titles.
-    std::vector<std::pair<wxMenu*, wxString>> m_savedMenus;
+    // Set by HideMenuBar until ShowMenuBar: the bar's menus are greyed.
+    bool m_bMenusHidden = false;
     // Zoom factor of the running pinch gesture at its last step.
     double m_dZoomFactor = 1.0;
 };

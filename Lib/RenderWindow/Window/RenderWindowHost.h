@@ -85,8 +85,8 @@ public:
     // then); false for a menu that is not a live, registered sprite.
     virtual bool AppendToMenuBar(CSMenu* menu, const wxString& title, CMessageSprite* owner) = 0;
     virtual void ClearMenuBar() = 0;
-    // Takes every menu off the bar while a modal dialog runs, and puts them
-    // back in their order.
+    // Greys every menu of the bar while a modal dialog runs (a second hide
+    // changes nothing), and makes them usable again.
     virtual void HideMenuBar() = 0;
     virtual void ShowMenuBar() = 0;
 
