@@ -213,6 +213,19 @@ TEST(AlbumRoadWindow, StartsOnTheAlbumFindsByTagAndDateOpensByDoubleClickSavesOn
     EXPECT_EQ(edit->m_doc.m_sizeCavas, wxSize(320, 240));
     Shot(shell, "AlbumRoadWindowTest-4-edit.png");
 
+    // A save lists the album's folder again at once, before its folder watch
+    // could report the new file from the event loop.
+    album->PostMessage(SMES_MENU_COMMAND, CSAlbumPage::kCmdFolderMode, 0);
+    ASSERT_TRUE(PumpUntil([&] { return album->GetFolderMode() == 0 && Listed(grid) == "boat-2024 hill-2024 sea-2023"; },
+                          ShellWindow::kLimitMs))
+        << Listed(grid);
+    const fs::path copy = pictures / "sea-copy.jpg";
+    edit->SetSaver([&](CSEditPage&) { return fs::copy_file(pictures / "sea-2023.jpg", copy); });
+    ASSERT_TRUE(edit->OnSave());
+    EXPECT_EQ(Listed(grid), "boat-2024 hill-2024 sea-2023 sea-copy");
+    fs::remove(copy);
+    PumpUntil([] { return false; }, 300);
+
     // Closing asks, closes the pages and writes the database again.
     g_questions.clear();
     shell.frame->Close(false);

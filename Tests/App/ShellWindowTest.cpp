@@ -88,6 +88,7 @@ public:
     }
     bool IsScanFinished() override { return true; }
     void SaveDatabase() override { g_events.push_back("save database"); }
+    void RefreshAlbum() override { g_events.push_back("refresh album"); }
     bool previewShown = false;
 };
 

@@ -54,6 +54,12 @@ bool CAlbumLibrary::IsScanFinished()
     return m_pScanner && m_pScanner->GetState() == CPhotoScanThread::kFinished;
 }
 
+void CAlbumLibrary::RefreshAlbum()
+{
+    if (m_pPage)
+        m_pPage->Refresh();
+}
+
 void CAlbumLibrary::SaveDatabase()
 {
     // An empty database is written as an empty file, which SaveToFile

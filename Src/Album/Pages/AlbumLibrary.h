@@ -18,6 +18,7 @@ public:
     void HidePreview() override;
     bool IsScanFinished() override;
     void SaveDatabase() override;
+    void RefreshAlbum() override;
 
 private:
     // Owned by the main window's tab frame.

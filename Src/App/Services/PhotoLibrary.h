@@ -23,4 +23,7 @@ public:
     virtual bool IsScanFinished() = 0;
     // Compacts and saves the photo database.
     virtual void SaveDatabase() = 0;
+    // Lists what the album shows again: a save may have written a file into
+    // its folder.
+    virtual void RefreshAlbum() = 0;
 };

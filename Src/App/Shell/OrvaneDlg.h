@@ -125,6 +125,7 @@ public:
     // The plug-in run of modes 1 to 3 once the second stage has started it.
     CPluginSession* GetPluginSession() const { return m_pPluginSession.get(); }
     IEditWorkspace* GetWorkspace() const { return m_services.pWorkspace; }
+    IPhotoLibrary* GetLibrary() const { return m_services.pLibrary; }
     const wxString& GetInputFile() const { return m_strInputFile; }
     // Tests answer the questions themselves.
     void SetMessageBox(MessageBox box) { m_pMessageBox = box; }

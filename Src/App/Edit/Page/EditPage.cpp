@@ -13,6 +13,7 @@
 #include "MainTabFrame.h"
 #include "OVLayer.h"
 #include "OrvaneDlg.h"
+#include "PhotoLibrary.h"
 #include "QuorinApplication.h"
 #include "RenderLock.h"
 #include "RenderWindow.h"
@@ -400,6 +401,11 @@ bool CSEditPage::OnSave()
     if (!m_save(*this))
         return false;
     m_nSavedStep = m_history.GetCurStep();
+    // The file may have gone into the folder the album shows; its watch
+    // would tell the album only later, from the event loop.
+    if (auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow))
+        if (IPhotoLibrary* library = main->GetLibrary())
+            library->RefreshAlbum();
     return true;
 }
 
