@@ -22,6 +22,7 @@
 #include <wx/uiaction.h>
 
 #include "3DMergeDlg.h"
+#include "AddTagDlg.h"
 #include "AlbumLibrary.h"
 #include "BatchDlg.h"
 #include "BatchPrintDlg.h"
@@ -36,6 +37,7 @@
 #include "MatWizardDlg.h"
 #include "ModalTestSupport.h"
 #include "PhotoCache.h"
+#include "RenameDlg.h"
 #include "SAlbumPage.h"
 #include "SMessageDlg.h"
 #include "ShellWindow.h"
@@ -225,7 +227,7 @@ TEST(AlbumCommandsWindow, CommandsOnSelectedPhotosThroughMenusAndKeys)
         unsigned id;
         int enabled;
     } rows[] = {{101, 0}, {133, 0}, {102, 0}, {131, 1}, {103, 1}, {105, 1}, {106, 1}, {107, 1}, {108, 1},
-                {2001, 1}, {2002, 1}, {2003, 1}, {112, 0}, {122, 1}, {1011, 1}, {121, -1}};
+                {2001, 1}, {2002, 1}, {2003, 1}, {113, 0}, {112, 0}, {122, 1}, {1011, 1}, {121, -1}};
     for (const auto& r : rows)
         EXPECT_EQ(RowEnabled(menu, r.id), r.enabled) << "row " << r.id;
     Shot(shell, "AlbumCommandsWindowTest-1-menu.png");
@@ -336,6 +338,38 @@ TEST(AlbumCommandsWindow, CommandsOnSelectedPhotosThroughMenusAndKeys)
     EXPECT_EQ(offered, L"trip");
     EXPECT_EQ(offeredLength, 32) << "31 characters and the terminator";
     ASSERT_TRUE(PumpUntil([&] { return Lists(grid, {L"Summer"}); }, ShellWindow::kLimitMs)) << "not listed again";
+
+    // F2 on a photo opens the rename and convert dialog with that photo.
+    ClickAt(CellPoint(shell, grid, L"b"));
+    ASSERT_EQ(Selected(grid), (std::vector<std::string>{"b"}));
+    std::vector<wxString> toRename;
+    ModalScript<CRenameDlg> rename([&](CRenameDlg& d) {
+        toRename = d.Job().GetPaths();
+        d.EndDialog(CDialogSprite::kIDCancel);
+    });
+    PressKey(shell, WXK_F2);
+    ASSERT_TRUE(PumpUntil([&] { return rename.Ran() && shell.dlg->GetTopPopup() == nullptr; }, ShellWindow::kLimitMs))
+        << "F2 on a photo opened no rename dialog";
+    EXPECT_EQ(toRename, std::vector<wxString>{wxString((shoot / "b.jpg").wstring())});
+    EXPECT_TRUE(fs::exists(shoot / "b.jpg")) << "a cancelled rename leaves the photo";
+
+    // The tags row of the context menu opens the tags dialog on the photo.
+    ClickAt(CellPoint(shell, grid, L"b"), wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return menu.m_bVisible && menu.m_nAnimFlags == CSMenu::kStill; }, 20000))
+        << "the context menu never opened";
+    EXPECT_EQ(RowEnabled(menu, CPhotoCommandTable::kAddTag), 1);
+    const SPRITE_MENU_ITEM* tags = menu.GetItem(menu.FindItem(nullptr, CPhotoCommandTable::kAddTag));
+    ASSERT_NE(tags, nullptr);
+    bool tagDialog = false;
+    ModalScript<CAddTagDlg> tagging([&](CAddTagDlg& d) {
+        tagDialog = true;
+        Shot(shell, "AlbumCommandsWindowTest-tags.png");
+        d.EndDialog(CDialogSprite::kIDCancel);
+    });
+    ClickAt(ScreenPoint(shell, menu, wxPoint(40, tags->top + tags->height / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return tagging.Ran() && shell.dlg->GetTopPopup() == nullptr; }, ShellWindow::kLimitMs))
+        << "the tags row opened no tags dialog";
+    EXPECT_TRUE(tagDialog);
 
     // Edit with two photos selected (Ctrl+A: a and b are left) opens the
     // batch dialog with both and the folder of the first as output folder.

@@ -369,7 +369,7 @@ inline constexpr const char* kResourceKeys[] = {
     // The album's photo commands and the multi-shot merges.
     "errorllr", "nonjpgcannotllr", "errortrash", "errorrenamefolder", "errorpaste", "menuBatchPrint", "Batch", "LLRL",
     "LLRR", "Rotate as Exif", "AlbumRename", "AlbumDelete", "FileCopy", "FileCut", "FilePaste", "FilePasteTag",
-    "Property", "RawCannotprint", "renamefolder", "menuMultiNr", "menuMultiHDR", "menuMulti3D", "photonotsame",
+    "AddTag", "Property", "RawCannotprint", "renamefolder", "menuMultiNr", "menuMultiHDR", "menuMulti3D", "photonotsame",
     "2photoatleast", "2or3photo", "leftright", "toosmalltoalign", "toomanyshots", "tripodused", "Cannotalign",
     "Sharpensuggest", "BuildMap", "merge",
     // The album's folder page and favourites dialog.

@@ -4,6 +4,7 @@
 
 #include <wx/filename.h>
 
+#include "AddTagDlg.h"
 #include "BatchDlg.h"
 #include "BatchPrintDlg.h"
 #include "Clipboard.h"
@@ -14,7 +15,9 @@
 #include "MaskHandOff.h"
 #include "MatWizardDlg.h"
 #include "OrvaneDlg.h"
+#include "PhotoCache.h"
 #include "QuorinApplication.h"
+#include "RenameDlg.h"
 #include "RenderWindow.h"
 #include "SAlbumPage.h"
 #include "SMenu.h"
@@ -146,6 +149,7 @@ bool CAlbumPhotoCommands::Run(unsigned id)
     case T::kPaste: Paste(); break;
     case T::kPasteTag: PasteTag(); break;
     case T::kProperty: ShowProperty(); break;
+    case T::kAddTag: AddEditTags(); break;
     case T::kMultiNoise:
     case T::kMultiHdr:
     case T::kMultiStereo:
@@ -257,9 +261,19 @@ void CAlbumPhotoCommands::AutoRotateAll() { CPhotoCommands(*this).AutoRotateAll(
 
 void CAlbumPhotoCommands::Rename()
 {
-    // Photos go to the rename dialog; the prompt renames a folder alone.
+    // Photos go to the rename dialog (which leaves the folders out); the
+    // prompt renames a folder alone.
+    if (State().photos > 0) {
+        std::vector<const CPhotoItem*> selected;
+        const CSAlbumPhotoList& grid = m_page.GetPhotoList();
+        for (int i = 0; i < grid.GetItemCount(); ++i)
+            if (grid.GetPhotoItem(i)->m_bSelected)
+                selected.push_back(grid.GetPhotoItem(i));
+        CRenameDlg::RenamePhotos(selected);
+        return;
+    }
     const CPhotoItem* item = FirstSelected();
-    if (!item || !IsFolder(item) || State().photos > 0)
+    if (!item || !IsFolder(item))
         return;
     wchar_t name[kFolderNameChars] = {};
     sscpy(name, kFolderNameChars, item->m_szName);
@@ -323,6 +337,14 @@ void CAlbumPhotoCommands::PasteTag()
 {
     if (m_page.DropFilesOnSelectedTag(CClipboard::GetFileNames()))
         m_page.Refresh();
+}
+
+void CAlbumPhotoCommands::AddEditTags()
+{
+    const CPhotoItem* item = FirstSelected();
+    if (!item || IsFolder(item))
+        return;
+    CAddTagDlg::EditPhotoTags(item->m_szPath, m_page.GetSearchPage().GetTagRoot(), g_PhotoDB);
 }
 
 void CAlbumPhotoCommands::ShowProperty()

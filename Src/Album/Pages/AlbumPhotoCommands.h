@@ -59,13 +59,16 @@ public:
     void BatchPrint();
     void LosslessRotate(bool clockwise);
     void AutoRotateAll();
-    // A selected folder (and no photo) gets a new name from the prompt.
+    // Selected photos go to the rename and convert dialog; a selected folder
+    // (and no photo) gets a new name from the prompt.
     void Rename();
     void Delete();
     void Copy();
     void Cut();
     void Paste();
     void PasteTag();
+    // The tags dialog for the first selected photo.
+    void AddEditTags();
     void ShowProperty();
     bool IsCut() const { return m_bCut; }
 

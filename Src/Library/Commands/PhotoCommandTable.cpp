@@ -31,6 +31,7 @@ constexpr T::ROW kRows[] = {
     {T::kMultiHdr, "menuMultiHDR", nullptr, nullptr, SHOWN::ALWAYS, RULE::TWO_OR_THREE_PHOTOS},
     {T::kMultiStereo, "menuMulti3D", nullptr, nullptr, SHOWN::ALWAYS, RULE::TWO_PHOTOS},
     kSeparator,
+    {T::kAddTag, "AddTag", nullptr, nullptr, SHOWN::ALWAYS, RULE::ONE_PHOTO},
     {T::kProperty, "Property", nullptr, nullptr, SHOWN::ALWAYS, RULE::ONE_PHOTO},
     {T::kNewFolder, "menuNewFolder", nullptr, nullptr, SHOWN::FOLDER_VIEW, RULE::ALWAYS},
     {T::kRefresh, "Refresh", nullptr, L"F5", SHOWN::ALWAYS, RULE::ALWAYS},

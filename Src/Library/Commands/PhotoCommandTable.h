@@ -20,6 +20,7 @@ public:
         kCut = 110,
         kPaste = 111,
         kProperty = 112,
+        kAddTag = 113,
         kPasteTag = 121,
         kNewFolder = 122,
         kBatchPrint = 131,

@@ -41,7 +41,7 @@ TEST(PhotoCommandTable, MenuRowsComeInTheirOrderWithSeparatorsIconsAndHotKey)
     for (size_t i = 0; i < count; ++i)
         ids.push_back(rows[i].id);
     EXPECT_EQ(ids, (std::vector<unsigned>{101, 133, 102, 131, 0, 103, 104, 105, 106, 0, 107, 108, 109, 110, 111, 121,
-                                          0, 2001, 2002, 2003, 0, 112, 122, 1011}));
+                                          0, 2001, 2002, 2003, 0, 113, 112, 122, 1011}));
     const struct {
         unsigned id;
         const char* key;
@@ -49,7 +49,7 @@ TEST(PhotoCommandTable, MenuRowsComeInTheirOrderWithSeparatorsIconsAndHotKey)
     } texts[] = {{101, "AlbumView", nullptr},       {106, "Rotate as Exif", nullptr},
                  {109, "FileCopy", "menucopy.png"}, {110, "FileCut", "menucut.png"},
                  {111, "FilePaste", "menupaste.png"}, {121, "FilePasteTag", "menupaste.png"},
-                 {2003, "menuMulti3D", nullptr}};
+                 {2003, "menuMulti3D", nullptr},     {113, "AddTag", nullptr}};
     for (const auto& t : texts) {
         const T::ROW* row = T::Find(t.id);
         ASSERT_NE(row, nullptr) << t.id;
@@ -62,7 +62,6 @@ TEST(PhotoCommandTable, MenuRowsComeInTheirOrderWithSeparatorsIconsAndHotKey)
     ASSERT_NE(T::Find(1011), nullptr);
     EXPECT_EQ(std::wstring(T::Find(1011)->hotKey), L"F5");
     EXPECT_EQ(T::Find(0), nullptr) << "separators are no command";
-    EXPECT_EQ(T::Find(113), nullptr);
     EXPECT_EQ(T::Find(999), nullptr);
 }
 
@@ -79,13 +78,13 @@ TEST(PhotoCommandTable, EnablingFollowsTheSelection)
         std::set<unsigned> enabled;
     } cases[] = {
         {"nothing selected", State(0, 0), always},
-        {"one photo", State(1, 0), with({101, 133, 102, 131, 103, 104, 105, 107, 108, 109, 110, 112})},
+        {"one photo", State(1, 0), with({101, 133, 102, 131, 103, 104, 105, 107, 108, 109, 110, 113, 112})},
         {"two photos", State(2, 0), with({131, 103, 104, 105, 107, 108, 109, 110, 2001, 2002, 2003})},
         {"three photos", State(3, 0), with({131, 103, 104, 105, 107, 108, 109, 110, 2001, 2002})},
         {"four photos", State(4, 0), with({131, 103, 104, 105, 107, 108, 109, 110, 2001})},
         {"a folder", State(0, 1), with({107, 108, 109, 110})},
         {"a photo and a folder",
-         State(1, 1), with({101, 133, 102, 131, 103, 104, 105, 107, 108, 109, 110, 112})},
+         State(1, 1), with({101, 133, 102, 131, 103, 104, 105, 107, 108, 109, 110, 113, 112})},
         {"files on the clipboard", State(0, 0, true, true), with({111})},
         {"search view, files and a tag", State(0, 0, false, true, true), {106, 1011, 121}},
         {"search view, files but no tag", State(0, 0, false, true, false), {106, 1011}},
