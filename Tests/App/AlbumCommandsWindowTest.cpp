@@ -23,12 +23,11 @@
 
 #include "3DMergeDlg.h"
 #include "AddTagDlg.h"
-#include "AlbumLibrary.h"
+#include "AlbumShellWindow.h"
 #include "BatchDlg.h"
 #include "BatchPrintDlg.h"
 #include "BlueMaskPage.h"
 #include "Clipboard.h"
-#include "EditCommandRouter.h"
 #include "EditPageWorkspace.h"
 #include "ExifFixture.h"
 #include "FileBytes.h"
@@ -40,7 +39,6 @@
 #include "RenameDlg.h"
 #include "SAlbumPage.h"
 #include "SMessageDlg.h"
-#include "ShellWindow.h"
 #include "ToolManagement.h"
 
 namespace {
@@ -161,22 +159,8 @@ TEST(AlbumCommandsWindow, CommandsOnSelectedPhotosThroughMenusAndKeys)
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
     g_PhotoDB.Free();
-    CEditPageWorkspace workspace;
-    CEditCommandRouter commands(workspace);
-    workspace.SetCommandTargets(&commands);
-    workspace.SetAsk([](const wchar_t*, int, int) { return 0; });
-    CAlbumLibrary library;
-    SHELL_SERVICES services;
-    services.pWorkspace = &workspace;
-    services.pTools = &g_Tools;
-    services.pLibrary = &library;
-    ShellWindow shell(0, services, "", wxSize(1400, 900));
-    workspace.SetWindow(shell.dlg);
-    shell.frame->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == shell.frame)
-            workspace.SetWindow(nullptr);
-        e.Skip();
-    });
+    AlbumShellWindow program;
+    ShellWindow& shell = program.shell;
 
     const fs::path home = fs::path(shell.m_folder.Path().ToStdString()) / "home";
     const fs::path shoot = home / "Pictures" / "shoot", dest = home / "Pictures" / "dest";

@@ -14,8 +14,7 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
-#include "AlbumLibrary.h"
-#include "EditCommandRouter.h"
+#include "AlbumShellWindow.h"
 #include "EditPage.h"
 #include "EditPageWorkspace.h"
 #include "ExifDlg.h"
@@ -25,7 +24,6 @@
 #include "PhotoRecord.h"
 #include "SAlbumPage.h"
 #include "SearchFolders.h"
-#include "ShellWindow.h"
 #include "ToolManagement.h"
 
 namespace {
@@ -108,22 +106,10 @@ TEST(AlbumRoadWindow, StartsOnTheAlbumFindsByTagAndDateOpensByDoubleClickSavesOn
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
     g_PhotoDB.Free();
-    CEditPageWorkspace workspace;
-    CEditCommandRouter commands(workspace);
-    workspace.SetCommandTargets(&commands);
-    workspace.SetAsk([](const wchar_t*, int, int) { return 0; });
-    CAlbumLibrary library;
-    SHELL_SERVICES services;
-    services.pWorkspace = &workspace;
-    services.pTools = &g_Tools;
-    services.pLibrary = &library;
-    ShellWindow shell(0, services, "", wxSize(1400, 900));
-    workspace.SetWindow(shell.dlg);
-    shell.frame->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == shell.frame)
-            workspace.SetWindow(nullptr);
-        e.Skip();
-    });
+    AlbumShellWindow program;
+    ShellWindow& shell = program.shell;
+    CEditPageWorkspace& workspace = program.workspace;
+    CAlbumLibrary& library = program.library;
 
     const fs::path pictures = fs::path(shell.m_folder.Path().ToStdString()) / "home" / "Pictures";
     WritePhoto(pictures / "sea-2023.jpg", "2023:05:04 10:00:00", "Sea");
@@ -148,7 +134,11 @@ TEST(AlbumRoadWindow, StartsOnTheAlbumFindsByTagAndDateOpensByDoubleClickSavesOn
     fs::remove(database);
 
     // The generated folder in the folder tab.
-    ASSERT_TRUE(album->GetFolderPage().GotoPathAsString(pictures.wstring()));
+    // The folder page can go to a folder once the second start-up stage has
+    // made its tree.
+    ASSERT_TRUE(PumpUntil([&] { return album->GetFolderPage().GotoPathAsString(pictures.wstring()); },
+                          ShellWindow::kLimitMs))
+        << shell.Log();
     CSAlbumPhotoList& grid = album->GetPhotoList();
     ASSERT_TRUE(PumpUntil([&] { return Listed(grid) == "boat-2024 hill-2024 sea-2023"; }, ShellWindow::kLimitMs))
         << Listed(grid);

@@ -19,6 +19,7 @@
 #include "JpgSaveDlg.h"
 #include "ModalTestSupport.h"
 #include "OVDoc.h"
+#include "PageDocument.h"
 #include "QuorinApplication.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
@@ -86,22 +87,6 @@ wxString Identify(const wxString& path)
     return output[0];
 }
 
-class PageDocument : public IEditedDocument {
-public:
-    CQuorinImage16* GetCurLayerImage() override
-    {
-        auto layer = doc.GetCurLayer();
-        return layer ? &layer->m_Bmp : nullptr;
-    }
-    const CChannel8* GetSelection() override { return &doc.m_Channel; }
-    wxSize GetCanvasSize() override { return doc.m_sizeCavas; }
-    bool GetLayerPosition(const CQuorinImage16*, wxPoint*) override { return false; }
-    void SetModified() override { modified = true; }
-    COVDoc* GetOVDoc() override { return &doc; }
-    CMetaData* GetMetaData() override { return nullptr; }
-    COVDoc doc;
-    bool modified = false;
-};
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "MetaData.h"
 #include "ModalTestSupport.h"
 #include "OVDoc.h"
+#include "PageDocument.h"
 #include "ProjectFile.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
@@ -30,22 +31,6 @@
 namespace {
 constexpr int kLimitMs = BareShellWindow::kLimitMs;
 
-// The edit page's document as the save dialog sees it.
-class PageDocument : public IEditedDocument {
-public:
-    CQuorinImage16* GetCurLayerImage() override
-    {
-        auto layer = doc.GetCurLayer();
-        return layer ? &layer->m_Bmp : nullptr;
-    }
-    const CChannel8* GetSelection() override { return &doc.m_Channel; }
-    wxSize GetCanvasSize() override { return doc.m_sizeCavas; }
-    bool GetLayerPosition(const CQuorinImage16*, wxPoint*) override { return false; }
-    void SetModified() override {}
-    COVDoc* GetOVDoc() override { return &doc; }
-    CMetaData* GetMetaData() override { return nullptr; }
-    COVDoc doc;
-};
 
 // A 64 x 48 photo-like background and a half-transparent 20 x 16 layer on
 // top, current; the document's name is `source`.
