@@ -37,19 +37,16 @@ bool LiesInside(const std::wstring& text, const std::wstring& path)
 
 } // namespace
 
-const std::vector<std::wstring>& CFolderTree::GetRootFolders()
+std::vector<std::wstring> CFolderTree::GetRootFolders()
 {
-    static const std::vector<std::wstring> roots = [] {
-        std::vector<std::wstring> r;
-        wxString home = wxGetHomeDir();
-        if (!home.EndsWith("/"))
-            home += "/";
-        r.push_back(home.ToStdWstring());
-        for (const wxString& mount : GetDefaultMountRoots())
-            if (wxDirExists(mount))
-                r.push_back(mount.ToStdWstring());
-        return r;
-    }();
+    std::vector<std::wstring> roots;
+    wxString home = wxGetHomeDir();
+    if (!home.EndsWith("/"))
+        home += "/";
+    roots.push_back(home.ToStdWstring());
+    for (const wxString& mount : GetDefaultMountRoots())
+        if (wxDirExists(mount))
+            roots.push_back(mount.ToStdWstring());
     return roots;
 }
 

@@ -17,11 +17,10 @@ public:
     static constexpr size_t kLongName = 128;
     static constexpr size_t kShownChars = 125;
 
-    // The roots of every folder tree, filled on first use and never changed:
-    // the home folder, then the usual mount roots that exist (each ending in
-    // '/'). An owner that reads the user's mount-root setting passes its own
-    // list to InitRootFolder.
-    static const std::vector<std::wstring>& GetRootFolders();
+    // The roots of a folder tree as they are now: the home folder, then the
+    // usual mount roots that exist (each ending in '/'). An owner that reads
+    // the user's mount-root setting passes its own list to InitRootFolder.
+    static std::vector<std::wstring> GetRootFolders();
 
     // Deletes every node under top, then makes one node per root folder
     // (without a parent link) and lists each one level deep. The strip

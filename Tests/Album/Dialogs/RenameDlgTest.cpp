@@ -12,23 +12,13 @@
 
 namespace {
 
+// The program's own texts, whichever test of the program loads them first.
 void AddTexts()
 {
-    const struct {
-        const wchar_t* key;
-        const wchar_t* text;
-    } texts[] = {
-        {L"renameInto", L"New file: %s"},
-        {L"renameSame", L"The file keeps its name."},
-        {L"renameTaken", L"%s is taken."},
-        {L"renameRefused", L"Not a file name."},
-        {L"convertCount", L"New files: %d of %d photos."},
-        {L"convertTaken", L"Taken: %s"},
-    };
-    for (const auto& t : texts)
-        if (!g_App.m_StringTab.HaveString(t.key))
-            g_App.m_StringTab.AddString(t.key, t.text);
-    g_App.m_StringTab.Sort();
+    if (!g_App.m_StringTab.HaveString(L"renameInto")) {
+        ASSERT_TRUE(g_App.m_StringTab.LoadResFile(DORVEX_RESOURCES "/basic/resource.txt"));
+        g_App.m_StringTab.Sort();
+    }
 }
 
 std::string Describe(const CRenameConvert& job, bool single)
@@ -53,13 +43,13 @@ TEST(RenameDlg, OnePhotoShowsItsNewNameOrWhyItCannotHaveIt)
         {"Holiday", IMAGE_TYPE_JPEG, "New file: Holiday.JPG"}, // the extension as written
         {"img_1", IMAGE_TYPE_JPEG, "The file keeps its name."},
         {"IMG_1", IMAGE_TYPE_JPEG, "The file keeps its name."},
-        {"Taken", IMAGE_TYPE_JPEG, "Taken.JPG is taken."},
+        {"Taken", IMAGE_TYPE_JPEG, "Taken.JPG already exists and is never replaced. Choose another name."},
         {"Taken", IMAGE_TYPE_BMP, "New file: Taken.bmp"},
-        {"Taken", IMAGE_TYPE_PNG, "Taken.png is taken."},
+        {"Taken", IMAGE_TYPE_PNG, "Taken.png already exists and is never replaced. Choose another name."},
         {"IMG_1", IMAGE_TYPE_PNG, "New file: IMG_1.png"},
-        {"..", IMAGE_TYPE_JPEG, "Not a file name."},
-        {".", IMAGE_TYPE_PNG, "Not a file name."},
-        {"", IMAGE_TYPE_JPEG, "Not a file name."},
+        {"..", IMAGE_TYPE_JPEG, "This name cannot be used for a file."},
+        {".", IMAGE_TYPE_PNG, "This name cannot be used for a file."},
+        {"", IMAGE_TYPE_JPEG, "This name cannot be used for a file."},
     };
     for (const Case& c : cases) {
         CRenameConvert job({photo});
@@ -86,11 +76,11 @@ TEST(RenameDlg, SeveralPhotosShowHowManyGetAFileAndWhichNamesAreTaken)
     } cases[] = {
         {2, IMAGE_TYPE_JPEG, "New files: 1 of 2 photos."},
         // a.bmp would meet a.png's new copy; b.jpg is there already.
-        {4, IMAGE_TYPE_JPEG, "New files: 1 of 4 photos.\nTaken: a.jpg, b.jpg"},
+        {4, IMAGE_TYPE_JPEG, "New files: 1 of 4 photos.\nAlready there, left as they are: a.jpg, b.jpg"},
         // Four taken names: the first three are listed.
-        {8, IMAGE_TYPE_JPEG, "New files: 3 of 8 photos.\nTaken: a.jpg, b.jpg, d.jpg, \u2026"},
-        {8, IMAGE_TYPE_PNG, "New files: 6 of 8 photos.\nTaken: a.png"},
-        {3, IMAGE_TYPE_BMP, "New files: 1 of 3 photos.\nTaken: a.bmp"},
+        {8, IMAGE_TYPE_JPEG, "New files: 3 of 8 photos.\nAlready there, left as they are: a.jpg, b.jpg, d.jpg, \u2026"},
+        {8, IMAGE_TYPE_PNG, "New files: 6 of 8 photos.\nAlready there, left as they are: a.png"},
+        {3, IMAGE_TYPE_BMP, "New files: 1 of 3 photos.\nAlready there, left as they are: a.bmp"},
     };
     for (const Case& c : cases) {
         CRenameConvert job(std::vector<wxString>(photos.begin(), photos.begin() + long(c.count)));
