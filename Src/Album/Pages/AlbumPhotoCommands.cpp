@@ -42,11 +42,9 @@ wxString FormatText(const char* key, const wxString& argument)
     return FormatWithString(g_App.m_StringTab.Str(key), argument);
 }
 
-COrvaneDlg* MainWindow() { return dynamic_cast<COrvaneDlg*>(g_pMainWindow); }
-
 IEditWorkspace* Workspace()
 {
-    COrvaneDlg* main = MainWindow();
+    COrvaneDlg* main = COrvaneDlg::Get();
     return main ? main->GetWorkspace() : nullptr;
 }
 

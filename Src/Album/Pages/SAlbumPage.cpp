@@ -82,8 +82,6 @@ bool ClipboardHasPicture()
     return CClipboard::HaveContent(wxDataFormat(wxDF_BITMAP)) || CClipboard::HaveContent(wxDataFormat(wxDF_FILENAME));
 }
 
-COrvaneDlg* MainWindow() { return dynamic_cast<COrvaneDlg*>(g_pMainWindow); }
-
 wxString AskProjectFile()
 {
     wxFileDialog dialog(nullptr, wxEmptyString, wxEmptyString,
@@ -411,7 +409,7 @@ bool CSAlbumPage::OnCommand(unsigned id)
         OnMulti3D();
         return true;
     default:
-        if (COrvaneDlg* main = MainWindow())
+        if (COrvaneDlg* main = COrvaneDlg::Get())
             return main->OnProgramCommand(id, this);
         return false;
     }
@@ -563,7 +561,7 @@ void CSAlbumPage::OnPasteEdit()
     if (!doc.AddImageLayer(image.get(), Text("pastelayer"), -1))
         return;
     const wxString path = (wxString(m_folderPage.GetCurPath()) + Text("pastelayer") + ".jpg").Left(1024);
-    COrvaneDlg* main = MainWindow();
+    COrvaneDlg* main = COrvaneDlg::Get();
     if (main && main->GetWorkspace())
         main->GetWorkspace()->DevelopDocument(path, doc);
 }
@@ -571,7 +569,7 @@ void CSAlbumPage::OnPasteEdit()
 void CSAlbumPage::OnLoadProject()
 {
     const wxString path = (m_pChooseProject ? m_pChooseProject : &AskProjectFile)();
-    COrvaneDlg* main = MainWindow();
+    COrvaneDlg* main = COrvaneDlg::Get();
     if (!path.empty() && main && main->GetWorkspace())
         main->GetWorkspace()->LoadProject(path);
 }
@@ -637,7 +635,7 @@ void CSAlbumPage::SetLastAlbumFolder(const wxString& path) { g_Data.m_strLastAlb
 
 void CSAlbumPage::WatchFolder(const wxString& path)
 {
-    if (COrvaneDlg* main = MainWindow())
+    if (COrvaneDlg* main = COrvaneDlg::Get())
         main->ChangeWatchDir(path);
 }
 

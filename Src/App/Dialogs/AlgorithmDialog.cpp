@@ -19,7 +19,7 @@ constexpr int kFrameSample = 5;
 int Grey(CPixel8 p) { return (p.b + 3 * p.r + 6 * p.g) / 10; }
 IEditWorkspace* Workspace()
 {
-    auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow);
+    auto* main = COrvaneDlg::Get();
     return main ? main->GetWorkspace() : nullptr;
 }
 } // namespace
@@ -136,7 +136,7 @@ void CAlgorithmDialog::OnCancel()
 
 void CAlgorithmDialog::MovMax(int margin)
 {
-    auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow);
+    auto* main = COrvaneDlg::Get();
     wxRect r;
     if (main) {
         const CSMainTabFrame& tabs = main->m_TabFrame;

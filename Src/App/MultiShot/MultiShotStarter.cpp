@@ -51,7 +51,7 @@ bool DefaultAlign(CQuorinImage8& reference, CQuorinImage8& photo, bool tripod, c
 
 IEditWorkspace* MainWorkspace()
 {
-    const auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow);
+    const auto* main = COrvaneDlg::Get();
     return main ? main->GetWorkspace() : nullptr;
 }
 

@@ -68,7 +68,7 @@ bool CSaveDlg::OnInitDialog()
     }
 
     if (!m_pEdited) {
-        auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow);
+        auto* main = COrvaneDlg::Get();
         IEditWorkspace* workspace = main ? main->GetWorkspace() : nullptr;
         m_pEdited = workspace ? workspace->GetCurEditingDoc() : nullptr;
     }

@@ -55,6 +55,9 @@ public:
 
     COrvaneDlg(int runMode, const wxString& inputFile, const wxString& openPath,
                const SHELL_SERVICES& services = SHELL_SERVICES());
+    // The program's main window; null while there is none (or another
+    // window plays it, as in some tests).
+    static COrvaneDlg* Get() { return dynamic_cast<COrvaneDlg*>(g_pMainWindow); }
     ~COrvaneDlg() override;
 
     // Binds the window's handlers (timer, close, sprite buttons) to its

@@ -22,7 +22,7 @@ constexpr int kButtonHeight = 80;
 
 IEditWorkspace* Workspace()
 {
-    auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow);
+    auto* main = COrvaneDlg::Get();
     return main ? main->GetWorkspace() : nullptr;
 }
 } // namespace

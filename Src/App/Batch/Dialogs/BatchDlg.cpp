@@ -41,8 +41,6 @@ const struct {
 constexpr unsigned kIdleControls[] = {CBatchDlg::kReplaceId, CBatchDlg::kBesideId, CBatchDlg::kKeepNameId,
                                       CBatchDlg::kNumberId, CBatchDlg::kTextId, CDialogSprite::kIDOK};
 
-COrvaneDlg* MainWindow() { return dynamic_cast<COrvaneDlg*>(g_pMainWindow); }
-
 } // namespace
 
 CBatchDlg::CBatchDlg()
@@ -403,7 +401,7 @@ void CBatchDlg::StopWatching()
     if (m_bWatchStopped)
         return;
     m_bWatchStopped = true;
-    if (COrvaneDlg* main = MainWindow())
+    if (COrvaneDlg* main = COrvaneDlg::Get())
         m_strWatched = main->RemoveWatchDir();
 }
 
@@ -412,7 +410,7 @@ void CBatchDlg::RestoreWatching()
     if (!m_bWatchStopped)
         return;
     m_bWatchStopped = false;
-    if (COrvaneDlg* main = MainWindow()) {
+    if (COrvaneDlg* main = COrvaneDlg::Get()) {
         if (!m_strWatched.empty())
             main->ChangeWatchDir(m_strWatched);
         main->RefreshCurDir();

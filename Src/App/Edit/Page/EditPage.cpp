@@ -403,7 +403,7 @@ bool CSEditPage::OnSave()
     m_nSavedStep = m_history.GetCurStep();
     // The file may have gone into the folder the album shows; its watch
     // would tell the album only later, from the event loop.
-    if (auto* main = dynamic_cast<COrvaneDlg*>(g_pMainWindow))
+    if (auto* main = COrvaneDlg::Get())
         if (IPhotoLibrary* library = main->GetLibrary())
             library->RefreshAlbum();
     return true;
