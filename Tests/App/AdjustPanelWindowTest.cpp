@@ -80,12 +80,7 @@ TEST(AdjustPanelWindow, GroupsMenusAndTheMenuBarOnAnEditPage)
 
     wxImage shot;
     auto shows = [&](wxPoint doc, const wxColour& c) { return NearColour(shot, shell.OnScreen(doc), c); };
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            shot = Screenshot(shell.frame);
-            return shows({200, 250}, kRed) && shows({600, 250}, kBlue);
-        },
-        kLimitMs))
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return shows({200, 250}, kRed) && shows({600, 250}, kBlue); }, kLimitMs))
         << "the photo never reached the screen";
     EXPECT_TRUE(shot.SaveFile("AdjustPanelWindowTest-1-page.png", wxBITMAP_TYPE_PNG));
 
@@ -121,12 +116,7 @@ TEST(AdjustPanelWindow, GroupsMenusAndTheMenuBarOnAnEditPage)
     click(screen(group.ClientToTop(wxPoint(group.GetItemArea().x + 40, group.GetItem(flip)->top + 10))));
     ASSERT_TRUE(PumpUntil([&] { return page->m_history.GetStepCount() == 2; }, kLimitMs))
         << "the flip chosen in the menu never ran";
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            shot = Screenshot(shell.frame);
-            return shows({200, 250}, kBlue) && shows({600, 250}, kRed);
-        },
-        kLimitMs))
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return shows({200, 250}, kBlue) && shows({600, 250}, kRed); }, kLimitMs))
         << "the flipped photo never reached the screen";
     EXPECT_TRUE(shot.SaveFile("AdjustPanelWindowTest-3-flipped.png", wxBITMAP_TYPE_PNG));
 
@@ -175,12 +165,7 @@ TEST(AdjustPanelWindow, GroupsMenusAndTheMenuBarOnAnEditPage)
     ASSERT_TRUE(editNative->SendEvent(22001));
     ASSERT_TRUE(PumpUntil([&] { return page->m_history.GetCurStep() == 0; }, kLimitMs))
         << "undo chosen in the menu bar never ran";
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            shot = Screenshot(shell.frame);
-            return shows({200, 250}, kRed) && shows({600, 250}, kBlue);
-        },
-        kLimitMs))
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return shows({200, 250}, kRed) && shows({600, 250}, kBlue); }, kLimitMs))
         << "the undone flip never reached the screen";
     EXPECT_TRUE(shot.SaveFile("AdjustPanelWindowTest-5-undone.png", wxBITMAP_TYPE_PNG));
     EXPECT_FALSE(BarEnables(shell.frame, 22001));

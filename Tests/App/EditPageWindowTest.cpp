@@ -130,12 +130,7 @@ TEST(EditPageWindow, APhotoOpensAtBestFitAndZoomPanUndoRedoChangeTheScreen)
 
     wxImage shot;
     auto shows = [&](wxPoint doc, const wxColour& c) { return Close(shot, shell.OnScreen(doc), c); };
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            shot = Screenshot(shell.frame);
-            return shows({200, 125}, kGreen) && shows({600, 700}, kRed) && shows({1300, 500}, kBlue);
-        },
-        kLimitMs))
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return shows({200, 125}, kGreen) && shows({600, 700}, kRed) && shows({1300, 500}, kBlue); }, kLimitMs))
         << "the photo never reached the screen";
     EXPECT_TRUE(shot.SaveFile("EditPageWindowTest-1-open.png", wxBITMAP_TYPE_PNG));
 

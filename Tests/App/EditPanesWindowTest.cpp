@@ -44,12 +44,7 @@ TEST(EditPanesWindow, TheToolPaneAndTheDirectOperationsOnScreen)
 
     wxImage shot;
     auto shows = [&](wxPoint doc, const wxColour& c) { return NearColour(shot, shell.OnScreen(doc), c); };
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            shot = Screenshot(shell.frame);
-            return shows({200, 250}, kRed) && shows({600, 250}, kBlue);
-        },
-        kLimitMs))
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return shows({200, 250}, kRed) && shows({600, 250}, kBlue); }, kLimitMs))
         << "the photo never reached the screen";
     EXPECT_TRUE(shot.SaveFile("EditPanesWindowTest-1-open.png", wxBITMAP_TYPE_PNG));
 
@@ -82,12 +77,7 @@ TEST(EditPanesWindow, TheToolPaneAndTheDirectOperationsOnScreen)
     // The flip as the menu sends it: red and blue change sides, one step.
     page->PostMessage(SMES_MENU_COMMAND, 10005, 0);
     ASSERT_TRUE(PumpUntil([&] { return page->m_history.GetStepCount() == 2; }, kLimitMs)) << "no step recorded";
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            shot = Screenshot(shell.frame);
-            return shows({200, 250}, kBlue) && shows({600, 250}, kRed);
-        },
-        kLimitMs))
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return shows({200, 250}, kBlue) && shows({600, 250}, kRed); }, kLimitMs))
         << "the flipped photo never reached the screen";
     EXPECT_TRUE(shot.SaveFile("EditPanesWindowTest-3-flipped.png", wxBITMAP_TYPE_PNG));
 
@@ -112,12 +102,7 @@ TEST(EditPanesWindow, TheToolPaneAndTheDirectOperationsOnScreen)
     pointer.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return page->m_history.GetCurStep() == 0; }, kLimitMs))
         << "the click on the first row never restored it";
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            shot = Screenshot(shell.frame);
-            return shows({200, 250}, kRed) && shows({600, 250}, kBlue);
-        },
-        kLimitMs))
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return shows({200, 250}, kRed) && shows({600, 250}, kBlue); }, kLimitMs))
         << "the undone flip never reached the screen";
     EXPECT_TRUE(shot.SaveFile("EditPanesWindowTest-5-undone.png", wxBITMAP_TYPE_PNG));
 }

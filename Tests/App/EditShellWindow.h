@@ -2,6 +2,7 @@
 // The program's main window in the normal mode with the real edit pages, for
 // window tests of the edit page and of the dialogs that work on its
 // document.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,17 @@ public:
         return wxPoint(int(top.x * scale), int(top.y * scale));
     }
     wxPoint ScreenOf(wxPoint window) const { return frame->ClientToScreen(window); }
+    // Takes screenshots of the window into `shot` until `done` holds for the
+    // latest one; false when the time limit passed first.
+    bool ScreenUntil(wxImage& shot, const std::function<bool()>& done, int limitMs = kEditShellLimitMs)
+    {
+        return PumpUntil(
+            [&] {
+                shot = Screenshot(frame);
+                return done();
+            },
+            limitMs);
+    }
 
     wxGUIEventLoop loop;
     wxEventLoopActivator active{&loop};

@@ -50,14 +50,7 @@ TEST(LayersPaneWindow, LayersAddedHiddenMovedAndMergedByRealClicksAndUndone)
 
     wxImage shot;
     auto shows = [&](wxPoint p, const wxColour& c) { return NearColour(shot, shell.OnScreen(p), c); };
-    auto screenUntil = [&](const std::function<bool()>& done) {
-        return PumpUntil(
-            [&] {
-                shot = Screenshot(shell.frame);
-                return done();
-            },
-            kLimitMs);
-    };
+    auto screenUntil = [&](const std::function<bool()>& done) { return shell.ScreenUntil(shot, done, kLimitMs); };
     ASSERT_TRUE(screenUntil([&] { return shows({200, 250}, kRed) && shows({600, 250}, kBlue); }))
         << "the photo never reached the screen";
     EXPECT_TRUE(pane.m_list.GetRowCount() == 1);
