@@ -26,6 +26,7 @@
 #include "SamePixel.h"
 #include "OVHistory.h"
 #include "SButton.h"
+#include "SMessageDlg.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ constexpr const char* kLayout = R"(<?xml version="1.0" encoding="UTF-8"?>
     <object class="wxButton" name="5100"><pos>10,300</pos><size>60,25</size><label>msgboxOK</label></object>
     <object class="wxButton" name="5101"><pos>80,300</pos><size>60,25</size><label>Cancel</label></object>
     <object class="wxButton" name="1049"><pos>150,300</pos><size>60,25</size><label>btnApply</label></object>
+    <object class="wxTextCtrl" name="1001"><pos>10,20</pos><size>80,26</size><value>50</value></object>
   </object>
 </resource>
 )";
@@ -63,13 +65,18 @@ public:
     }
 };
 
-// The smallest filter: previews at once, records its step on OK.
+// The smallest filter: previews at once, records its step on OK; its one
+// field takes a whole number from 0 to 100.
 class CInvertDlg : public CFilterDialog {
 public:
+    static constexpr unsigned kStrengthId = 1001;
+
     bool OnInitDialog() override
     {
         if (!CFilterDialog::OnInitDialog())
             return false;
+        AddUpdateDataPair(kStrengthId, &strength, DATA_RANGE, 100, 0);
+        UpdateData(false);
         Preview();
         return true;
     }
@@ -89,6 +96,7 @@ public:
 
     CInvertColours invert;
     uint32_t record = 0x01020304;
+    int strength = 50;
     int previews = 0;
     int resets = 0;
     bool recorded = false;
@@ -205,6 +213,14 @@ protected:
             shot.SaveFile(wxString("FilterDialogWindowTest-") + name + ".png", wxBITMAP_TYPE_PNG);
         return shot;
     }
+    // The layer before the dialog as the image codec stores every layer
+    // (and so the Apply backup keeps it).
+    bool StoredBefore(CQuorinImage16* stored)
+    {
+        wxFFile file(folder.Path() + "roundtrip.bin", "w+b");
+        return file.IsOpened() && CLosslessCodec::Encode(&before, &file) && file.Seek(0)
+               && CLosslessCodec::Decode(&file, stored);
+    }
     bool LayerInverted() const
     {
         return EveryPixel(*Layer(), [&](const CPixel16& p, uint32_t i) {
@@ -319,15 +335,65 @@ TEST_F(FilterDialogWindow, PreviewsBlendsAppliesAndCancelsBackToTheLayerBeforeTh
     // The backup keeps the layer as the image codec stores every layer:
     // exactly what a round trip of the layer before the dialog gives.
     CQuorinImage16 stored;
-    {
-        wxFFile file(folder.Path() + "roundtrip.bin", "w+b");
-        ASSERT_TRUE(file.IsOpened() && CLosslessCodec::Encode(&before, &file) && file.Seek(0));
-        ASSERT_TRUE(CLosslessCodec::Decode(&file, &stored));
-    }
+    ASSERT_TRUE(StoredBefore(&stored));
     EXPECT_TRUE(EveryPixel(*Layer(), [&](const CPixel16& p, uint32_t i) { return SamePixel(p, stored.GetBuffer()[i]); }))
         << "Cancel after two Applies brings the layer back as it was before the dialog";
     EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore) << "Cancel records nothing";
     EXPECT_EQ(g_AThread->m_pNotifySprite, nullptr) << "a closed dialog is no receiver";
+}
+
+TEST_F(FilterDialogWindow, AnOkRefusedForAValueKeepsTheBackupForALaterCancel)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    CInvertDlg box;
+    wxString backup;
+    bool refusedKeptBackup = false;
+    std::vector<std::wstring> told;
+    const int code = Run(box, [&](CInvertDlg& shown) {
+        CMessageSprite* apply = shown.GetDlgItem(CFilterDialog::kApplyId);
+        auto* applyButton = dynamic_cast<CSButton*>(apply);
+        auto* field = dynamic_cast<CDialogControl*>(shown.GetDlgItem(CInvertDlg::kStrengthId));
+        CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
+        if (!applyButton || !field || !ok
+            || !PumpUntil([&] { return shown.previews == 1 && apply->m_bEnabled && LayerInverted(); }, kLimitMs)) {
+            ADD_FAILURE() << "no controls or no preview";
+            return shown.EndDialog(CDialogSprite::kIDCancel);
+        }
+        applyButton->Click();
+        if (!PumpUntil([&] { return shown.Session().IsApplied(); }, kLimitMs)) {
+            ADD_FAILURE() << "Apply never ran";
+            return shown.EndDialog(CDialogSprite::kIDCancel);
+        }
+        backup = shown.Session().GetBackupPath();
+
+        // OK with a value out of range: the user is told, and the dialog
+        // and its backup stay.
+        wchar_t typed[] = L"500";
+        field->SetValue(typed);
+        {
+            ModalScript<CSMessageDlg> reader([&](CSMessageDlg& message) {
+                told.push_back(message.m_szText);
+                message.EndDialog(CDialogSprite::kIDOK);
+            });
+            PressKey(ok, WXK_RETURN);
+            EXPECT_TRUE(PumpUntil([&] { return reader.Ran() && !dynamic_cast<CSMessageDlg*>(g_pMainWindow->GetTopPopup()); },
+                                  kLimitMs))
+                << "the refusal was never shown";
+        }
+        refusedKeptBackup = shown.GetEndCode() == 0 && shown.m_bVisible && wxFileExists(backup);
+        PressKey(&shown, WXK_ESCAPE);
+    });
+    EXPECT_EQ(code, CDialogSprite::kIDCancel);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(L"100"), std::wstring::npos) << "the refusal names the largest value";
+    EXPECT_TRUE(refusedKeptBackup) << "a refused OK keeps the dialog open and the Apply backup in place";
+    EXPECT_FALSE(wxFileExists(backup)) << "Cancel removes the backup";
+    CQuorinImage16 stored;
+    ASSERT_TRUE(StoredBefore(&stored));
+    EXPECT_TRUE(EveryPixel(*Layer(), [&](const CPixel16& p, uint32_t i) { return SamePixel(p, stored.GetBuffer()[i]); }))
+        << "Cancel after the refused OK brings back the layer as it was before the Apply";
+    EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore) << "nothing is recorded";
+    EXPECT_FALSE(box.recorded);
 }
 
 TEST_F(FilterDialogWindow, OkKeepsTheResultAndRecordsOneAutomatableStep)
