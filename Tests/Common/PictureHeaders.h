@@ -107,7 +107,8 @@ inline Bytes BmpHeader(int32_t width, int32_t height, bool core)
 
 // A screen with a global palette of four entries, a comment extension of two
 // blocks, then the first frame's descriptor.
-inline Bytes GifHeader(unsigned screenW, unsigned screenH, unsigned left, unsigned top, unsigned frameW, unsigned frameH)
+inline Bytes GifHeader(unsigned screenW, unsigned screenH, unsigned left, unsigned top, unsigned frameW,
+                       unsigned frameH)
 {
     Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
     LE16(b, screenW);

@@ -166,8 +166,8 @@ bool CKitHeaderSize::Read(const KitReadAt& read, uint64_t size, int fallback, un
         format = CKitImage::FormatOfData(head, headBytes);
     if (format == KIT_FORMAT_UNKNOWN)
         format = fallback;
-    const auto entry =
-        std::find_if(std::begin(kReaders), std::end(kReaders), [format](const FormatReader& r) { return r.format == format; });
+    const auto entry = std::find_if(std::begin(kReaders), std::end(kReaders),
+                                    [format](const FormatReader& r) { return r.format == format; });
     const bool ok = entry != std::end(kReaders) && entry->reader(read, size, &w, &h);
     if (width)
         *width = ok ? w : 0;

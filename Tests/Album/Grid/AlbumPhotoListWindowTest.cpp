@@ -637,7 +637,8 @@ TEST(AlbumGridWindow, ASelectedPhotoDragsOutOntoAnotherWindow)
     TempFolder temp;
     std::vector<wxString> paths;
     for (int i = 0; i < 3; ++i)
-        paths.push_back(WriteSolidPicture(temp, wxString::Format("photo%d.png", i), 300, 200, CPixel8{40, 90, 200, 255}));
+        paths.push_back(
+            WriteSolidPicture(temp, wxString::Format("photo%d.png", i), 300, 200, CPixel8{40, 90, 200, 255}));
 
     AlbumFrame album;
     ASSERT_TRUE(album.created);

@@ -133,7 +133,8 @@ TEST(AlbumPreviewPopupWindow, EveryFrameShowsThePhotoInItsRectangle)
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int t) { return t >= 3 && t <= 6; }))
         << "no frame from the middle of the popup";
     EXPECT_GE(seen.back(), CSAlbumPreview::kPopupFrames - 2);
-    const size_t middle = before + size_t(std::find_if(seen.begin(), seen.end(), [](int t) { return t >= 6; }) - seen.begin());
+    const auto late = std::find_if(seen.begin(), seen.end(), [](int t) { return t >= 6; });
+    const size_t middle = before + size_t(late - seen.begin());
     EXPECT_TRUE(recorder->shots[std::min(middle, recorder->shots.size() - 1)].SaveFile(
         "AlbumPreviewPopupWindowTest.png", wxBITMAP_TYPE_PNG));
     preview->HideMe();
