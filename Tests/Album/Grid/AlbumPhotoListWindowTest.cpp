@@ -589,8 +589,7 @@ private:
 // Real pointer events of the X server, one step every 50 ms. A step that
 // starts a drag does not return until the drag ends, so each step has a timer
 // of its own, the next one started before the step runs: it fires inside the
-// toolkit's drag loop. The last step presses Escape, so that a drag that
-// never ends is called off.
+// toolkit's drag loop.
 class PointerScript {
 public:
     using Step = std::function<void(wxUIActionSimulator&)>;
@@ -678,14 +677,25 @@ TEST(AlbumGridWindow, ASelectedPhotoDragsOutOntoAnotherWindow)
     steps.push_back([](wxUIActionSimulator& s) { s.MouseUp(); });
     for (int i = 0; i < 20; ++i) // a second for the drop to arrive
         steps.push_back([](wxUIActionSimulator&) {});
-    steps.push_back([](wxUIActionSimulator& s) { s.Char(WXK_ESCAPE); });
+    // A drag still running is called off (released over the window's own
+    // title, then Escape), so that the test fails instead of hanging.
+    bool calledOff = false;
+    const wxPoint title = album.frame->ClientToScreen(wxPoint(5, 5));
+    steps.push_back([&drops, &calledOff, title](wxUIActionSimulator& s) {
+        if (!drops.empty())
+            return;
+        calledOff = true;
+        s.MouseMove(title);
+        s.MouseUp();
+        s.Char(WXK_ESCAPE);
+    });
     PointerScript script(std::move(steps));
     script.Start();
     const bool dropped = PumpUntil([&] { return !drops.empty(); }, 10000);
     PumpUntil([&] { return script.Done(); }, 5000);
     script.Stop();
     target->Destroy();
-    ASSERT_TRUE(dropped) << "the drag never reached the other window";
+    ASSERT_TRUE(dropped && !calledOff) << "the drag never reached the other window";
     ASSERT_EQ(drops.size(), 1u);
     ASSERT_EQ(drops[0].size(), 1u);
     EXPECT_EQ(drops[0][0], paths[1]);
