@@ -580,8 +580,9 @@ bool ReadTiffSize(const KitReadAt& read, uint64_t size, unsigned* width, unsigne
         || !((magic[0] == 'I' && magic[1] == 'I') || (magic[0] == 'M' && magic[1] == 'M')))
         return false;
     TiffReader reader{&read, size, 0};
-    // The first directory alone; its strip tables are left unread ("D").
-    TiffPtr tif = OpenClient(&reader, "rD", IgnoreMessage, nullptr, ReaderRead, ReaderWrite, ReaderSeek, ReaderSize,
+    // The first directory alone, opened as the decoder opens it, so that
+    // both take the same files.
+    TiffPtr tif = OpenClient(&reader, "r", IgnoreMessage, nullptr, ReaderRead, ReaderWrite, ReaderSeek, ReaderSize,
                              ReaderNoMap);
     if (!tif)
         return false;
