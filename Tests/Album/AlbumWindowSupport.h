@@ -3,6 +3,7 @@
 // whose render window is ready at once, with the thumbnail loaders running.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <wx/evtloop.h>
@@ -26,9 +27,12 @@ public:
 // closes with the object.
 class AlbumFrame {
 public:
-    AlbumFrame() : m_active(&m_loop)
+    // make (may be empty) builds a frame of the test's own around the window.
+    using MakeFrame = std::function<CRenderFrame*(std::unique_ptr<CRenderWindow> window)>;
+    explicit AlbumFrame(const MakeFrame& make = {}) : m_active(&m_loop)
     {
-        frame = new CRenderFrame(std::make_unique<ReadyWindow>(), nullptr, "Dorvex");
+        std::unique_ptr<CRenderWindow> ready = std::make_unique<ReadyWindow>();
+        frame = make ? make(std::move(ready)) : new CRenderFrame(std::move(ready), nullptr, "Dorvex");
         created = frame->Create();
         window = frame->GetRenderWindow();
     }

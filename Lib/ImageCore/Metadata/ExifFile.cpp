@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "PathExtension.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -345,18 +345,7 @@ ExifData* ExifDataFromFile(const char* path)
         ExifData* data = nullptr;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             CTiffExifGatherer gatherer(
-                [fd](uint64_t offset, uint8_t* out, size_t n) {
-                    size_t done = 0;
-                    while (done < n) {
-                        const ssize_t r = ::pread(fd, out + done, n - done, off_t(offset + done));
-                        if (r < 0 && errno == EINTR)
-                            continue;
-                        if (r <= 0)
-                            return false;
-                        done += size_t(r);
-                    }
-                    return true;
-                },
+                [fd](uint64_t offset, uint8_t* out, size_t n) { return ReadFileAt(fd, offset, out, n); },
                 uint64_t(st.st_size));
             data = FromGathered(gatherer.Gather());
         }

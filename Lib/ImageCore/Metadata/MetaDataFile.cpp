@@ -7,7 +7,6 @@
 #include <wx/string.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
@@ -20,6 +19,7 @@
 #include "ExifProperty.h"
 #include "ImageCodec.h"
 #include "JpegData.h"
+#include "KitHeaderSize.h"
 #include "KitImage.h"
 #include "MetaData.h"
 #include "QuorinImage8.h"
@@ -34,50 +34,14 @@ using ExifPtr = std::unique_ptr<ExifData, ExifDataUnref>;
 constexpr size_t kMaxKeyword = 32;
 constexpr size_t kMaxKeywordList = 255;
 
-// The first bytes of a file, at most n.
-bool ReadFileHead(const wxString& path, size_t n, std::string& bytes)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.fn_str(), "rb"), std::fclose);
-    struct stat st;
-    if (!f || ::fstat(fileno(f.get()), &st) != 0)
-        return false;
-    // Sized to the file: small photos cost no more than their bytes.
-    bytes.resize(std::min<uint64_t>(n, uint64_t(std::max<off_t>(st.st_size, 0))));
-    bytes.resize(bytes.empty() ? 0 : std::fread(&bytes[0], 1, bytes.size(), f.get()));
-    return true;
-}
-
-// Sides of a picture file: the kit reads the header first, so a picture over
-// its limit still tells its size; a JPEG's size comes from its header, looked
-// for in the file's first bytes before the whole file is read. Other formats
-// go through the toolkit.
+// Sides of a picture file: the kit's formats from their headers alone (no
+// decode, so a folder of large photos is listed at the cost of a few bytes
+// each); other formats go through the toolkit.
 bool PictureSize(const wxString& path, unsigned& width, unsigned& height)
 {
-    // Room for a full EXIF segment and the tables in front of the frame.
-    constexpr size_t kJpegHeadBytes = 256 * 1024;
     const int format = CQuorinImage8::GetFileType(path.wc_str());
-    if (format != KIT_FORMAT_UNKNOWN) {
-        CKitImage kit;
-        std::string bytes;
-        if (format == KIT_FORMAT_JPG
-            && ((ReadFileHead(path, kJpegHeadBytes, bytes)
-                 && CKitImage::ReadJpegSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &width,
-                                            &height))
-                || (kit.ReadFile(path.fn_str(), bytes)
-                    && CKitImage::ReadJpegSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &width,
-                                               &height))))
-            return true;
-        if (kit.Load(path.fn_str(), format)) {
-            width = kit.GetWidth();
-            height = kit.GetHeight();
-            return true;
-        }
-        if (kit.GetLastErrorCode() != KitError::TooLarge)
-            return false;
-        width = kit.GetHeaderWidth();
-        height = kit.GetHeaderHeight();
-        return true;
-    }
+    if (format != KIT_FORMAT_UNKNOWN)
+        return CKitHeaderSize::FromFile(path.fn_str(), format, &width, &height);
     const wxLogNull quiet;
     wxImage image;
     if (!image.LoadFile(path))

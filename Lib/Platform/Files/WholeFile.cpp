@@ -51,3 +51,17 @@ WholeFileResult ReadWholeFile(const char* path, size_t maxBytes, std::string& by
     }
     return WholeFileResult::Ok;
 }
+
+bool ReadFileAt(int fd, uint64_t offset, uint8_t* out, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, out + done, n - done, off_t(offset + done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        done += size_t(r);
+    }
+    return true;
+}

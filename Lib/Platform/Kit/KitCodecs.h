@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "KitHeaderSize.h"
+
 class CKitImage;
 
 // The codecs behind CKitImage. A decoder fills `img` from the buffer and
@@ -22,6 +24,12 @@ bool DecodeTga(CKitImage& img, const uint8_t* data, size_t size);
 bool EncodeTga(CKitImage& img, std::vector<uint8_t>& out);
 bool DecodePcx(CKitImage& img, const uint8_t* data, size_t size);
 bool EncodePcx(CKitImage& img, std::vector<uint8_t>& out);
+
+// Picture sizes as the headers declare them, for the header-size reader;
+// false for a header that is damaged or cut short.
+bool ReadTgaSize(const uint8_t* data, size_t size, unsigned* width, unsigned* height);
+// Reads the first directory only (any byte of the file may hold it).
+bool ReadTiffSize(const KitReadAt& read, uint64_t size, unsigned* width, unsigned* height);
 
 // Whether a file of the picture must carry alpha: it has an alpha plane, or
 // it is a palette picture whose transparent index some pixel reaches.

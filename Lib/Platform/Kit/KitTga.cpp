@@ -40,6 +40,38 @@ void StorePixel(CKitImage& img, const uint8_t* p, unsigned bytes, unsigned x, un
         img.AlphaGetPointer(row)[x] = p[3];
 }
 
+struct TgaHeader {
+    unsigned idLength, mapType, type, mapFirst, mapLength, mapBits, width, height, depth, descriptor;
+};
+
+// The 18 bytes in front of every TGA file; false when they are not all there.
+bool ReadTgaHeader(CKitByteReader& in, TgaHeader& h)
+{
+    h.idLength = in.U8();
+    h.mapType = in.U8();
+    h.type = in.U8();
+    h.mapFirst = in.U16();
+    h.mapLength = in.U16();
+    h.mapBits = in.U8();
+    in.Skip(4); // origin
+    h.width = in.U16();
+    h.height = in.U16();
+    h.depth = in.U8();
+    h.descriptor = in.U8();
+    return in.Ok();
+}
+
+// TGA has no signature: the header fields must agree with each other.
+bool TgaHeaderKnown(const TgaHeader& h)
+{
+    const unsigned kind = h.type & ~TGA_RLE;
+    return (h.type & ~(TGA_RLE | 3u)) == 0 && kind != 0 && h.mapType <= 1 &&
+        ((kind == TGA_MAPPED && h.mapType == 1 && h.depth == 8 && h.mapLength > 0 &&
+          (h.mapBits == 15 || h.mapBits == 16 || h.mapBits == 24 || h.mapBits == 32)) ||
+         (kind == TGA_TRUECOLOR && (h.depth == 15 || h.depth == 16 || h.depth == 24 || h.depth == 32)) ||
+         (kind == TGA_GREY && h.depth == 8));
+}
+
 } // namespace
 
 namespace kitcodec {
@@ -47,27 +79,15 @@ namespace kitcodec {
 bool DecodeTga(CKitImage& img, const uint8_t* data, size_t size)
 {
     CKitByteReader in(data, size);
-    const unsigned idLength = in.U8();
-    const unsigned mapType = in.U8();
-    const unsigned type = in.U8();
-    const unsigned mapFirst = in.U16();
-    const unsigned mapLength = in.U16();
-    const unsigned mapBits = in.U8();
-    in.Skip(4); // origin
-    const unsigned width = in.U16();
-    const unsigned height = in.U16();
-    const unsigned depth = in.U8();
-    const unsigned descriptor = in.U8();
-    if (!in.Ok())
+    TgaHeader header;
+    if (!ReadTgaHeader(in, header))
         return img.Fail(KitError::Corrupt, "TGA header is truncated");
-    // TGA has no signature: the header fields must agree with each other.
+    const unsigned idLength = header.idLength, mapType = header.mapType, type = header.type;
+    const unsigned mapFirst = header.mapFirst, mapLength = header.mapLength, mapBits = header.mapBits;
+    const unsigned width = header.width, height = header.height, depth = header.depth;
+    const unsigned descriptor = header.descriptor;
     const unsigned kind = type & ~TGA_RLE;
-    const bool known = (type & ~(TGA_RLE | 3u)) == 0 && kind != 0 && mapType <= 1 &&
-        ((kind == TGA_MAPPED && mapType == 1 && depth == 8 && mapLength > 0 &&
-          (mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32)) ||
-         (kind == TGA_TRUECOLOR && (depth == 15 || depth == 16 || depth == 24 || depth == 32)) ||
-         (kind == TGA_GREY && depth == 8));
-    if (!known)
+    if (!TgaHeaderKnown(header))
         return img.Fail(KitError::Corrupt, "not a supported TGA file");
     if (!img.CheckSize(width, height))
         return false;
@@ -136,6 +156,17 @@ bool DecodeTga(CKitImage& img, const uint8_t* data, size_t size)
     }
     if (done < pixels)
         return img.Fail(KitError::Corrupt, "TGA run-length data ends early");
+    return true;
+}
+
+bool ReadTgaSize(const uint8_t* data, size_t size, unsigned* width, unsigned* height)
+{
+    CKitByteReader in(data, size);
+    TgaHeader header;
+    if (!ReadTgaHeader(in, header) || !TgaHeaderKnown(header) || header.width == 0 || header.height == 0)
+        return false;
+    *width = header.width;
+    *height = header.height;
     return true;
 }
 

@@ -110,7 +110,7 @@ int KeepFirstError(TIFF*, void* user, const char* module, const char* fmt, va_li
     return 1;
 }
 
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list)
+int IgnoreMessage(TIFF*, void*, const char*, const char*, va_list)
 {
     return 1;
 }
@@ -120,7 +120,11 @@ struct TiffCloser {
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
-TiffPtr OpenMemory(TiffMemory& mem, const char* mode)
+// libtiff on a client's handle, with messages kept away from stderr and one
+// allocation capped.
+TiffPtr OpenClient(thandle_t handle, const char* mode, TIFFErrorHandlerExtR onError, void* errorUser,
+                   TIFFReadWriteProc read, TIFFReadWriteProc write, TIFFSeekProc seek, TIFFSizeProc size,
+                   TIFFMapFileProc map)
 {
     // Messages of libtiff that reach no handle would go to stderr.
     static std::once_flag quiet;
@@ -132,12 +136,62 @@ TiffPtr OpenMemory(TiffMemory& mem, const char* mode)
     if (!options)
         return nullptr;
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAlloc);
-    TIFFOpenOptionsSetErrorHandlerExtR(options, KeepFirstError, &mem);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
-    TIFF* tif = TIFFClientOpenExt("memory", mode, &mem, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap,
-                                  MemUnmap, options);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, errorUser);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreMessage, nullptr);
+    TIFF* tif = TIFFClientOpenExt("client", mode, handle, read, write, seek, MemClose, size, map, MemUnmap, options);
     TIFFOpenOptionsFree(options);
     return TiffPtr(tif);
+}
+
+TiffPtr OpenMemory(TiffMemory& mem, const char* mode)
+{
+    return OpenClient(&mem, mode, KeepFirstError, &mem, MemRead, MemWrite, MemSeek, MemSize, MemMap);
+}
+
+// A file read through a caller's random access, for the first directory
+// only: nothing is written and nothing mapped.
+struct TiffReader {
+    const KitReadAt* read;
+    uint64_t size;
+    uint64_t pos;
+};
+
+tmsize_t ReaderRead(thandle_t handle, void* buffer, tmsize_t n)
+{
+    auto* r = static_cast<TiffReader*>(handle);
+    if (n <= 0 || r->pos >= r->size)
+        return 0;
+    const size_t count = size_t(std::min<uint64_t>(uint64_t(n), r->size - r->pos));
+    if (!(*r->read)(r->pos, static_cast<uint8_t*>(buffer), count))
+        return -1;
+    r->pos += count;
+    return tmsize_t(count);
+}
+
+tmsize_t ReaderWrite(thandle_t, void*, tmsize_t)
+{
+    return -1;
+}
+
+toff_t ReaderSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* r = static_cast<TiffReader*>(handle);
+    const uint64_t base = whence == SEEK_CUR ? r->pos : whence == SEEK_END ? r->size : 0;
+    const uint64_t target = base + offset;
+    if (target < base)
+        return toff_t(-1);
+    r->pos = target;
+    return target;
+}
+
+uint64_t ReaderSize(thandle_t handle)
+{
+    return static_cast<TiffReader*>(handle)->size;
+}
+
+int ReaderNoMap(thandle_t, void**, toff_t*)
+{
+    return 0;
 }
 
 int ResolutionToDpi(TIFF* tif, ttag_t tag)
@@ -517,6 +571,33 @@ bool DecodeTiff(CKitImage& img, const uint8_t* data, size_t size)
     if (layout.bytes == 2)
         return ReadSamples<uint16_t>(img, tif.get(), layout, place, width, height, mem);
     return ReadSamples<uint8_t>(img, tif.get(), layout, place, width, height, mem);
+}
+
+bool ReadTiffSize(const KitReadAt& read, uint64_t size, unsigned* width, unsigned* height)
+{
+    uint8_t magic[4];
+    if (size < 8 || !read(0, magic, sizeof magic)
+        || !((magic[0] == 'I' && magic[1] == 'I') || (magic[0] == 'M' && magic[1] == 'M')))
+        return false;
+    TiffReader reader{&read, size, 0};
+    // The first directory alone, opened as the decoder opens it, so that
+    // both take the same files.
+    TiffPtr tif = OpenClient(&reader, "r", IgnoreMessage, nullptr, ReaderRead, ReaderWrite, ReaderSeek, ReaderSize,
+                             ReaderNoMap);
+    if (!tif)
+        return false;
+    uint32_t storedWidth = 0, storedHeight = 0;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &storedWidth);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &storedHeight);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
+    if (storedWidth == 0 || storedHeight == 0)
+        return false;
+    // The picture as the decoder turns it upright.
+    const StoredPlacement place(storedWidth, storedHeight, orientation);
+    *width = place.PictureWidth();
+    *height = place.PictureHeight();
+    return true;
 }
 
 bool EncodeTiff(CKitImage& img, std::vector<uint8_t>& out)

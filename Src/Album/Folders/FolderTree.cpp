@@ -39,14 +39,22 @@ bool LiesInside(const std::wstring& text, const std::wstring& path)
 
 std::vector<std::wstring> CFolderTree::GetRootFolders()
 {
-    std::vector<std::wstring> roots;
     wxString home = wxGetHomeDir();
     if (!home.EndsWith("/"))
         home += "/";
-    roots.push_back(home.ToStdWstring());
+    std::vector<std::wstring> mounts;
     for (const wxString& mount : GetDefaultMountRoots())
+        mounts.push_back(mount.ToStdWstring());
+    return GetRootFolders(home.ToStdWstring(), mounts);
+}
+
+std::vector<std::wstring> CFolderTree::GetRootFolders(const std::wstring& home,
+                                                      const std::vector<std::wstring>& mountRoots)
+{
+    std::vector<std::wstring> roots{home};
+    for (const std::wstring& mount : mountRoots)
         if (wxDirExists(mount))
-            roots.push_back(mount.ToStdWstring());
+            roots.push_back(mount);
     return roots;
 }
 
@@ -59,17 +67,39 @@ bool CFolderTree::InitRootFolder(CFolderNode* top, const CQuorinImageList* strip
                                  const std::vector<std::wstring>& roots)
 {
     top->FreeChilds();
-    for (const std::wstring& path : roots) {
+    AppendRoots(top, strip, roots.begin(), roots.end());
+    return true;
+}
+
+void CFolderTree::RefreshRoots(CFolderNode* top, const CQuorinImageList* strip, const std::vector<std::wstring>& roots)
+{
+    const auto* first = top->m_childs.empty() ? nullptr : static_cast<const CFolderNode*>(top->m_childs.front());
+    if (roots.empty() || !first || first->m_strPathPiece != roots.front()) {
+        InitRootFolder(top, strip, roots);
+        return;
+    }
+    for (size_t i = 1; i < top->m_childs.size(); ++i) {
+        top->m_childs[i]->Free();
+        delete top->m_childs[i];
+    }
+    top->m_childs.resize(1);
+    AppendRoots(top, strip, roots.begin() + 1, roots.end());
+}
+
+void CFolderTree::AppendRoots(CFolderNode* top, const CQuorinImageList* strip,
+                              std::vector<std::wstring>::const_iterator begin,
+                              std::vector<std::wstring>::const_iterator end)
+{
+    for (auto path = begin; path != end; ++path) {
         auto* root = new CFolderNode;
         root->m_nKind = CFolderNode::kKindFolder;
-        root->SetName(path.c_str());
-        root->m_strPathPiece = path;
+        root->SetName(path->c_str());
+        root->m_strPathPiece = *path;
         root->m_pIcon = Icon(strip, kIconFolder);
         // Roots stand alone: their path is their own piece.
         top->m_childs.push_back(root);
         SearchNode(root, 1, strip);
     }
-    return true;
 }
 
 void CFolderTree::SearchNode(CFolderNode* node, int depth, const CQuorinImageList* strip)

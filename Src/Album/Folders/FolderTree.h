@@ -21,12 +21,23 @@ public:
     // usual mount roots that exist (each ending in '/'). An owner that reads
     // the user's mount-root setting passes its own list to InitRootFolder.
     static std::vector<std::wstring> GetRootFolders();
+    // The home folder (always), then those of the mount roots that are
+    // folders now: mount roots come and go with the volumes under them.
+    static std::vector<std::wstring> GetRootFolders(const std::wstring& home,
+                                                    const std::vector<std::wstring>& mountRoots);
 
     // Deletes every node under top, then makes one node per root folder
     // (without a parent link) and lists each one level deep. The strip
     // (may be null in tests) gives the icons. True.
     static bool InitRootFolder(CFolderNode* top, const CQuorinImageList* strip);
     static bool InitRootFolder(CFolderNode* top, const CQuorinImageList* strip, const std::vector<std::wstring>& roots);
+
+    // After the mounts changed: the first root keeps its node (and what was
+    // listed and expanded below it) when roots begins with the same folder;
+    // every other root node is replaced by a node per remaining root, listed
+    // one level deep, so that mount roots that appeared show and those that
+    // went away are gone. Without the same first root, InitRootFolder.
+    static void RefreshRoots(CFolderNode* top, const CQuorinImageList* strip, const std::vector<std::wstring>& roots);
 
     // Lists a folder again: its children (sorted by name, ignoring case),
     // each listed depth - 1 levels further, and the pictures directly in it.
@@ -40,4 +51,10 @@ public:
 
     // A folder name as the tree shows it.
     static std::wstring ShownName(const std::wstring& name);
+
+private:
+    // A node per root path, appended to top and listed one level deep.
+    static void AppendRoots(CFolderNode* top, const CQuorinImageList* strip,
+                            std::vector<std::wstring>::const_iterator begin,
+                            std::vector<std::wstring>::const_iterator end);
 };

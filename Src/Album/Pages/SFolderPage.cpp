@@ -149,10 +149,7 @@ bool CSFolderPage::Init()
 
 void CSFolderPage::InitRootFolder()
 {
-    if (m_roots.empty())
-        CFolderTree::InitRootFolder(&m_topNode, &m_icons);
-    else
-        CFolderTree::InitRootFolder(&m_topNode, &m_icons, m_roots);
+    CFolderTree::InitRootFolder(&m_topNode, &m_icons, ReadRoots());
     m_history.Clear();
     m_pCurNode = nullptr;
     UpdateButtons();
@@ -292,6 +289,13 @@ void CSFolderPage::OnNodeChange(bool rescan)
         RelistCurrent();
 }
 
+std::vector<std::wstring> CSFolderPage::ReadRoots() const
+{
+    if (m_roots.empty())
+        return CFolderTree::GetRootFolders();
+    return CFolderTree::GetRootFolders(m_roots.front(), {m_roots.begin() + 1, m_roots.end()});
+}
+
 void CSFolderPage::RefreshNode()
 {
     if (m_pCurNode)
@@ -303,9 +307,9 @@ void CSFolderPage::RefreshRoot()
     if (m_icons.m_images.empty())
         return;
     const std::wstring remembered = GetCurPath();
-    // Mounts come and go under the roots after the home folder.
-    for (size_t i = 1; i < m_topNode.m_childs.size(); ++i)
-        CFolderTree::SearchNode(static_cast<CFolderNode*>(m_topNode.m_childs[i]), 1, &m_icons);
+    // Volumes come and go under the mount roots, and the mount roots with
+    // them; the home folder's branch stays as it is.
+    CFolderTree::RefreshRoots(&m_topNode, &m_icons, ReadRoots());
     m_history.Clear();
     m_pCurNode = nullptr;
     m_tag.ShowSprite(false);

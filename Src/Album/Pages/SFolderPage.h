@@ -59,8 +59,9 @@ public:
     void OnButtonClicked(unsigned id);
     void OnMenuItem(unsigned id);
 
-    // Tests give their own roots before Init; empty: the home folder and
-    // the mount roots.
+    // Tests give their own roots before Init: the first stands for the home
+    // folder, the others for mount roots (shown while they are folders).
+    // Empty: the home folder and the mount roots.
     void SetRootFolders(std::vector<std::wstring> roots) { m_roots = std::move(roots); }
     void SetAsk(TextAsker ask) { m_ask = std::move(ask); }
     CFolderNode* GetCurrentNode() const { return m_pCurNode; }
@@ -85,6 +86,8 @@ public:
     IFolderPageHost* m_pHost = nullptr;
 
 private:
+    // The roots as they are now (see SetRootFolders).
+    std::vector<std::wstring> ReadRoots() const;
     // The folder node of a path inside one of the roots, listed on the way.
     CFolderNode* LookIntoNode(CFolderNode* node, const std::wstring& path);
     void RelistCurrent();

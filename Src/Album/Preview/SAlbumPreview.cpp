@@ -198,6 +198,10 @@ void CSAlbumPreview::PopupAnimation(wxRect from, wxRect to, wxRect area)
         }
         SetRedrawFlag();
         std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
+        // The GUI thread is held here, so it puts the frames the render
+        // thread delivered on the screen itself; else none would show.
+        if (IRenderWindowHost* host = window ? window->GetHost() : nullptr)
+            host->PaintDeliveredPicture();
     }
     {
         wxMutexLocker lock(m_mutex);

@@ -155,6 +155,49 @@ TEST_F(FolderTreeTest, RootsStandAloneAndTheHomeFolderComesFirst)
     EXPECT_EQ(checked, int(roots.size()));
 }
 
+// Between two refreshes one mount root appears (with a volume in it) and
+// another goes away: the roots follow the disk, while the home folder's node,
+// and what was listed and expanded under it, stays as it was.
+TEST_F(FolderTreeTest, RefreshFollowsMountRootsThatComeAndGo)
+{
+    const std::wstring home = root.wstring() + L"/";
+    const fs::path media = dir.Dir() / "media", run = dir.Dir() / "run-media", mnt = dir.Dir() / "mnt";
+    fs::create_directories(media / "CARD");
+    fs::create_directories(mnt);
+    const std::vector<std::wstring> mountRoots = {media.wstring() + L"/", run.wstring() + L"/", mnt.wstring() + L"/"};
+
+    CFolderTree::InitRootFolder(&top, &strip.list, CFolderTree::GetRootFolders(home, mountRoots));
+    auto rootPaths = [this] {
+        std::vector<std::wstring> paths;
+        for (size_t i = 0; i < top.m_childs.size(); ++i)
+            paths.push_back(Child(&top, i)->GetPath());
+        return paths;
+    };
+    ASSERT_EQ(rootPaths(), (std::vector<std::wstring>{home, mountRoots[0], mountRoots[2]}));
+    EXPECT_EQ(ChildNames(Child(&top, 1)), std::vector<std::wstring>{L"CARD"});
+    CFolderNode* homeNode = Child(&top, 0);
+    CFolderNode* many = static_cast<CFolderNode*>(CFolderTree::LookIntoNode(&top, home + L"many/", &strip.list));
+    ASSERT_NE(many, nullptr);
+    homeNode->m_bExpanded = true;
+
+    fs::remove_all(media);
+    fs::create_directories(run / "USB STICK");
+    fs::create_directories(mnt / "backup");
+    CFolderTree::RefreshRoots(&top, &strip.list, CFolderTree::GetRootFolders(home, mountRoots));
+    EXPECT_EQ(rootPaths(), (std::vector<std::wstring>{home, mountRoots[1], mountRoots[2]}));
+    EXPECT_EQ(Child(&top, 0), homeNode);
+    EXPECT_TRUE(homeNode->m_bExpanded);
+    EXPECT_EQ(CFolderTree::LookIntoNode(&top, home + L"many", &strip.list), many) << "the home branch was not relisted";
+    EXPECT_EQ(ChildNames(Child(&top, 1)), std::vector<std::wstring>{L"USB STICK"});
+    EXPECT_EQ(ChildNames(Child(&top, 2)), std::vector<std::wstring>{L"backup"});
+    EXPECT_EQ(Child(&top, 1)->m_pParent, nullptr);
+    EXPECT_EQ(Child(&top, 1)->m_pIcon, strip.list.m_images[CFolderTree::kIconFolder]);
+
+    // Another first root: the whole tree is built again.
+    CFolderTree::RefreshRoots(&top, &strip.list, CFolderTree::GetRootFolders(mountRoots[2], {home}));
+    EXPECT_EQ(rootPaths(), (std::vector<std::wstring>{mountRoots[2], home}));
+}
+
 TEST_F(FolderTreeTest, PathsResolveWithOrWithoutTheFinalSlash)
 {
     // Pic and Pictures share a prefix: neither is taken for the other.

@@ -3,7 +3,8 @@
 // files out, drops into the shown folder and onto a tag, the hover tip; and
 // in the real window a generated folder filling with thumbnails and a photo
 // opened full size in the preview (AlbumGridWindowTest-grid.png and
-// AlbumGridWindowTest-preview.png in the working folder).
+// AlbumGridWindowTest-preview.png in the working folder), and a photo dragged
+// out by real pointer events onto another window.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +12,13 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <vector>
+
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "AlbumGridOwner.h"
 #include "AlbumWindowSupport.h"
@@ -562,4 +569,134 @@ TEST(AlbumGridWindow, AFolderFillsWithThumbnailsAndAPhotoOpensFullSize)
     EXPECT_EQ(preview->m_rcPicture, wxRect(280, 190, 440, 300));
 
     preview->HideMe();
+}
+
+namespace {
+// A window of another program's kind that takes dropped files.
+class RecordingDropTarget : public wxFileDropTarget {
+public:
+    explicit RecordingDropTarget(std::vector<wxArrayString>* drops) : m_drops(drops) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
+    {
+        m_drops->push_back(files);
+        return true;
+    }
+
+private:
+    std::vector<wxArrayString>* m_drops;
+};
+
+// Real pointer events of the X server, one step every 50 ms. A step that
+// starts a drag does not return until the drag ends, so each step has a timer
+// of its own, the next one started before the step runs: it fires inside the
+// toolkit's drag loop.
+class PointerScript {
+public:
+    using Step = std::function<void(wxUIActionSimulator&)>;
+    explicit PointerScript(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        for (size_t i = 0; i < m_steps.size(); ++i)
+            m_timers.push_back(std::make_unique<StepTimer>(this, i));
+    }
+    void Start() { m_timers.front()->StartOnce(kTickMs); }
+    void Stop()
+    {
+        for (auto& t : m_timers)
+            t->Stop();
+    }
+    bool Done() const { return m_done == m_steps.size(); }
+
+private:
+    static constexpr int kTickMs = 50;
+    struct StepTimer : wxTimer {
+        StepTimer(PointerScript* s, size_t i) : script(s), index(i) {}
+        void Notify() override { script->Run(index); }
+        PointerScript* script;
+        size_t index;
+    };
+    void Run(size_t i)
+    {
+        if (i + 1 < m_timers.size())
+            m_timers[i + 1]->StartOnce(kTickMs);
+        m_steps[i](m_pointer);
+        ++m_done;
+    }
+
+    std::vector<Step> m_steps;
+    std::vector<std::unique_ptr<StepTimer>> m_timers;
+    size_t m_done = 0;
+    wxUIActionSimulator m_pointer;
+};
+} // namespace
+
+// A real drag of a selected photo out of the grid through the platform's
+// drag and drop, onto a window that takes files.
+TEST(AlbumGridWindow, ASelectedPhotoDragsOutOntoAnotherWindow)
+{
+    TempFolder temp;
+    std::vector<wxString> paths;
+    for (int i = 0; i < 3; ++i)
+        paths.push_back(
+            WriteSolidPicture(temp, wxString::Format("photo%d.png", i), 300, 200, CPixel8{40, 90, 200, 255}));
+
+    AlbumFrame album;
+    ASSERT_TRUE(album.created);
+    auto* grid = new CSAlbumPhotoList;
+    grid->m_bAutoDelete = true;
+    ASSERT_TRUE(grid->Create(nullptr, album.window, 102, wxRect(0, 0, 900, 600), 1));
+    album.window->AddSprite(grid);
+    FakeGridOwner owner;
+    grid->m_pPage = &owner;
+    for (const wxString& p : paths)
+        ASSERT_NE(grid->AddPhotoItem(CImageCodec::GetImageType(p.wc_str()), p.wc_str()), nullptr);
+    grid->Sort();
+    album.Show();
+
+    std::vector<wxArrayString> drops;
+    auto* target = new wxFrame(nullptr, wxID_ANY, "Drop here", wxPoint(1100, 200), wxSize(400, 300));
+    target->SetDropTarget(new RecordingDropTarget(&drops));
+    target->Show();
+    PumpUntil([] { return false; }, 800);
+    grid->SelectItem(1, CListSprite::kSelectOnly);
+
+    const double scale = album.window->GetScaleFactor();
+    const CPhotoItem* item = grid->GetPhotoItem(1);
+    ASSERT_NE(item, nullptr);
+    const wxPoint cell = item->m_ptCurrent + wxPoint(grid->GetItemSize().x / 2, grid->GetItemSize().y / 2);
+    const wxPoint from = album.frame->ClientToScreen(wxPoint(int(cell.x * scale), int(cell.y * scale)));
+    const wxPoint to = target->ClientToScreen(wxPoint(200, 150));
+    std::vector<PointerScript::Step> steps;
+    steps.push_back([from](wxUIActionSimulator& s) { s.MouseMove(from); });
+    steps.push_back([](wxUIActionSimulator& s) { s.MouseDown(); });
+    // The drag begins as a hand's does, a few pixels inside the photo.
+    for (int i = 1; i <= 3; ++i)
+        steps.push_back([from, i](wxUIActionSimulator& s) { s.MouseMove(from + wxPoint(3 * i, 2 * i)); });
+    for (int i = 1; i <= 12; ++i)
+        steps.push_back([from, to, i](wxUIActionSimulator& s) { s.MouseMove(from + (to - from) * i / 12); });
+    steps.push_back([to](wxUIActionSimulator& s) { s.MouseMove(to + wxPoint(2, 2)); });
+    steps.push_back([](wxUIActionSimulator& s) { s.MouseUp(); });
+    for (int i = 0; i < 20; ++i) // a second for the drop to arrive
+        steps.push_back([](wxUIActionSimulator&) {});
+    // A drag still running is called off (released over the window's own
+    // title, then Escape), so that the test fails instead of hanging.
+    bool calledOff = false;
+    const wxPoint title = album.frame->ClientToScreen(wxPoint(5, 5));
+    steps.push_back([&drops, &calledOff, title](wxUIActionSimulator& s) {
+        if (!drops.empty())
+            return;
+        calledOff = true;
+        s.MouseMove(title);
+        s.MouseUp();
+        s.Char(WXK_ESCAPE);
+    });
+    PointerScript script(std::move(steps));
+    script.Start();
+    const bool dropped = PumpUntil([&] { return !drops.empty(); }, 10000);
+    PumpUntil([&] { return script.Done(); }, 5000);
+    script.Stop();
+    target->Destroy();
+    ASSERT_TRUE(dropped && !calledOff) << "the drag never reached the other window";
+    ASSERT_EQ(drops.size(), 1u);
+    ASSERT_EQ(drops[0].size(), 1u);
+    EXPECT_EQ(drops[0][0], paths[1]);
 }

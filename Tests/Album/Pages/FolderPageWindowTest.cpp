@@ -318,3 +318,30 @@ TEST_F(FolderPageWindow, CollapsingAFolderAboveTheSelectionTakesTheSelection)
     Settle();
     EXPECT_EQ(page->GetCurPath(), P("A/"));
 }
+
+// The mounts change under the page: on RefreshRoot a mount root that
+// appeared shows with its volume, one that went away is gone, and the page
+// is back on the folder it showed, with a history of that folder alone.
+TEST_F(FolderPageWindow, RefreshRootFollowsMountRootsThatComeAndGo)
+{
+    const fs::path media = temp.Dir() / "media", run = temp.Dir() / "run-media";
+    fs::create_directories(media / "CARD");
+    const std::wstring mediaPath = media.wstring() + L"/", runPath = run.wstring() + L"/";
+    page->SetRootFolders({rootPath, mediaPath, runPath});
+    ASSERT_TRUE(page->Init());
+    EXPECT_TRUE(Go(mediaPath + L"CARD"));
+    EXPECT_FALSE(Go(runPath));
+    ASSERT_TRUE(Go(P("A")));
+    ASSERT_TRUE(Go(P("B")));
+
+    fs::remove_all(media);
+    fs::create_directories(run / "USB STICK");
+    page->RefreshRoot();
+    Settle();
+    EXPECT_EQ(page->GetCurPath(), P("B/"));
+    EXPECT_EQ(page->GetHistory().GetEntries(), std::vector<std::wstring>{P("B/")});
+    EXPECT_FALSE(Go(mediaPath + L"CARD"));
+    EXPECT_EQ(page->GetCurPath(), P("B/"));
+    ASSERT_TRUE(Go(runPath + L"USB STICK"));
+    EXPECT_EQ(page->GetCurPath(), runPath + L"USB STICK/");
+}

@@ -16,9 +16,11 @@
 
 #include "ExifFixture.h"
 #include "ExifTool.h"
+#include "KitMemory.h"
 #include "MessageCodes.h"
 #include "PhotoCache.h"
 #include "PhotoScanThread.h"
+#include "PictureHeaders.h"
 #include "RecordingReceiver.h"
 #include "TempFolder.h"
 #include "TestThreadHost.h"
@@ -286,6 +288,50 @@ TEST(PhotoRecordBuilder, PhotoWithoutExifAndFilesThatGiveNoRecord)
     EXPECT_FALSE(CPhotoScanThread::FillPhotoData(broken.c_str(), rec));
     const std::wstring missing = Wide(dir.Dir() / "missing.jpg");
     EXPECT_FALSE(CPhotoScanThread::FillPhotoData(missing.c_str(), rec));
+}
+
+// Pictures other than JPEG are measured from their headers: these headers
+// have no pixels behind them, so no decode could have given their sizes, and
+// no pixel memory is asked for. A file whose name lies is measured as what it
+// is; a cut header gives no record.
+TEST(PhotoRecordBuilder, SizesOfOtherFormatsComeFromTheirHeaders)
+{
+    namespace ph = PictureHeaders;
+    TempFolder dir;
+    const ph::Bytes png = ph::PngHeader(6000, 4000);
+    const struct {
+        const char* name;
+        ph::Bytes bytes;
+        int type; // the kind the record keeps: the name's
+        unsigned width, height;
+    } cases[] = {
+        {"a.png", png, 4, 6000, 4000},
+        {"b.tif", ph::TiffHeader(6000, 4000, false), 5, 6000, 4000},
+        {"c.tiff", ph::TiffHeader(6000, 4000, true, 8), 5, 4000, 6000},
+        {"d.bmp", ph::BmpHeader(6000, -4000, false), 2, 6000, 4000},
+        {"e.gif", ph::GifHeader(6000, 4000, 0, 0, 6000, 4000), 3, 6000, 4000},
+        {"f.pcx", ph::PcxHeader(0, 0, 5999, 3999), 7, 6000, 4000},
+        {"g.tga", ph::TgaHeader(6000, 4000), 6, 6000, 4000},
+        {"h.jpg", png, 1, 6000, 4000},                                   // a PNG under a JPEG's name
+        {"i.png", ph::PngHeader(70000, 100000), 4, 65535, 65535},       // the fields' largest value
+        {"j.png", ph::Bytes(png.begin(), png.begin() + 24), 4, 0, 0},   // cut in the IHDR chunk
+        {"k.tif", ph::Bytes(png.begin(), png.begin() + 8), 5, 0, 0},    // a signature and nothing more
+    };
+    for (const auto& c : cases) {
+        const std::wstring path =
+            dir.Write(c.name, std::string(c.bytes.begin(), c.bytes.end())).ToStdWstring();
+        uint8_t rec[2048];
+        const uint64_t before = KitRequestedBytes();
+        const bool built = CPhotoScanThread::FillPhotoData(path.c_str(), rec);
+        EXPECT_EQ(KitRequestedBytes(), before) << c.name;
+        ASSERT_EQ(built, c.width != 0) << c.name;
+        if (!built)
+            continue;
+        EXPECT_EQ(rec[12], c.type) << c.name;
+        EXPECT_EQ(At<uint16_t>(rec, 14), c.width) << c.name;
+        EXPECT_EQ(At<uint16_t>(rec, 16), c.height) << c.name;
+        EXPECT_EQ(At<uint32_t>(rec, 20), c.bytes.size()) << c.name;
+    }
 }
 
 // 474 characters fill the 2048 bytes of a record exactly.
