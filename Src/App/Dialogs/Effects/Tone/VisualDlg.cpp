@@ -16,7 +16,6 @@
 #include "RenderWindowHost.h"
 #include "SMessageDlg.h"
 #include "Visual.h"
-#include "WaitCursor.h"
 
 namespace {
 
@@ -540,7 +539,7 @@ bool CVisualDlg::OnOK()
                                                             false);
         return false;
     };
-    if (!layer || !UnderWaitCursor([&] { return visual.GetChangedImage(layer, &result, param.nStepSize); }))
+    if (!layer || !RunFinal([&] { return visual.GetChangedImage(layer, &result, param.nStepSize); }))
         return tell();
     COVDoc* doc = m_pDoc->GetOVDoc();
     auto swap = [&] {
