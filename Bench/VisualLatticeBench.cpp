@@ -24,7 +24,6 @@
 #include "ImageSize.h"
 #include "QuorinImage16.h"
 #include "QuorinImage8.h"
-#include "SimpleTransform.h"
 #include "Visual.h"
 #include "VisualLattice.h"
 
@@ -58,10 +57,9 @@ public:
     bool Crop(const wxRect& crop)
     {
         m_cache.clear();
-        CQuorinImage16 part;
         const int w = crop.width >= crop.height ? kCell : std::max(1, kCell * crop.width / crop.height);
         const int h = crop.width >= crop.height ? std::max(1, kCell * crop.height / crop.width) : kCell;
-        return CSimpleTransform::CopyRect(&Photo(), &part, crop) && CImageSize().BilinearResize(&part, &m_small, w, h);
+        return CImageSize().BilinearResize(&Photo(), crop, &m_small, w, h);
     }
     // The variant of the cell, made when missing; null when it cannot be.
     const CQuorinImage8* Get(const L::CELL& cell)
@@ -196,8 +194,7 @@ BENCHMARK(BM_BuildCachedVariants)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomPanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The helper pool the resampling of the small bitmap shares out to, as in
-// the program.
+// The algorithm engine, as in the program.
 int main(int argc, char** argv)
 {
     BenchEngine engine;

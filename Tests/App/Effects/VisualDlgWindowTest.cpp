@@ -21,9 +21,11 @@
 #include "EffectDialogs.h"
 #include "FileSizeLimit.h"
 #include "HisHead.h"
+#include "ImageSize.h"
 #include "ModalTestSupport.h"
 #include "OVHistory.h"
 #include "SMessageDlg.h"
+#include "SimpleTransform.h"
 #include "Visual.h"
 #include "VisualDlg.h"
 
@@ -134,6 +136,15 @@ protected:
         EXPECT_EQ(dlg.GetEndCode(), 0) << why << ": the dialog closed";
         EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before)) << why << ": the layer changed";
         EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore) << why << ": a step was recorded";
+    }
+    // The small bitmap is the crop of the photo cut out and scaled.
+    bool ShowsCrop(CVisualDlg& dlg)
+    {
+        const CQuorinImage16& small = dlg.SmallBitmap();
+        CQuorinImage16 cut, expected;
+        return CSimpleTransform::CopyRect(&before, &cut, dlg.GetCrop())
+               && CImageSize().BilinearResize(&cut, &expected, int(small.m_nWidth), int(small.m_nHeight))
+               && SamePixels(small, expected);
     }
     // Where the view is empty: the variant diagonally up-left or down-right
     // of the centre is never drawn.
@@ -294,6 +305,7 @@ TEST_F(VisualDlgWindow, ADragPansTheZoomedCropAndStopsAtTheEdges)
         EXPECT_NEAR(crop.x, 333 - 60 * perPixel, perPixel + 1);
         EXPECT_NEAR(crop.y, 133 - 30 * perPixel, perPixel + 1);
         EXPECT_EQ(crop.GetSize(), wxSize(533, 533));
+        EXPECT_TRUE(ShowsCrop(shown)) << "the variants do not show the panned crop";
         Pause(200);
         Shot("5-panned");
 
@@ -309,6 +321,7 @@ TEST_F(VisualDlgWindow, ADragPansTheZoomedCropAndStopsAtTheEdges)
         EXPECT_TRUE(PumpUntil([&] { return shown.GetCrop() == wxRect(kWidth - 533, kHeight - 533, 533, 533); },
                               kLimitMs))
             << "stopped at " << shown.GetCrop().x << "," << shown.GetCrop().y;
+        EXPECT_TRUE(ShowsCrop(shown)) << "the variants do not show the corner";
         EXPECT_EQ(shown.GetPosition().v[L::kContrast], 0.0) << "a pan is no click on a variant";
         Pause(200);
         Shot("6-panned-to-the-corner");
