@@ -288,20 +288,22 @@ CPixel16 CImageSize::GetPixelByMatrix(const CQuorinImage16* src, int targetWidth
     return MatrixSample(src, matrix, xs, ys);
 }
 
-bool CImageSize::MatrixResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height,
-                              const double matrix[5][5], double spacing)
+bool CImageSize::MatrixResize(const CQuorinImage16* src, const wxRect& from, CQuorinImage16* dst, int width,
+                              int height, const double matrix[5][5], double spacing)
 {
-    if (!Usable(src, dst, width, height))
+    if (!src || from.IsEmpty() || !wxRect(0, 0, int(src->m_nWidth), int(src->m_nHeight)).Contains(from)
+        || !Usable(src, dst, width, height))
         return false;
-    const int W = int(src->m_nWidth), H = int(src->m_nHeight);
-    // The reads of every column and row, once.
+    const int W = from.width, H = from.height;
+    // The reads of every column and row, once, kept inside the part.
+    auto within = [](AXIS_SAMPLE s, int offset) { return AXIS_SAMPLE{s.i0 + offset, s.i1 + offset, s.f}; };
     std::vector<AXIS_SAMPLE> xs(size_t(width) * 5), ys(size_t(height) * 5);
     for (int x = 0; x < width; ++x)
         for (int i = 0; i < 5; ++i)
-            xs[size_t(x) * 5 + i] = AxisSample(((i - 2) * spacing + x) * W / width, W);
+            xs[size_t(x) * 5 + i] = within(AxisSample(((i - 2) * spacing + x) * W / width, W), from.x);
     for (int y = 0; y < height; ++y)
         for (int i = 0; i < 5; ++i)
-            ys[size_t(y) * 5 + i] = AxisSample(((i - 2) * spacing + y) * H / height, H);
+            ys[size_t(y) * 5 + i] = within(AxisSample(((i - 2) * spacing + y) * H / height, H), from.y);
     for (int y = 0; y < height; ++y) {
         if (y % kProgressRows == kFirstProgressRow && !Progress(y, height))
             return false;
@@ -314,12 +316,18 @@ bool CImageSize::MatrixResize(const CQuorinImage16* src, CQuorinImage16* dst, in
 
 bool CImageSize::BilinearResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height)
 {
+    return src && BilinearResize(src, wxRect(0, 0, int(src->m_nWidth), int(src->m_nHeight)), dst, width, height);
+}
+
+bool CImageSize::BilinearResize(const CQuorinImage16* src, const wxRect& from, CQuorinImage16* dst, int width,
+                                int height)
+{
     static const double kNine[5][5] = {{0, 0, 0, 0, 0},
                                        {0, 1 / 9.0, 1 / 9.0, 1 / 9.0, 0},
                                        {0, 1 / 9.0, 1 / 9.0, 1 / 9.0, 0},
                                        {0, 1 / 9.0, 1 / 9.0, 1 / 9.0, 0},
                                        {0, 0, 0, 0, 0}};
-    return MatrixResize(src, dst, width, height, kNine, 0.5);
+    return MatrixResize(src, from, dst, width, height, kNine, 0.5);
 }
 
 void CImageSize::CubicZoomOnHeight(CPixel16* target, const CPixel16* source, int width, int rowLength,
@@ -515,7 +523,7 @@ bool CImageSize::AdvancedResize(const CQuorinImage16* src, CQuorinImage16* dst, 
                                      {-3 * b, centre, centre, centre, -3 * b},
                                      {-2 * b, centre, centre, centre, -2 * b},
                                      {-b, -2 * b, -3 * b, -2 * b, -b}};
-        return MatrixResize(src, dst, width, height, matrix, 0.666666 - 0.00333333 * m_param.nWindow);
+        return MatrixResize(src, wxRect(0, 0, W, H), dst, width, height, matrix, 0.666666 - 0.00333333 * m_param.nWindow);
     }
 
     if (!Usable(src, dst, width, height))

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <wx/gdicmn.h>
+
 #include "Algorithm.h"
 #include "ParamRecord.h"
 #include "Pixel.h"
@@ -75,6 +77,10 @@ public:
     bool FastBilinearResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
     // The average of nine bilinear samples half a target pixel apart.
     bool BilinearResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height);
+    // The same of the part `from` of src, read in place (a crop of a large
+    // photo is never copied); false when the part is empty or reaches
+    // outside src.
+    bool BilinearResize(const CQuorinImage16* src, const wxRect& from, CQuorinImage16* dst, int width, int height);
     // Mitchell-Netravali cubic with B and C, columns first, then rows.
     bool BicubicResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height, float B, float C);
     // Enlarging: the threefold fractal enlargement in bands of 100 rows,
@@ -111,7 +117,8 @@ private:
     // Reports `done` of `total` into the resize progress; false when the
     // run is to stop.
     bool Progress(int64_t done, int64_t total);
-    bool MatrixResize(const CQuorinImage16* src, CQuorinImage16* dst, int width, int height,
+    // Resizes the part `from` of src.
+    bool MatrixResize(const CQuorinImage16* src, const wxRect& from, CQuorinImage16* dst, int width, int height,
                       const double matrix[5][5], double spacing);
 
     int32_t m_nResizeProgFrom = 0;

@@ -9,6 +9,7 @@
 #include "QuorinApplication.h"
 #include "RenderWindow.h"
 #include "SMessageDlg.h"
+#include "WaitCursor.h"
 
 namespace {
 constexpr int kCloseX = 7;
@@ -23,6 +24,11 @@ IEditWorkspace* Workspace()
     return main ? main->GetWorkspace() : nullptr;
 }
 } // namespace
+
+CAlgorithmDialog::CAlgorithmDialog()
+    : m_finalRun([](const std::function<bool()>& work) { return UnderWaitCursor(work); })
+{
+}
 
 CAlgorithmDialog::~CAlgorithmDialog()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 
 #include <wx/gdicmn.h>
 
@@ -19,8 +20,11 @@ class CAlgorithmDialog : public CDialogSprite {
 public:
     // The program-wide message box (text, icon, button set, check box).
     using MessageBox = int (*)(const wxString& text, int icon, int buttons, bool check);
+    // Runs the full-size work of an OK on the calling thread and gives its
+    // result; the program's shows the busy indicator meanwhile.
+    using FinalRun = std::function<bool(const std::function<bool()>& work)>;
 
-    CAlgorithmDialog() = default;
+    CAlgorithmDialog();
     ~CAlgorithmDialog() override;
 
     bool RenderBaseLayer(unsigned now) override;
@@ -55,6 +59,8 @@ public:
     // close button goes to (7, 1), 31 x 31.
     void MovMax(int margin);
     void SetMessageBox(MessageBox box) { m_pMessageBox = box; }
+    // Tests make the full-size run fail through it.
+    void SetFinalRun(FinalRun run) { m_finalRun = std::move(run); }
 
     // The bar in dialog coordinates: wider than high runs left to right,
     // else bottom up; width 0 draws none.
@@ -70,9 +76,11 @@ protected:
     // Makes this dialog the algorithm thread's receiver (or clears it).
     void SetReceiver(bool on);
     void WaitIdleAndRelease(bool abort);
+    bool RunFinal(const std::function<bool()>& work) { return m_finalRun(work); }
 
     bool m_bPendingPreview = false;
     std::atomic<int> m_nProgress{0};
     std::atomic<bool> m_bProgressChanged{false};
     MessageBox m_pMessageBox = nullptr;
+    FinalRun m_finalRun;
 };

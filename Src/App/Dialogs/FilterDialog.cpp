@@ -397,6 +397,20 @@ bool CFilterDialog::Backup(const wchar_t* captionKey, unsigned stepId, const voi
                               length);
 }
 
+bool CFilterDialog::CloseWithStep(const wchar_t* captionKey, unsigned stepId, const void* record,
+                                  unsigned short length)
+{
+    // OK's own refusal (a value out of range) comes before the step.
+    if (!UpdateData(true))
+        return false;
+    if (!Backup(captionKey, stepId, record, length)) {
+        const wchar_t* text = g_App.m_StringTab.Str("unexpect");
+        (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
+        return false;
+    }
+    return CFilterDialog::OnOK();
+}
+
 void CFilterDialog::OnStepEnd(int step, int ok)
 {
     if (step == 0)

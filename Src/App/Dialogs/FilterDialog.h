@@ -26,8 +26,9 @@ class COVDoc;
 // A subclass: calls CFilterDialog::OnInitDialog first and ends its own with
 // Preview(); in OnPreview runs its algorithm on g_AThread with GetSource(),
 // GetDestination() and step 0; previews again on its own control messages;
-// in OnOK calls CFilterDialog::OnOK and, when that closed the dialog, Backup
-// with its record.
+// in OnOK keeps the current result and closes through CloseWithStep with
+// its record (or calls CFilterDialog::OnOK and, when that closed the dialog,
+// Backup).
 class CFilterDialog : public CAlgorithmDialog {
 public:
     enum : unsigned {
@@ -126,6 +127,11 @@ protected:
     // When that fails the layer shows the untouched copy again, the user is
     // told ("algorithmerror") and the answer is false.
     bool KeepCurrentResult(CAlgorithm* algorithm, const std::function<void*()>& fill);
+    // OK with the dialog's step, written while the dialog is still open: a
+    // step that cannot be written is told ("unexpect") and leaves the dialog
+    // open with its result (Cancel still brings the layer back), so that no
+    // change stays on the layer that the history cannot undo.
+    bool CloseWithStep(const wchar_t* captionKey, unsigned stepId, const void* record, unsigned short length);
     // Places OK, Cancel and Apply at the bottom of the control column.
     void PlaceButtons();
     bool CreatePanel();

@@ -6,6 +6,7 @@
 
 #include "ResizeFixture.h"
 #include "ImageSize.h"
+#include "SimpleTransform.h"
 
 namespace {
 
@@ -109,6 +110,39 @@ TEST_F(ImageSizeTest, BilinearIsTheAverageOfNineSamples)
     Words(src, 13, 9, [](int, int) { return 4321; });
     ASSERT_TRUE(s.BilinearResize(&src, &dst, 31, 4));
     EXPECT_TRUE(AllWords(dst, 4321));
+}
+
+TEST_F(ImageSizeTest, APartResizedInPlaceIsThePartCopiedAndResized)
+{
+    // The edge samples of a part are read inside the part, never beside
+    // it: the same bytes as the part cut out first.
+    CQuorinImage16 src;
+    FillRandom(src, 40, 30, 7);
+    CImageSize s;
+    struct Case {
+        wxRect part;
+        wxSize to;
+    };
+    const Case cases[] = {
+        {wxRect(0, 0, 40, 30), wxSize(13, 11)},  {wxRect(5, 4, 20, 20), wxSize(7, 7)},
+        {wxRect(25, 12, 15, 18), wxSize(9, 30)}, {wxRect(39, 29, 1, 1), wxSize(3, 2)},
+        {wxRect(0, 10, 40, 1), wxSize(17, 1)},
+    };
+    for (const Case& c : cases) {
+        CQuorinImage16 cut, expected, inPlace;
+        ASSERT_TRUE(CSimpleTransform::CopyRect(&src, &cut, c.part));
+        ASSERT_TRUE(s.BilinearResize(&cut, &expected, c.to.x, c.to.y));
+        ASSERT_TRUE(s.BilinearResize(&src, c.part, &inPlace, c.to.x, c.to.y)) << c.part.x << "," << c.part.y;
+        EXPECT_TRUE(std::equal(expected.GetBuffer(), expected.GetBuffer() + expected.m_nTotalPixel, inPlace.GetBuffer(),
+                               [](const CPixel16& a, const CPixel16& b) {
+                                   return a.b == b.b && a.g == b.g && a.r == b.r && a.a == b.a;
+                               }))
+            << c.part.x << "," << c.part.y << " " << c.part.width << "x" << c.part.height;
+    }
+    // Parts that are empty or reach outside are refused.
+    CQuorinImage16 dst;
+    for (const wxRect& part : {wxRect(0, 0, 0, 5), wxRect(-1, 0, 10, 10), wxRect(35, 0, 6, 10), wxRect(0, 25, 10, 6)})
+        EXPECT_FALSE(s.BilinearResize(&src, part, &dst, 5, 5)) << part.x << "," << part.y;
 }
 
 TEST_F(ImageSizeTest, CubicColumnsByPairwiseAveraging)

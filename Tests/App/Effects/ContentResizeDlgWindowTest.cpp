@@ -4,17 +4,23 @@
 // answered No makes the layer and the document the new size and cuts the
 // selection to it, as one whole-document step without a record; OK with
 // nothing changed closes as cancelled, and the protection button without
-// any selection says so.
+// any selection says so. An OK whose full-size run fails, or whose step
+// cannot be written, keeps the layer, the canvas and the selection, records
+// nothing, says so and leaves the dialog open for an OK that works.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <string>
+
+#include <wx/filename.h>
 
 #include "ContentAwareScale.h"
 #include "ContentResizeDlg.h"
 #include "EffectDialogWindow.h"
 #include "EffectDialogs.h"
+#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "LockRatioPresets.h"
 #include "ModalTestSupport.h"
@@ -87,6 +93,65 @@ protected:
         scale.m_pDstImage = &expected;
         scale.m_pParam = &p;
         return scale.DoAlgorithm() && SamePixels(dlg.Destination(), expected);
+    }
+    // Narrows the picture by dragging the handle a quarter to the left;
+    // the size chosen, or 0 x 0 (the dialog given up) when it never came.
+    wxSize Narrow(CContentResizeDlg& shown)
+    {
+        if (!PumpUntil([&] { return !shown.IsAnalysing() && shown.GetHandle().x >= 0 && ShowsDirectRun(shown); },
+                       kLimitMs)) {
+            GiveUp(shown, "the analysis never showed the picture");
+            return wxSize();
+        }
+        const wxPoint handle = shown.GetHandle() - wxPoint(8, 8);
+        Drag(Screen(shown, handle), Screen(shown, handle - wxPoint(shown.GetFullRect().width / 4, 10)));
+        if (!PumpUntil([&] { return shown.GetTarget().x < kWidth && ShowsDirectRun(shown); }, kLimitMs)) {
+            GiveUp(shown, "the narrower picture never came");
+            return wxSize();
+        }
+        return shown.GetTarget();
+    }
+    // A selection over the right half.
+    void SelectRightHalf()
+    {
+        COVDoc& doc = page->m_doc;
+        ASSERT_TRUE(doc.m_Channel.Create(kWidth, kHeight));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                doc.m_Channel.GetRow(unsigned(y))[x] = x >= kWidth / 2 ? 255 : 0;
+    }
+    // OK was refused: the dialog up, the layer, canvas and selection as
+    // they were, no step, and "unexpect" the only word.
+    void ExpectRefused(CContentResizeDlg& shown, int stepsBefore, const char* why)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return !g_asked.empty(); }, kLimitMs)) << why << ": no message";
+        EXPECT_EQ(g_asked, std::wstring(g_App.m_StringTab.Str("unexpect")) + L"|") << why;
+        EXPECT_EQ(shown.GetEndCode(), 0) << why << ": the dialog closed";
+        EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before)) << why << ": the layer changed";
+        EXPECT_EQ(page->m_doc.m_sizeCavas, wxSize(kWidth, kHeight)) << why;
+        EXPECT_EQ(wxSize(int(page->m_doc.m_Channel.m_nWidth), int(page->m_doc.m_Channel.m_nHeight)),
+                  wxSize(kWidth, kHeight))
+            << why << ": the selection was cut";
+        EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore) << why;
+        g_asked.clear();
+    }
+    // After the second OK: the layer is the seams run directly to the
+    // size, the selection cut to it (answered No), one step.
+    void ExpectResized(wxSize chosen, int stepsBefore)
+    {
+        CContentAwareScale scale;
+        CONTENTSCALE_PARAM p;
+        p.nWidth = chosen.x;
+        p.nHeight = chosen.y;
+        CQuorinImage16 expected;
+        scale.m_pSrcImage = &before;
+        scale.m_pDstImage = &expected;
+        scale.m_pParam = &p;
+        ASSERT_TRUE(scale.DoAlgorithm());
+        EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), expected)) << "the second OK did not resize";
+        EXPECT_EQ(page->m_doc.m_sizeCavas, chosen);
+        EXPECT_EQ(wxSize(int(page->m_doc.m_Channel.m_nWidth), int(page->m_doc.m_Channel.m_nHeight)), chosen);
+        ExpectOneDocumentStep(stepsBefore, "CAR");
     }
     static bool Open(CSEditPage& page)
     {
@@ -187,4 +252,57 @@ TEST_F(ContentResizeDlgWindow, ASquarePresetMakesTheLandscapeSquare)
     EXPECT_TRUE(Open(*page));
     EXPECT_TRUE(user.Ran());
     EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before)) << "Cancel keeps the layer";
+}
+
+TEST_F(ContentResizeDlgWindow, AFailedRunKeepsEverythingAndASecondOkResizes)
+{
+    SelectRightHalf();
+    const int stepsBefore = page->m_history.GetStepCount();
+    int runs = 0;
+    wxSize chosen;
+    ModalScript<CContentResizeDlg> user([&](CContentResizeDlg& shown) {
+        shown.SetMessageBox(&AnswerNo);
+        // The first full-size run fails, the next ones run.
+        shown.SetFinalRun([&runs](const std::function<bool()>& work) { return ++runs > 1 && work(); });
+        chosen = Narrow(shown);
+        if (chosen.x == 0)
+            return;
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+        ExpectRefused(shown, stepsBefore, "a failed run");
+        Shot("4-run-failed");
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+    });
+    EXPECT_TRUE(Open(*page));
+    EXPECT_TRUE(user.Ran());
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(g_asked, std::wstring(g_App.m_StringTab.Str("CavasChangeToDeleteMask")) + L"|");
+    ExpectResized(chosen, stepsBefore);
+}
+
+TEST_F(ContentResizeDlgWindow, AStepThatCannotBeWrittenPutsTheLayerAndCanvasBack)
+{
+    SelectRightHalf();
+    const int stepsBefore = page->m_history.GetStepCount();
+    const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
+    ASSERT_NE(written, wxInvalidSize);
+    bool limited = false;
+    wxSize chosen;
+    ModalScript<CContentResizeDlg> user([&](CContentResizeDlg& shown) {
+        shown.SetMessageBox(&AnswerNo);
+        chosen = Narrow(shown);
+        if (chosen.x == 0)
+            return;
+        // The history file cannot take a whole document more.
+        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
+            Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+            PumpUntil([&] { return !g_asked.empty(); }, kLimitMs);
+        });
+        ExpectRefused(shown, stepsBefore, "an unwritten step");
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+    });
+    EXPECT_TRUE(Open(*page));
+    EXPECT_TRUE(user.Ran());
+    EXPECT_TRUE(limited);
+    EXPECT_EQ(g_asked, std::wstring(g_App.m_StringTab.Str("CavasChangeToDeleteMask")) + L"|");
+    ExpectResized(chosen, stepsBefore);
 }

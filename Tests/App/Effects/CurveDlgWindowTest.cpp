@@ -1,15 +1,21 @@
 // The curve dialog on an edit page, driven by the X server's pointer: the
 // automatic levels and a point dragged on the red curve preview into the
 // layer exactly as the tone curve run directly on the photo gives them; OK
-// records the red, green and blue tables as one automatable step.
+// records the red, green and blue tables as one automatable step; an OK
+// whose step cannot be written says so, records nothing and leaves OK to try
+// again.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include <wx/filename.h>
 
 #include "AlgorithmThread.h"
 #include "ColorSpace.h"
 #include "CurveDlg.h"
 #include "EffectDialogWindow.h"
+#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "ModalTestSupport.h"
 #include "OVHistory.h"
@@ -176,4 +182,45 @@ TEST_F(CurveDlgWindow, APickedColourIsTakenFromThePhotoAndApplyStartsTheCurvesAg
     EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDCancel);
     EXPECT_TRUE(user.Ran());
     EXPECT_FALSE(SamePixels(*page->GetCurLayerImage(), applied)) << "Cancel after an Apply takes the levels back";
+}
+
+TEST_F(CurveDlgWindow, AStepThatCannotBeWrittenIsToldAndASecondOkRecordsIt)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
+    ASSERT_NE(written, wxInvalidSize);
+    static std::vector<std::wstring> said;
+    said.clear();
+    CCurveDlg dlg;
+    ASSERT_TRUE(dlg.Create("IDD_DLG_CURVE", wxRect()));
+    dlg.SetMessageBox([](const wxString& text, int, int, bool) {
+        said.push_back(text.ToStdWstring());
+        return int(MSGBOX_ID_OK);
+    });
+    bool limited = false;
+    ModalScript<CCurveDlg> user([&](CCurveDlg& shown) {
+        PanelItemPtr autoItem = shown.m_strip.GetItem(CCurveDlg::kAutoItem);
+        if (!autoItem)
+            return GiveUp(shown, "no auto item");
+        Click(Screen(shown.m_strip, autoItem->rect.GetPosition() + wxPoint(15, 15)));
+        if (!PumpUntil([&] { return shown.StoredPoints(CCurveDlg::kRGB)[0].x > 0 && ShowsDirectRun(shown, CCurveDlg::kRGB); },
+                       kLimitMs))
+            return GiveUp(shown, "the automatic levels never reached the layer");
+        // The history file cannot take the changed layer.
+        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
+            Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+            PumpUntil([&] { return !said.empty(); }, kLimitMs);
+        });
+        EXPECT_EQ(said, std::vector<std::wstring>{g_App.m_StringTab.Str("unexpect")});
+        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog closed";
+        EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+    });
+    EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDOK);
+    EXPECT_TRUE(user.Ran());
+    EXPECT_TRUE(limited);
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_FALSE(SamePixels(*page->GetCurLayerImage(), before)) << "the levels left the layer";
+    ASSERT_EQ(page->m_history.GetStepCount(), stepsBefore + 1);
+    EXPECT_EQ(std::wstring(page->m_history.GetStep(stepsBefore).szCaption), g_App.m_StringTab.Str("hisCurve"));
 }

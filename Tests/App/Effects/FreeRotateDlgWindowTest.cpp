@@ -2,7 +2,8 @@
 // exactly as the rotation run directly gives it, a guide dragged with the
 // pointer stopping at the picture's edge, OK turning the document and
 // recording its step; an unchanged slider closing as cancelled; the barrel
-// correction under its own title.
+// correction under its own title; a turn whose step cannot be written put
+// back with the selection kept, and OK working again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "BarrelDistortDlg.h"
 #include "EffectDialogWindow.h"
 #include "EffectDialogs.h"
+#include "FileSizeLimit.h"
 #include "FreeRotateDlg.h"
 #include "HisHead.h"
 #include "ModalTestSupport.h"
@@ -20,12 +22,22 @@
 #include "SMessageDlg.h"
 #include "SliderSprite.h"
 
+#include <wx/filename.h>
+
 namespace {
+
+std::vector<wxString> g_messages;
+int RecordMessage(const wxString& text, int, int, bool)
+{
+    g_messages.push_back(text);
+    return MSGBOX_ID_OK;
+}
 
 class FreeRotateDlgWindow : public EffectDialogWindow {
 protected:
     void SetUp() override
     {
+        g_messages.clear();
         OpenPhoto(300, 200, [](int x, int y, unsigned char* r, unsigned char* g, unsigned char* b) {
             *r = static_cast<unsigned char>(x < 150 ? 220 : 30);
             *g = static_cast<unsigned char>(y < 100 ? 200 : 40);
@@ -168,4 +180,45 @@ TEST_F(FreeRotateDlgWindow, TheCommandOpensTheRotationOnlyOnOneLayerAndAfterAYes
     EXPECT_FALSE(opened);
     EXPECT_EQ(asked, std::vector<std::wstring>{L"freecropnolayer"});
     EXPECT_FALSE(CEffectDialogs::Open(*page, 10005, ask)) << "a flip is no dialog";
+}
+
+TEST_F(FreeRotateDlgWindow, ATurnWhoseStepCannotBeWrittenIsPutBack)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
+    ASSERT_NE(written, wxInvalidSize);
+    CFreeRotateDlg dlg;
+    ASSERT_TRUE(dlg.Create("IDD_DLG_FREE_ROTATE", wxRect()));
+    dlg.SetMessageBox(&RecordMessage);
+    bool limited = false;
+    ModalScript<CFreeRotateDlg> user([&](CFreeRotateDlg& shown) {
+        CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
+        if (!shown.m_pSlider || !ok)
+            return GiveUp(shown, "a control is missing");
+        shown.m_pSlider->SetValue(90.0, true);
+        // The history file cannot take the turned layer.
+        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
+            Click(Centre(*ok));
+            PumpUntil([&] { return !g_messages.empty(); }, kLimitMs);
+        });
+        ASSERT_EQ(g_messages.size(), 1u) << "no message";
+        EXPECT_EQ(g_messages[0], wxString(g_App.m_StringTab.Str("unexpect")));
+        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+        EXPECT_TRUE(ok->m_bEnabled) << "OK may be tried again";
+        EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before)) << "the layer stayed turned";
+        EXPECT_EQ(page->m_doc.m_sizeCavas, wxSize(300, 200));
+        EXPECT_NE(page->m_doc.m_Channel.GetBuffer(), nullptr) << "the selection went with a turn that did not happen";
+        EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
+        Shot("FreeRotateDlgWindowTest", "4-not-written");
+        Click(Centre(*ok));
+    });
+    EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDOK);
+    EXPECT_TRUE(user.Ran());
+    EXPECT_TRUE(limited);
+    EXPECT_EQ(g_messages.size(), 1u);
+    const CQuorinImage16& layer = *page->GetCurLayerImage();
+    EXPECT_EQ(page->m_doc.m_sizeCavas, wxSize(int(layer.m_nWidth), int(layer.m_nHeight)));
+    EXPECT_LT(layer.m_nWidth, 300u) << "the second OK did not turn";
+    EXPECT_EQ(page->m_doc.m_Channel.GetBuffer(), nullptr) << "the selection is dropped";
+    EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore + 1);
 }

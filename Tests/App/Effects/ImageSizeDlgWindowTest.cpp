@@ -2,20 +2,26 @@
 // keeps the proportions, the method chosen from its menu narrows the dialog,
 // OK resizes the document on the algorithm thread exactly as the resampler
 // run directly does, and records one automatable step without the document
-// pointer. Too many pixels are refused before anything runs.
+// pointer. Too many pixels or a side of 0 are refused before anything runs.
+// A resize whose step cannot be written brings the document back and leaves
+// OK to try again.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "AlgorithmThread.h"
 #include "EffectDialogWindow.h"
 #include "EditSprite.h"
+#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "ImageSizeDlg.h"
 #include "ModalTestSupport.h"
 #include "OVHistory.h"
 #include "SMessageDlg.h"
+
+#include <wx/filename.h>
 
 namespace {
 
@@ -146,5 +152,84 @@ TEST_F(ImageSizeDlgWindow, MoreThanThirtyMillionPixelsAreRefusedAndNothingRuns)
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0], wxString(g_App.m_StringTab.Str("errmem")));
     EXPECT_EQ(page->m_doc.m_sizeCavas, wxSize(kWidth, kHeight));
+    EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
+}
+
+TEST_F(ImageSizeDlgWindow, AStepThatCannotBeWrittenBringsTheDocumentBack)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
+    ASSERT_NE(written, wxInvalidSize);
+    // The layer as the last step stores it (the stored samples may differ
+    // from the decoded photo's in their lowest bits).
+    ASSERT_TRUE(page->m_history.RestoreTop());
+    CQuorinImage16 stored;
+    ASSERT_TRUE(stored.DuplicateFrom(page->GetCurLayerImage()));
+    CImageSizeDlg dlg;
+    ASSERT_TRUE(dlg.Create("IDD_DLG_IMAGESIZE", wxRect()));
+    dlg.SetMessageBox(&RecordMessage);
+    bool limited = false;
+    ModalScript<CImageSizeDlg> user([&](CImageSizeDlg& shown) {
+        auto* width = dynamic_cast<CEditSprite*>(shown.GetDlgItem(CImageSizeDlg::kWidthEdit));
+        auto* height = dynamic_cast<CEditSprite*>(shown.GetDlgItem(CImageSizeDlg::kHeightEdit));
+        CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
+        if (!width || !height || !ok)
+            return GiveUp(shown, "a control is missing");
+        width->SetText(L"240", false);
+        height->SetText(L"160", false);
+        // The history file cannot take a whole document more.
+        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
+            Click(Centre(*ok));
+            PumpUntil([&] { return !g_messages.empty(); }, kLimitMs);
+        });
+        ASSERT_EQ(g_messages.size(), 1u) << "no message";
+        EXPECT_EQ(g_messages[0], wxString(g_App.m_StringTab.Str("unexpect")));
+        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+        EXPECT_TRUE(ok->m_bEnabled) << "OK may be tried again";
+        EXPECT_EQ(page->m_doc.m_sizeCavas, wxSize(kWidth, kHeight)) << "the resize was kept";
+        EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), stored)) << "the layer did not come back";
+        EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
+        Shot("4-not-written");
+        Click(Centre(*ok));
+    });
+    EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDOK);
+    EXPECT_TRUE(user.Ran());
+    EXPECT_TRUE(limited);
+    EXPECT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(page->m_doc.m_sizeCavas, wxSize(240, 160)) << "the second OK did not resize";
+    EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore + 1);
+}
+
+TEST_F(ImageSizeDlgWindow, AWidthOfZeroIsRefusedAndNothingRuns)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    CImageSizeDlg dlg;
+    ASSERT_TRUE(dlg.Create("IDD_DLG_IMAGESIZE", wxRect()));
+    dlg.SetMessageBox(&RecordMessage);
+    std::wstring told;
+    ModalScript<CImageSizeDlg> user([&](CImageSizeDlg& shown) {
+        auto* width = dynamic_cast<CEditSprite*>(shown.GetDlgItem(CImageSizeDlg::kWidthEdit));
+        CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
+        if (!width || !ok)
+            return GiveUp(shown, "a control is missing");
+        shown.m_nKeepRatio = 0;
+        width->SetText(L"0", false);
+        // The range is told in the program's own box.
+        ModalScript<CSMessageDlg> box([&](CSMessageDlg& said) {
+            told = said.m_szText;
+            said.EndDialog(MSGBOX_ID_OK);
+        });
+        Click(Centre(*ok));
+        EXPECT_TRUE(PumpUntil([&] { return box.Ran(); }, kLimitMs)) << "no word about the range";
+        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+        EXPECT_FALSE(g_AThread->m_bRunning);
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDCancel)));
+    });
+    EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDCancel);
+    EXPECT_TRUE(user.Ran());
+    EXPECT_NE(told.find(L"32768"), std::wstring::npos) << told;
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(page->m_doc.m_sizeCavas, wxSize(kWidth, kHeight));
+    EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before));
     EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
 }

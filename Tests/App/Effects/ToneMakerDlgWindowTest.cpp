@@ -1,16 +1,24 @@
 // The tone maker on an edit page: the first preview, a divider of the share
 // bar dragged with the pointer and a shadow colour picked (a cancelled
 // picker first keeps it) each reach the layer exactly as the toning run
-// directly gives them; OK records the 48-byte record as one step.
+// directly gives them; OK records the 48-byte record as one step. An OK
+// whose step cannot be written says so and stays open with the toning on
+// the layer; Cancel then brings the photo back.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <wx/filename.h>
 
 #include "AlgorithmThread.h"
 #include "EffectDialogWindow.h"
+#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "ModalTestSupport.h"
 #include "OVHistory.h"
+#include "SMessageDlg.h"
 #include "ToneMakerDlg.h"
 
 namespace {
@@ -95,4 +103,39 @@ TEST_F(ToneMakerDlgWindow, SharesAndAShadowColourPreviewAndOkRecordsTheToning)
     int32_t red;
     std::memcpy(&red, step.Param + 4, 4);
     EXPECT_EQ(red, 0);
+}
+
+TEST_F(ToneMakerDlgWindow, AStepThatCannotBeWrittenKeepsTheDialogOpenAndCancelBringsThePhotoBack)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
+    ASSERT_NE(written, wxInvalidSize);
+    static std::vector<std::wstring> said;
+    said.clear();
+    CToneMakerDlg dlg;
+    ASSERT_TRUE(dlg.Create("IDD_DLG_TONEMAKER", wxRect()));
+    dlg.SetMessageBox([](const wxString& text, int, int, bool) {
+        said.push_back(text.ToStdWstring());
+        return int(MSGBOX_ID_OK);
+    });
+    bool limited = false;
+    ModalScript<CToneMakerDlg> user([&](CToneMakerDlg& shown) {
+        if (!PumpUntil([&] { return ShowsToning(shown); }, kLimitMs))
+            return GiveUp(shown, "the first preview never reached the layer");
+        // The history file cannot take the toned layer.
+        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
+            Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+            PumpUntil([&] { return !said.empty(); }, kLimitMs);
+        });
+        EXPECT_EQ(said, std::vector<std::wstring>{g_App.m_StringTab.Str("unexpect")});
+        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog closed";
+        EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
+        EXPECT_TRUE(ShowsToning(shown)) << "the toning left the layer";
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDCancel)));
+    });
+    EXPECT_EQ(dlg.DoModal(), CDialogSprite::kIDCancel);
+    EXPECT_TRUE(user.Ran());
+    EXPECT_TRUE(limited);
+    EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before)) << "Cancel did not bring the photo back";
+    EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
 }

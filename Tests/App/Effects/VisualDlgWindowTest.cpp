@@ -3,19 +3,33 @@
 // are the variations run directly on the crop, a clicked variant glides to
 // the centre, zooming shrinks the crop, the colour mode shows its hexagon,
 // and OK applies the centre's steps to the layer exactly as the variations
-// run directly give them, as one whole-document step.
+// run directly give them, as one whole-document step. A dragged amount
+// slider makes every variant anew at its step size; a drag in the zoomed
+// view pans the crop, which stops at the photo's edges. An OK whose run
+// fails or whose step cannot be written keeps the layer, records nothing,
+// says so and leaves the dialog open for another OK.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <cwchar>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "ColorSpace.h"
 #include "EffectDialogWindow.h"
 #include "EffectDialogs.h"
+#include "FileSizeLimit.h"
 #include "HisHead.h"
+#include "ImageSize.h"
 #include "ModalTestSupport.h"
 #include "OVHistory.h"
+#include "SMessageDlg.h"
+#include "SimpleTransform.h"
 #include "Visual.h"
 #include "VisualDlg.h"
+
+#include <wx/filename.h>
 
 namespace {
 
@@ -24,11 +38,19 @@ constexpr int kHeight = 800;
 
 using L = CVisualLattice;
 
+std::vector<std::wstring> g_said;
+int Say(const wxString& text, int, int, bool)
+{
+    g_said.push_back(text.ToStdWstring());
+    return MSGBOX_ID_OK;
+}
+
 class VisualDlgWindow : public EffectDialogWindow {
 protected:
     // A landscape of soft colours: a blue sky over a green and brown ground.
     void SetUp() override
     {
+        g_said.clear();
         OpenPhoto(kWidth, kHeight, [](int x, int y, unsigned char* r, unsigned char* g, unsigned char* b) {
             if (y < kHeight / 2) {
                 *r = static_cast<unsigned char>(90 + y / 4);
@@ -92,6 +114,45 @@ protected:
         return dlg.GetAnimation() == CVisualDlg::kStill;
     }
     static int Answer(const wchar_t*, int, int) { return int(MSGBOX_ID_NO); }
+    // The dialog glided to more contrast; false (and the dialog given up)
+    // when it never got there.
+    bool ToMoreContrast(CVisualDlg& dlg)
+    {
+        const int right[5] = {1, 0, 0, 0, 0};
+        if (!PumpUntil([&] { return dlg.ClickMap().size() == 4; }, kLimitMs) || !ClickVariant(dlg, right)
+            || !PumpUntil([&] { return At(dlg, right); }, kLimitMs)) {
+            GiveUp(dlg, "the right-hand variant never reached the centre");
+            return false;
+        }
+        return true;
+    }
+    // The dialog is still up, the layer and the history untouched, and the
+    // user was told once more.
+    void ExpectRefused(CVisualDlg& dlg, size_t said, int stepsBefore, const char* why)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return g_said.size() == said; }, kLimitMs)) << why << ": no message";
+        ASSERT_EQ(g_said.size(), said) << why;
+        EXPECT_EQ(g_said.back(), g_App.m_StringTab.Str("unexpect")) << why;
+        EXPECT_EQ(dlg.GetEndCode(), 0) << why << ": the dialog closed";
+        EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before)) << why << ": the layer changed";
+        EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore) << why << ": a step was recorded";
+    }
+    // The small bitmap is the crop of the photo cut out and scaled.
+    bool ShowsCrop(CVisualDlg& dlg)
+    {
+        const CQuorinImage16& small = dlg.SmallBitmap();
+        CQuorinImage16 cut, expected;
+        return CSimpleTransform::CopyRect(&before, &cut, dlg.GetCrop())
+               && CImageSize().BilinearResize(&cut, &expected, int(small.m_nWidth), int(small.m_nHeight))
+               && SamePixels(small, expected);
+    }
+    // Where the view is empty: the variant diagonally up-left or down-right
+    // of the centre is never drawn.
+    static wxPoint EmptyPlace(CVisualDlg& dlg, int side)
+    {
+        const wxRect v = dlg.GetView();
+        return wxPoint(v.x + v.width / 2 + side * dlg.GetPitch(), v.y + v.height / 2 + side * dlg.GetPitch());
+    }
 };
 
 } // namespace
@@ -185,4 +246,141 @@ TEST_F(VisualDlgWindow, TheColourCommandOpensTheHexagonAndCancelKeepsTheLayer)
     EXPECT_TRUE(user.Ran());
     EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before));
     EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
+}
+
+TEST_F(VisualDlgWindow, ADraggedAmountMakesTheVariantsAnewAtItsStepSize)
+{
+    ModalScript<CVisualDlg> user([&](CVisualDlg& shown) {
+        const int moreKey[3] = {1, 0, 0};
+        const VISUAL_PARAM more = Steps(1, 0, 0, 0, 0);
+        if (!PumpUntil([&] { return shown.FindInCache(CVisualDlg::kExposureMode, 1, 0, 0) != nullptr; }, kLimitMs))
+            return GiveUp(shown, "the neighbours were never drawn");
+        CQuorinImage8 atFifty;
+        ASSERT_TRUE(atFifty.DuplicateFrom(&shown.FindInCache(CVisualDlg::kExposureMode, 1, 0, 0)->image));
+
+        // The knob dragged a quarter of the track to the right.
+        const wxRect knob = shown.m_amount.GetKnobRect();
+        const wxPoint from(knob.x + knob.width / 2, knob.y + knob.height / 2);
+        Drag(Screen(shown.m_amount, from), Screen(shown.m_amount, from + wxPoint(shown.m_amount.GetTrackRect().width / 4, 0)));
+        if (!PumpUntil(
+                [&] {
+                    return !shown.m_amount.IsDragging() && shown.GetAmount() > 60
+                           && shown.FindInCache(CVisualDlg::kExposureMode, 1, 0, 0) != nullptr;
+                },
+                kLimitMs))
+            return GiveUp(shown, "the amount never changed");
+        EXPECT_LT(shown.GetAmount(), 100);
+        EXPECT_TRUE(CachedIsDirect(shown, CVisualDlg::kExposureMode, moreKey, more))
+            << "more contrast at amount " << shown.GetAmount() << " is not the variations run directly";
+        const CQuorinImage8& now = shown.FindInCache(CVisualDlg::kExposureMode, 1, 0, 0)->image;
+        EXPECT_NE(std::memcmp(now.GetBuffer(), atFifty.GetBuffer(), now.m_nbyteSize), 0)
+            << "the variant kept its old step size";
+        Pause(200);
+        Shot("4-amount");
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDCancel)));
+    });
+    EXPECT_TRUE(CEffectDialogs::Open(*page, 11000, &Answer));
+    EXPECT_TRUE(user.Ran());
+}
+
+TEST_F(VisualDlgWindow, ADragPansTheZoomedCropAndStopsAtTheEdges)
+{
+    ModalScript<CVisualDlg> user([&](CVisualDlg& shown) {
+        // The whole square shows nothing to pan: zoom in first.
+        PanelItemPtr zoomIn = shown.m_panel.GetItem(CVisualDlg::kZoomInItem);
+        if (!zoomIn)
+            return GiveUp(shown, "no zoom item");
+        Click(Screen(shown.m_panel, zoomIn->rect.GetPosition() + wxPoint(15, 15)));
+        if (!PumpUntil([&] { return shown.GetCrop() == wxRect(333, 133, 533, 533); }, kLimitMs))
+            return GiveUp(shown, "zooming in did not shrink the crop");
+        const int pitch = shown.GetPitch();
+        // 533 photo pixels a pitch: 60 view pixels right and 30 down move
+        // the crop 60 * 533 / pitch left and half that up.
+        const wxPoint upLeft = EmptyPlace(shown, -1);
+        Drag(Screen(shown, upLeft), Screen(shown, upLeft + wxPoint(60, 30)));
+        if (!PumpUntil([&] { return shown.GetCrop().x < 333; }, kLimitMs))
+            return GiveUp(shown, "the drag never panned");
+        const double perPixel = 533.0 / pitch;
+        wxRect crop = shown.GetCrop();
+        EXPECT_NEAR(crop.x, 333 - 60 * perPixel, perPixel + 1);
+        EXPECT_NEAR(crop.y, 133 - 30 * perPixel, perPixel + 1);
+        EXPECT_EQ(crop.GetSize(), wxSize(533, 533));
+        EXPECT_TRUE(ShowsCrop(shown)) << "the variants do not show the panned crop";
+        Pause(200);
+        Shot("5-panned");
+
+        // A pitch to the right and down is more than is left: the top-left
+        // corner.
+        Drag(Screen(shown, upLeft), Screen(shown, upLeft + wxPoint(pitch, pitch)));
+        EXPECT_TRUE(PumpUntil([&] { return shown.GetCrop() == wxRect(0, 0, 533, 533); }, kLimitMs))
+            << "stopped at " << shown.GetCrop().x << "," << shown.GetCrop().y;
+        // One and a half pitches back is more than the photo holds: the
+        // bottom-right corner.
+        const wxPoint downRight = EmptyPlace(shown, 1);
+        Drag(Screen(shown, downRight), Screen(shown, downRight - wxPoint(pitch * 3 / 2, pitch * 3 / 2)));
+        EXPECT_TRUE(PumpUntil([&] { return shown.GetCrop() == wxRect(kWidth - 533, kHeight - 533, 533, 533); },
+                              kLimitMs))
+            << "stopped at " << shown.GetCrop().x << "," << shown.GetCrop().y;
+        EXPECT_TRUE(ShowsCrop(shown)) << "the variants do not show the corner";
+        EXPECT_EQ(shown.GetPosition().v[L::kContrast], 0.0) << "a pan is no click on a variant";
+        Pause(200);
+        Shot("6-panned-to-the-corner");
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDCancel)));
+    });
+    EXPECT_TRUE(CEffectDialogs::Open(*page, 11000, &Answer));
+    EXPECT_TRUE(user.Ran());
+    EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before));
+}
+
+TEST_F(VisualDlgWindow, AFailedRunKeepsTheLayerAndASecondOkApplies)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    int runs = 0;
+    ModalScript<CVisualDlg> user([&](CVisualDlg& shown) {
+        shown.SetMessageBox(&Say);
+        // The first full-size run fails, the next ones run.
+        shown.SetFinalRun([&runs](const std::function<bool()>& work) { return ++runs > 1 && work(); });
+        if (!ToMoreContrast(shown))
+            return;
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+        ExpectRefused(shown, 1, stepsBefore, "a failed run");
+        Shot("7-run-failed");
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+    });
+    EXPECT_TRUE(CEffectDialogs::Open(*page, 11000, &Answer));
+    EXPECT_TRUE(user.Ran());
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(g_said.size(), 1u);
+    CQuorinImage16 expected;
+    ASSERT_TRUE(Direct(before, Steps(1, 0, 0, 0, 0), 50, &expected));
+    EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), expected)) << "the second OK did not apply";
+    ExpectOneDocumentStep(stepsBefore, "VisualChanges");
+}
+
+TEST_F(VisualDlgWindow, AStepThatCannotBeWrittenPutsTheLayerBack)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
+    ASSERT_NE(written, wxInvalidSize);
+    bool limited = false;
+    ModalScript<CVisualDlg> user([&](CVisualDlg& shown) {
+        shown.SetMessageBox(&Say);
+        if (!ToMoreContrast(shown))
+            return;
+        // The history file cannot take a whole document more.
+        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
+            Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+            PumpUntil([&] { return !g_said.empty(); }, kLimitMs);
+        });
+        ExpectRefused(shown, 1, stepsBefore, "an unwritten step");
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
+    });
+    EXPECT_TRUE(CEffectDialogs::Open(*page, 11000, &Answer));
+    EXPECT_TRUE(user.Ran());
+    EXPECT_TRUE(limited);
+    EXPECT_EQ(g_said.size(), 1u);
+    CQuorinImage16 expected;
+    ASSERT_TRUE(Direct(before, Steps(1, 0, 0, 0, 0), 50, &expected));
+    EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), expected)) << "the second OK did not apply";
+    ExpectOneDocumentStep(stepsBefore, "VisualChanges");
 }

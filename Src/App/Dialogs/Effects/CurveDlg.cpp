@@ -316,10 +316,9 @@ void CCurveDlg::OnApply()
 bool CCurveDlg::OnOK()
 {
     // The step must describe what the layer holds.
-    if (!KeepCurrentResult(&m_curve, [this] { return FillParam(); }) || !CFilterDialog::OnOK())
+    if (!KeepCurrentResult(&m_curve, [this] { return FillParam(); }))
         return false;
-    Backup(L"hisCurve", kStepId, m_record.data(), static_cast<unsigned short>(m_record.size()));
-    return true;
+    return CloseWithStep(L"hisCurve", kStepId, m_record.data(), static_cast<unsigned short>(m_record.size()));
 }
 
 void CCurveDlg::SetScale(uint32_t mode)

@@ -299,6 +299,7 @@ void CFreeRotateDlg::OnStepEnd(int step, int ok)
         return;
     }
     COVDoc* doc = m_pDoc->GetOVDoc();
+    const wxSize canvas = doc->m_sizeCavas;
     {
         wxMutexLocker lock(doc->m_Lock);
         m_pSource->Swap(m_dest);
@@ -306,11 +307,27 @@ void CFreeRotateDlg::OnStepEnd(int step, int ok)
         for (uint32_t i = 0; i < m_pSource->m_nTotalPixel; ++i)
             p[i].a = 65535;
         doc->m_sizeCavas = wxSize(int(m_pSource->m_nWidth), int(m_pSource->m_nHeight));
+    }
+    if (m_bRecordHistory && m_pHistory && !RecordStep()) {
+        // A change the history cannot hold could not be undone: the layer
+        // and the canvas go back, the selections were never touched.
+        {
+            wxMutexLocker lock(doc->m_Lock);
+            m_pSource->Swap(m_dest);
+            doc->m_sizeCavas = canvas;
+        }
+        m_bFinal = false;
+        m_pDoc->SetModified();
+        (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(g_App.m_StringTab.Str("unexpect"),
+                                                            MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
+        EnableOK(true);
+        return;
+    }
+    {
+        wxMutexLocker lock(doc->m_Lock);
         doc->m_Channel.Free();
         doc->m_rgpSelMasks.clear();
     }
     m_pDoc->SetModified();
-    if (m_bRecordHistory && m_pHistory)
-        RecordStep();
     CAlgorithmDialog::OnOK();
 }

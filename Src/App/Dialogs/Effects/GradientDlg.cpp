@@ -288,10 +288,9 @@ void CGradientDlg::ResetParameters()
 bool CGradientDlg::OnOK()
 {
     // The step must describe what the layer holds.
-    if (!KeepCurrentResult(&m_filter, [this] { return FillRecord(); }) || !CFilterDialog::OnOK())
+    if (!KeepCurrentResult(&m_filter, [this] { return FillRecord(); }))
         return false;
     uint8_t record[sizeof(GRADIENT_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisGradient", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisGradient", kStepId, record, sizeof record);
 }

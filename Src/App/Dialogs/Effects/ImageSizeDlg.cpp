@@ -229,8 +229,17 @@ void CImageSizeDlg::OnStepEnd(int step, int ok)
     }
     if (m_bRecordHistory && m_pHistory) {
         const auto record = StoredRecord();
-        m_pHistory->Backup(HIS_DOCUMENT, -1, g_App.m_StringTab.Str("hisIS"), true, kStepId, record.data(),
-                           int(record.size()));
+        if (!m_pHistory->Backup(HIS_DOCUMENT, -1, g_App.m_StringTab.Str("hisIS"), true, kStepId, record.data(),
+                                int(record.size()))) {
+            // Without its step the resize could not be undone: the document
+            // goes back to the last step and OK may be tried again.
+            m_pHistory->RestoreTop();
+            m_pDoc->SetModified();
+            (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(g_App.m_StringTab.Str("unexpect"),
+                                                                MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
+            EnableOK(true);
+            return;
+        }
     }
     CAlgorithmDialog::OnOK();
 }

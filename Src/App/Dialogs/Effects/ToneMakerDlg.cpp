@@ -193,10 +193,9 @@ void CToneMakerDlg::OnApply()
 bool CToneMakerDlg::OnOK()
 {
     // The step must describe what the layer holds.
-    if (!KeepCurrentResult(&m_tone, [this] { return FillRecord(); }) || !CFilterDialog::OnOK())
+    if (!KeepCurrentResult(&m_tone, [this] { return FillRecord(); }))
         return false;
     uint8_t record[sizeof(TONE_MAKER_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisToneMaker", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisToneMaker", kStepId, record, sizeof record);
 }

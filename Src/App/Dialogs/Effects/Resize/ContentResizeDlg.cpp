@@ -503,33 +503,45 @@ bool CContentResizeDlg::OnOK()
         CAlgorithmDialog::OnCancel();
         return false;
     }
-    // The result must be the one of the chosen size.
-    if (int(m_dest.m_nWidth) != target.x || int(m_dest.m_nHeight) != target.y) {
-        m_param.nAnalyse = 0;
-        m_param.pMask = m_pMask;
-        m_param.nWidth = target.x;
-        m_param.nHeight = target.y;
-        m_scale.m_pSrcImage = m_pSource;
-        m_scale.m_pDstImage = &m_dest;
-        m_scale.m_pParam = &m_param;
-        if (!m_scale.DoAlgorithm()) {
-            Tell("unexpect", MSGBOX_ICON_INFORMATION, MSGBOX_OK);
-            return false;
-        }
-    }
     CQuorinImage16 result;
-    if (!result.DuplicateFrom(&m_dest)) {
+    const bool made = RunFinal([&] {
+        // The result must be the one of the chosen size; the preview's is
+        // when it has that size.
+        if (int(m_dest.m_nWidth) != target.x || int(m_dest.m_nHeight) != target.y) {
+            m_param.nAnalyse = 0;
+            m_param.pMask = m_pMask;
+            m_param.nWidth = target.x;
+            m_param.nHeight = target.y;
+            m_scale.m_pSrcImage = m_pSource;
+            m_scale.m_pDstImage = &m_dest;
+            m_scale.m_pParam = &m_param;
+            if (!m_scale.DoAlgorithm())
+                return false;
+        }
+        return result.DuplicateFrom(&m_dest);
+    });
+    if (!made) {
         Tell("unexpect", MSGBOX_ICON_INFORMATION, MSGBOX_OK);
         return false;
     }
     COVDoc* doc = m_pDoc->GetOVDoc();
-    bool bottom = false;
-    {
+    const wxSize canvas = doc->m_sizeCavas;
+    const bool bottom = doc->m_nCurLayer == 0;
+    // The layer and, for the bottom one, the canvas take the result (or,
+    // the second time, go back).
+    auto exchange = [&](wxSize size) {
         wxMutexLocker lock(doc->m_Lock);
         m_pSource->Swap(result);
-        bottom = doc->m_nCurLayer == 0;
         if (bottom)
-            doc->m_sizeCavas = target;
+            doc->m_sizeCavas = size;
+    };
+    exchange(target);
+    if (m_bRecordHistory && m_pHistory && !m_pHistory->Backup(HIS_DOCUMENT, -1, Text("CAR"), false, 0, nullptr, 0)) {
+        // A change the history cannot hold could not be undone: it is taken
+        // back before the selections are touched.
+        exchange(canvas);
+        Tell("unexpect", MSGBOX_ICON_INFORMATION, MSGBOX_OK);
+        return false;
     }
     if (bottom && HasMasks(m_pDoc)) {
         const bool drop = Tell("CavasChangeToDeleteMask", MSGBOX_ICON_QUESTION, MSGBOX_YESNO);
@@ -542,7 +554,5 @@ bool CContentResizeDlg::OnOK()
         }
     }
     m_pDoc->SetModified();
-    if (m_bRecordHistory && m_pHistory)
-        m_pHistory->Backup(HIS_DOCUMENT, -1, Text("CAR"), false, 0, nullptr, 0);
     return CAlgorithmDialog::OnOK();
 }

@@ -145,10 +145,9 @@ void CHSBCurveDlg::OnApply()
 bool CHSBCurveDlg::OnOK()
 {
     // The step must describe what the layer holds.
-    if (!KeepCurrentResult(&m_hsb, [this] { return FillParam(); }) || !CFilterDialog::OnOK())
+    if (!KeepCurrentResult(&m_hsb, [this] { return FillParam(); }))
         return false;
-    Backup(L"hisHSBCurve", kStepId, m_record.data(), static_cast<unsigned short>(m_record.size()));
-    return true;
+    return CloseWithStep(L"hisHSBCurve", kStepId, m_record.data(), static_cast<unsigned short>(m_record.size()));
 }
 
 void CHSBCurveDlg::UpdateInterface()

@@ -16,7 +16,6 @@
 #include "RenderWindowHost.h"
 #include "SMessageDlg.h"
 #include "Visual.h"
-#include "WaitCursor.h"
 
 namespace {
 
@@ -37,18 +36,6 @@ constexpr double kZoomFactor = 1.3;
 constexpr double kFadeStep = 0.2;
 
 const wchar_t* Text(const char* key) { return g_App.m_StringTab.Str(key); }
-
-bool CopyCrop(const CQuorinImage16& image, wxRect crop, CQuorinImage16* out)
-{
-    crop.Intersect(wxRect(0, 0, int(image.m_nWidth), int(image.m_nHeight)));
-    if (crop.IsEmpty() || !out->Create(unsigned(crop.width), unsigned(crop.height)))
-        return false;
-    for (int y = 0; y < crop.height; ++y) {
-        const CPixel16* from = image.GetRow(unsigned(crop.y + y)) + crop.x;
-        std::copy(from, from + crop.width, out->GetRow(unsigned(y)));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -128,14 +115,16 @@ void CVisualDlg::DecideSize()
 bool CVisualDlg::PrepareSmallBitmap()
 {
     const CQuorinImage16* layer = m_pDoc ? m_pDoc->GetCurLayerImage() : nullptr;
-    CQuorinImage16 crop;
-    if (!layer || !CopyCrop(*layer, m_crop, &crop))
+    if (!layer || m_crop.IsEmpty())
         return false;
     const int longest = std::max(1, m_nPitch - kCellMargin);
-    const int w = crop.m_nWidth >= crop.m_nHeight ? longest : std::max(1, int(int64_t(longest) * crop.m_nWidth / crop.m_nHeight));
-    const int h = crop.m_nWidth >= crop.m_nHeight ? std::max(1, int(int64_t(longest) * crop.m_nHeight / crop.m_nWidth)) : longest;
+    const int64_t cw = m_crop.width, ch = m_crop.height;
+    const int w = cw >= ch ? longest : std::max(1, int(longest * cw / ch));
+    const int h = cw >= ch ? std::max(1, int(longest * ch / cw)) : longest;
+    // The crop is resampled where it lies: copying it first would cost a
+    // large photo's worth of memory on every pan step.
     CQuorinImage16 small;
-    if (!CImageSize().BilinearResize(&crop, &small, w, h))
+    if (!CImageSize().BilinearResize(layer, m_crop, &small, w, h))
         return false;
     wxMutexLocker lock(m_mutex);
     m_small.Swap(small);
@@ -540,7 +529,7 @@ bool CVisualDlg::OnOK()
                                                             false);
         return false;
     };
-    if (!layer || !UnderWaitCursor([&] { return visual.GetChangedImage(layer, &result, param.nStepSize); }))
+    if (!layer || !RunFinal([&] { return visual.GetChangedImage(layer, &result, param.nStepSize); }))
         return tell();
     COVDoc* doc = m_pDoc->GetOVDoc();
     auto swap = [&] {
