@@ -1682,8 +1682,10 @@ void DrawWizardIcons(const RESOURCE_IMAGE& img, Canvas& c)
             c.Fill(Circle(25, 25, 17), kWhite, ox);
             {
                 std::vector<std::pair<float, float>> half;
-                for (int a = 90; a <= 270; a += 15)
-                    half.emplace_back(25 + 17 * std::cos(float(a) * 3.14159265f / 180), 25 + 17 * std::sin(float(a) * 3.14159265f / 180));
+                for (int a = 90; a <= 270; a += 15) {
+                    const float radians = float(a) * 3.14159265f / 180;
+                    half.emplace_back(25 + 17 * std::cos(radians), 25 + 17 * std::sin(radians));
+                }
                 c.Fill(Polygon(half), Hex(0x101010), ox);
             }
             c.Fill(Outline(Circle(25, 25, 17), 1.5f), kDim, ox);

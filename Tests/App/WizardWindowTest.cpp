@@ -1,15 +1,19 @@
 // The editing wizard on a real edit page, driven with the X server's
 // pointer: the page's wizard command and the view's wizard button open it, a
 // tile opens its choices, a choice opens its dialog, the check box writes
-// the profile at once, and a photo opened with the wizard switched on meets
-// it first. Screenshots WizardWindowTest-*.png.
+// the profile at once, a photo opened with the wizard switched on meets it
+// first, and a project gets what its photo would. Screenshots
+// WizardWindowTest-*.png.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include <wx/ffile.h>
 #include <wx/imagpng.h>
 
 #include "Adjust/AdjustDialogWindow.h"
+#include "EditPageWorkspace.h"
 #include "EnhanceDynamicDlg.h"
 #include "GlobalData.h"
 #include "SCheckBox.h"
@@ -37,8 +41,9 @@ protected:
     wxPoint ItemCentre(CWizardDlg& dlg, unsigned id) const
     {
         const PanelItemPtr item = dlg.m_tiles.GetItem(id);
-        return item ? Screen(dlg.m_tiles, wxPoint(item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2))
-                    : wxPoint();
+        if (!item)
+            return wxPoint();
+        return Screen(dlg.m_tiles, wxPoint(item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2));
     }
     static bool Ticked(CWizardDlg& dlg)
     {
@@ -211,4 +216,44 @@ TEST_F(WizardWindow, APhotoOpenedWithTheWizardOnMeetsItFirst)
         PumpUntil([] { return false; }, 300);
         EXPECT_FALSE(user.Ran()) << "a photo already open got the wizard again";
     }
+}
+
+TEST_F(WizardWindow, AProjectGetsItsPhotosFollowUpAPageAlreadyOpenNone)
+{
+    using FOLLOW_UP = CEditPageWorkspace::FOLLOW_UP;
+    shell = std::make_unique<EditShell>(folder);
+    ASSERT_TRUE(shell->Start());
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage image(120, 80);
+    image.SetRGB(wxRect(0, 0, 120, 80), 200, 120, 60);
+    const wxString photo = folder.Path() + "dune.png", other = folder.Path() + "sea.png";
+    ASSERT_TRUE(image.SaveFile(photo, wxBITMAP_TYPE_PNG) && image.SaveFile(other, wxBITMAP_TYPE_PNG));
+    // A project of the photo without a metadata block: its header word is 0.
+    const wxString project = folder.Path() + "dune.ovoc";
+    {
+        COVDoc doc;
+        ASSERT_NE(doc.LoadFromFlatFile(photo.wc_str()), 0);
+        wxFFile file(project, "wb");
+        const uint32_t header = 0;
+        ASSERT_EQ(file.Write(&header, sizeof header), sizeof header);
+        ASSERT_TRUE(doc.Serialize(&file, false, true));
+    }
+    std::vector<FOLLOW_UP> seen;
+    shell->workspace.SetFollowUp([&](CSEditPage& page, FOLLOW_UP what) {
+        EXPECT_EQ(&page, shell->Page()) << "the follow-up is for the new, current page";
+        seen.push_back(what);
+    });
+    ASSERT_TRUE(g_Data.WriteProfileInt("Editor", "AutoWizard", 1));
+
+    EXPECT_FALSE(shell->workspace.LoadProject(project)) << "a project without metadata answers false";
+    ASSERT_NE(shell->Page(), nullptr);
+    EXPECT_EQ(seen, std::vector<FOLLOW_UP>{FOLLOW_UP::kWizard});
+    // The photo is already open in the project's page: made current, nothing follows.
+    ASSERT_TRUE(shell->workspace.DevelopFile(photo));
+    EXPECT_EQ(seen.size(), 1u);
+    // With the wizard switched off another photo gets nothing either.
+    ASSERT_TRUE(g_Data.WriteProfileInt("Editor", "AutoWizard", 0));
+    ASSERT_TRUE(shell->workspace.DevelopFile(other));
+    EXPECT_EQ(seen, (std::vector<FOLLOW_UP>{FOLLOW_UP::kWizard, FOLLOW_UP::kNone}));
 }

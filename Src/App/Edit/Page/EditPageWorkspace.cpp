@@ -101,10 +101,16 @@ CSEditPage* CEditPageWorkspace::GetCurEditingPage() const
 bool CEditPageWorkspace::DevelopFile(const wxString& path)
 {
     const OPENED opened = OpenFile(path);
-    if (opened == OPENED::kNew && IsNormalMode() && m_followUp)
-        if (CSEditPage* page = GetCurEditingPage())
-            m_followUp(*page, FollowUpOf(path, g_Data));
+    if (opened == OPENED::kNew)
+        RunFollowUpOf(path);
     return opened != OPENED::kFailed;
+}
+
+void CEditPageWorkspace::RunFollowUpOf(const wxString& path)
+{
+    CSEditPage* page = GetCurEditingPage();
+    if (page && IsNormalMode() && m_followUp)
+        m_followUp(*page, FollowUpOf(path, g_Data));
 }
 
 CEditPageWorkspace::OPENED CEditPageWorkspace::OpenFile(const wxString& path)
@@ -208,7 +214,10 @@ bool CEditPageWorkspace::LoadProject(const wxString& path)
     if (!doc.Serialize(&file, true, true) || !DevelopDocument(doc.m_szName, doc))
         return false;
     CSEditPage* page = GetCurEditingPage();
-    return header != 0 && page && page->m_metaData.Serialize(&file, true);
+    const bool withMetaData = header != 0 && page && page->m_metaData.Serialize(&file, true);
+    // A project opens as a photo does.
+    RunFollowUpOf(doc.m_szName);
+    return withMetaData;
 }
 
 void CEditPageWorkspace::CheckCrushFlags()

@@ -59,6 +59,8 @@ public:
     // inside/outside, 2 stroke. False when the page did not open or no
     // extraction pages are there.
     bool ExtractFile(const wxString& path, int type);
+    // Opens the project's document in a new edit page, with the follow-up
+    // of its photo.
     bool LoadProject(const wxString& path) override;
     void CheckCrushFlags() override;
     bool OnClosePage(CSTabPage* page) override;
@@ -86,6 +88,9 @@ private:
     enum class OPENED { kFailed, kExisting, kNew };
     // The opening itself: the page that holds the photo becomes current.
     OPENED OpenFile(const wxString& path);
+    // The follow-up of the photo at path for the current page, in the
+    // normal mode.
+    void RunFollowUpOf(const wxString& path);
     CSMainTabFrame* Tabs() const;
     bool IsNormalMode() const;
     int Ask(const wchar_t* key, int icon, int buttons) const;

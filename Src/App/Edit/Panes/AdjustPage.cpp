@@ -206,8 +206,8 @@ void CSAdjustPage::PrepareEditMenu()
         add(row);
     m_editMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
     const auto& icons = g_MenuImage.m_images;
-    m_editMenu.AddMenuItemI(nullptr, kWizard, Text("menuWizard"), kWizardIcon < icons.size() ? icons[kWizardIcon] : nullptr,
-                            nullptr, nullptr, wxITEM_NORMAL);
+    const CQuorinImage8* wizardIcon = kWizardIcon < icons.size() ? icons[kWizardIcon] : nullptr;
+    m_editMenu.AddMenuItemI(nullptr, kWizard, Text("menuWizard"), wizardIcon, nullptr, nullptr, wxITEM_NORMAL);
     for (const EDIT_MENU_ROW& row : kCommandRows)
         add(row);
     m_editMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);

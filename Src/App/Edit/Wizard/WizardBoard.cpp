@@ -7,7 +7,8 @@ using A = CWizardBoard::ACTION;
 using AT = CWizardBoard::PICTURE_AT;
 
 const std::vector<CWizardBoard::TILE> kTiles = {
-    {10, 0, 0, 4, 3, "EXPOSURE.jpg", AT::kTop, "wzExposure", {"wzUnderExposure", "wzNarrowDynamic"}, 16, 11, 3, nullptr},
+    {10, 0, 0, 4, 3, "EXPOSURE.jpg", AT::kTop, "wzExposure", {"wzUnderExposure", "wzNarrowDynamic"}, 16, 11, 3,
+     nullptr},
     {20, 0, 3, 4, 3, "COLOR.jpg", AT::kTop, "wzColor", {"wzTemp", "wzColorBias"}, 16, 21, 3, nullptr},
     {30, 0, 6, 6, 2, "CONTRASTY.jpg", AT::kLeft, "wzSharpen", {"wzSpBlur", "wzSpFoggy"}, 20, 31, 3, nullptr},
     {40, 4, 0, 4, 2, "noise.jpg", AT::kRight, "wzNoise", {"wzDescreen", "wzHighISO"}, 20, 41, 2, nullptr},
