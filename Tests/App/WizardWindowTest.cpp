@@ -10,11 +10,14 @@
 #include <vector>
 
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/imagpng.h>
 
 #include "Adjust/AdjustDialogWindow.h"
+#include "BasicImageResource.h"
 #include "EditPageWorkspace.h"
 #include "EnhanceDynamicDlg.h"
+#include "FilmFilter.h"
 #include "GlobalData.h"
 #include "SCheckBox.h"
 #include "SharpenDlg.h"
@@ -256,4 +259,30 @@ TEST_F(WizardWindow, AProjectGetsItsPhotosFollowUpAPageAlreadyOpenNone)
     ASSERT_TRUE(g_Data.WriteProfileInt("Editor", "AutoWizard", 0));
     ASSERT_TRUE(shell->workspace.DevelopFile(other));
     EXPECT_EQ(seen, (std::vector<FOLLOW_UP>{FOLLOW_UP::kWizard, FOLLOW_UP::kNone}));
+}
+
+TEST_F(WizardWindow, TheFilmFollowUpOpensTheFilmEditorAndAMissingPictureNoWizard)
+{
+    OpenPhotoWithCommands(200, 150, PaintPhoto);
+    ASSERT_NE(page, nullptr);
+    {
+        ModalScript<CFilmFilter> film([&](CFilmFilter& shown) {
+            Shot("WizardWindowTest", "7-film-editor");
+            Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDCancel)));
+        });
+        CEditPageWorkspace::RunFollowUp(*page, CEditPageWorkspace::FOLLOW_UP::kFilmEditor);
+        EXPECT_TRUE(film.Ran()) << "the film follow-up opened no film editor";
+    }
+
+    // Without one of its sample pictures the wizard does not open, and
+    // nobody is told.
+    ASSERT_TRUE(wxRemoveFile(CBasicImageResource::GetSkinPath("CONTRASTY.jpg")));
+    ModalScript<CWizardDlg> user([](CWizardDlg& dlg) { dlg.EndDialog(CDialogSprite::kIDCancel); });
+    const int steps = page->m_history.GetStepCount();
+    page->m_view.RunWizard();
+    PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(user.Ran()) << "a wizard without its pictures showed";
+    EXPECT_EQ(shell->dlg->GetTopPopup(), nullptr);
+    EXPECT_TRUE(shell->questions.empty());
+    EXPECT_EQ(page->m_history.GetStepCount(), steps);
 }
