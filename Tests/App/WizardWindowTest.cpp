@@ -286,3 +286,22 @@ TEST_F(WizardWindow, TheFilmFollowUpOpensTheFilmEditorAndAMissingPictureNoWizard
     EXPECT_TRUE(shell->questions.empty());
     EXPECT_EQ(page->m_history.GetStepCount(), steps);
 }
+
+TEST_F(WizardWindow, APluginPageOffersNoWizard)
+{
+    shell = std::make_unique<EditShell>(folder);
+    ASSERT_TRUE(shell->Start());
+    // A page of the host editor's image, made as the plug-in modes make it.
+    CSEditPage plugin(L"plugin");
+    plugin.m_bPlugin = true;
+    CQuorinImage16 image;
+    ASSERT_TRUE(image.Create(24, 16));
+    ASSERT_TRUE(plugin.m_doc.AddImageLayer(&image, L"Plug-in image", 0));
+    ASSERT_TRUE(plugin.Create(nullptr, shell->dlg, 77, wxRect(0, 0, 900, 600), 1));
+    ModalScript<CWizardDlg> user([](CWizardDlg& dlg) { dlg.EndDialog(CDialogSprite::kIDCancel); });
+    plugin.DispatchCommand(kWizardCommand);
+    plugin.m_view.ProcessPanelFeedback(CSEditView::kWizardItem);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(user.Ran()) << "the wizard opened on a plug-in page";
+    plugin.Free(true);
+}
