@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -834,7 +836,8 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
     if (n == "editview.png") {
-        // zoom in, zoom out, real size, best fit
+        // zoom in, zoom out, real size, best fit, save (an arrow into a
+        // tray), the editing wizard (a wand with sparks)
         for (int i = 0; i < img.cellCount; ++i) {
             const float ox = float(i * img.cellWidth);
             if (i < 2) {
@@ -844,9 +847,17 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
                     c.Fill(Segment(10, 7, 10, 13, 2), kText, ox);
             } else if (i == 2) {
                 c.Fill(PixelText("1:1", 12 - PixelTextWidth("1:1", 2) / 2, 7, 2), kText, ox);
-            } else {
+            } else if (i == 3) {
                 c.Fill(Outline(RoundRect(3, 5, 18, 14, 1), 1.6f), kText, ox);
                 c.Fill(RoundRect(7, 9, 10, 6, 1), kAccent, ox);
+            } else if (i == 4) {
+                c.Fill(Polyline({{4, 14}, {4, 20}, {20, 20}, {20, 14}}, 2), kText, ox);
+                c.Fill(Union({Segment(12, 3, 12, 14, 2.2f), Polygon({{7, 10}, {17, 10}, {12, 16}})}), kAccent, ox);
+            } else {
+                c.Fill(Segment(4, 20, 15, 9, 2.6f), kText, ox);
+                c.Fill(Segment(15, 9, 17, 7, 2.6f), kAccent, ox);
+                for (const auto& [x, y, r] : {std::tuple{19.0f, 4.0f, 2.2f}, {9.0f, 5.0f, 1.5f}, {20.0f, 13.0f, 1.5f}})
+                    c.Fill(Union({Segment(x - r, y, x + r, y, 1.2f), Segment(x, y - r, x, y + r, 1.2f)}), kAccent, ox);
             }
         }
     } else if (n == "masktool.png") {
@@ -1568,6 +1579,240 @@ bool DrawAdjustPanel(const RESOURCE_IMAGE& img, Canvas& c)
     return true;
 }
 
+// The editing wizard's sample pictures share a little landscape: sky, sun,
+// hills and a lake over the whole W x H.
+void Landscape(Canvas& c, float W, float H)
+{
+    for (int k = 0; k < 8; ++k)
+        c.Fill(RoundRect(0, H * 0.6f * float(k) / 8, W, H * 0.6f / 8 + 1, 0), Hex(0x3a78c0 + 0x0a0806 * uint32_t(k)));
+    c.Fill(Circle(W * 0.78f, H * 0.25f, H * 0.12f), Hex(0xffe08a));
+    c.Fill(Polygon({{0, H * 0.55f}, {W * 0.3f, H * 0.3f}, {W * 0.6f, H * 0.6f}, {0, H * 0.6f}}), Hex(0x3e6b3a));
+    c.Fill(Polygon({{W * 0.35f, H * 0.6f}, {W * 0.7f, H * 0.35f}, {W, H * 0.5f}, {W, H * 0.6f}}), Hex(0x52803f));
+    c.Fill(RoundRect(0, H * 0.6f, W, H * 0.4f, 0), Hex(0x2d5a6e));
+    for (int k = 0; k < 4; ++k)
+        c.Fill(Segment(W * 0.1f + float(k) * W * 0.2f, H * (0.7f + 0.07f * float(k)),
+                       W * 0.25f + float(k) * W * 0.2f, H * (0.7f + 0.07f * float(k)), 1.5f),
+               Hex(0x8ab8c8));
+}
+
+// Before and after: the left half of the picture is veiled in a colour.
+void VeilLeft(Canvas& c, Colour veil)
+{
+    const float W = float(c.Width()), H = float(c.Height());
+    c.Fill(RoundRect(0, 0, W / 2, H, 0), veil);
+    c.Fill(Segment(W / 2, 0, W / 2, H, 1.5f), kWhite);
+}
+
+// A small pseudo-random sequence, the same on every build.
+struct Lcg {
+    uint32_t state;
+    float Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    }
+};
+
+// The wizard's choice icons, 50 pixels a cell (see the manifest for the order).
+void DrawWizardIcons(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const Colour skin = Hex(0xe0b090);
+    for (int i = 0; i < img.cellCount; ++i) {
+        const float ox = float(i * img.cellWidth);
+        switch (i) {
+        case 0: // a target and the dropper that sets it
+            c.Fill(Outline(Circle(20, 28, 12), 2.5f), kText, ox);
+            c.Fill(Circle(20, 28, 3), kAccent, ox);
+            c.Fill(Segment(28, 20, 42, 6, 4), kText, ox);
+            c.Fill(Circle(43, 5, 4), kAccent, ox);
+            break;
+        case 1: // darker and brighter variations
+            for (int k = 0; k < 9; ++k)
+                c.Fill(RoundRect(7 + 12.5f * float(k % 3), 7 + 12.5f * float(k / 3), 11, 11, 2),
+                       Hex(0x303030 + 0x181818 * uint32_t(k)), ox);
+            break;
+        case 2: // a curve lifting the shadows
+            c.Fill(Outline(RoundRect(7, 7, 36, 36, 2), 1.5f), kDim, ox);
+            c.Fill(Polyline({{8, 42}, {16, 28}, {26, 20}, {36, 14}, {42, 8}}, 2.5f), kAccent, ox);
+            c.Fill(Segment(8, 42, 42, 8, 1), kDim, ox);
+            break;
+        case 3: // automatic colour: three lights and an A
+            c.Fill(Circle(19, 20, 11), Hex(0xe04040, 0.8f), ox);
+            c.Fill(Circle(31, 20, 11), Hex(0x40c040, 0.8f), ox);
+            c.Fill(Circle(25, 31, 11), Hex(0x4060e0, 0.8f), ox);
+            c.Fill(PixelText("A", 25 - PixelTextWidth("A", 3) / 2, 18, 3), kWhite, ox);
+            break;
+        case 4: // a turned frame and the turning arrow
+            c.Fill(Outline(Polygon({{25, 8}, {42, 22}, {28, 41}, {11, 27}}), 2), kText, ox);
+            c.Fill(Arc(25, 25, 20, 200, 290, 2), kAccent, ox);
+            c.Fill(Polygon({{27, 2}, {33, 6}, {27, 10}}), kAccent, ox);
+            break;
+        case 5: // a bulging grid
+            for (int k = 0; k < 3; ++k) {
+                const float t = 12 + 13 * float(k), bulge = k == 1 ? 0 : (k == 0 ? -4 : 4);
+                c.Fill(Polyline({{t, 8}, {t + bulge, 25}, {t, 42}}, 1.8f), kText, ox);
+                c.Fill(Polyline({{8, t}, {25, t + bulge}, {42, t}}, 1.8f), kText, ox);
+            }
+            break;
+        case 6: // a leaning page with its corners
+            c.Fill(Outline(Polygon({{12, 10}, {40, 6}, {44, 42}, {6, 40}}), 2), kText, ox);
+            for (const auto& [x, y] : {std::pair{12.0f, 10.0f}, {40.0f, 6.0f}, {44.0f, 42.0f}, {6.0f, 40.0f}})
+                c.Fill(Circle(x, y, 3), kAccent, ox);
+            break;
+        case 7: // a dark branch against the sky with a purple seam
+            c.Fill(Polyline({{6, 44}, {22, 26}, {34, 20}, {44, 6}}, 8), Hex(0xa040d0), ox);
+            c.Fill(Polyline({{6, 44}, {22, 26}, {34, 20}, {44, 6}}, 5), Hex(0x202020), ox);
+            break;
+        case 8: { // grain
+            Lcg random{7};
+            for (int k = 0; k < 60; ++k)
+                c.Fill(Circle(6 + 38 * random.Next(), 6 + 38 * random.Next(), 1.2f + random.Next()), kText, ox);
+            break;
+        }
+        case 9: // print dots of a screen
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 5; ++x)
+                    c.Fill(Circle(9 + 8 * float(x), 9 + 8 * float(y), 1 + 0.6f * float(x)), kText, ox);
+            break;
+        case 10: // a crisp edge
+            c.Fill(Polygon({{25, 6}, {44, 40}, {6, 40}}), kText, ox);
+            c.Fill(Outline(Polygon({{25, 6}, {44, 40}, {6, 40}}), 1.5f), kAccent, ox);
+            break;
+        case 11: // local contrast: dark and light halves
+            c.Fill(Circle(25, 25, 17), kWhite, ox);
+            {
+                std::vector<std::pair<float, float>> half;
+                for (int a = 90; a <= 270; a += 15) {
+                    const float radians = float(a) * 3.14159265f / 180;
+                    half.emplace_back(25 + 17 * std::cos(radians), 25 + 17 * std::sin(radians));
+                }
+                c.Fill(Polygon(half), Hex(0x101010), ox);
+            }
+            c.Fill(Outline(Circle(25, 25, 17), 1.5f), kDim, ox);
+            break;
+        case 12: // haze over the sun
+            c.Fill(Circle(25, 20, 10), Hex(0xffe08a), ox);
+            for (int k = 0; k < 4; ++k)
+                c.Fill(Segment(8, 26 + 5 * float(k), 42, 26 + 5 * float(k), 2.5f), Hex(0xc0c0c0, 0.8f), ox);
+            break;
+        case 13: // an eye with a red pupil
+            c.Fill(Polygon({{4, 25}, {14, 15}, {25, 12}, {36, 15}, {46, 25}, {36, 35}, {25, 38}, {14, 35}}), kWhite, ox);
+            c.Fill(Circle(25, 25, 9), Hex(0x4a8ac0), ox);
+            c.Fill(Circle(25, 25, 5), Hex(0xe02020), ox);
+            break;
+        case 14: // a face and the arrows that reshape it
+            c.Fill(Circle(25, 25, 13), skin, ox);
+            c.Fill(Union({Segment(4, 25, 10, 25, 2), Polygon({{10, 21}, {14, 25}, {10, 29}})}), kAccent, ox);
+            c.Fill(Union({Segment(40, 25, 46, 25, 2), Polygon({{40, 21}, {36, 25}, {40, 29}})}), kAccent, ox);
+            break;
+        case 15: // a spot painted away
+            c.Fill(Circle(22, 28, 14), skin, ox);
+            c.Fill(Circle(22, 28, 3.5f), Hex(0x8a4030), ox);
+            c.Fill(Segment(30, 20, 44, 6, 4), kText, ox);
+            c.Fill(Circle(29, 21, 3), kAccent, ox);
+            break;
+        default: // smooth skin with a sparkle
+            c.Fill(Circle(23, 27, 15), skin, ox);
+            c.Fill(Union({Segment(36, 10, 46, 10, 2), Segment(41, 5, 41, 15, 2)}), kAccent, ox);
+            break;
+        }
+    }
+}
+
+// The wizard's tiles: sample pictures of what each correction is for.
+bool DrawWizard(const RESOURCE_IMAGE& img, Canvas& c)
+{
+    const std::string n = img.name;
+    const float W = float(c.Width()), H = float(c.Height());
+    if (n == "wizard.png") {
+        DrawWizardIcons(img, c);
+    } else if (n == "EXPOSURE.jpg") {
+        Landscape(c, W, H);
+        VeilLeft(c, Hex(0x000000, 0.6f));
+    } else if (n == "COLOR.jpg") {
+        Landscape(c, W, H);
+        VeilLeft(c, Hex(0xff9020, 0.35f));
+    } else if (n == "CONTRASTY.jpg") {
+        // A house front with fine windows; the left half hazy.
+        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0x6a9ad0));
+        c.Fill(RoundRect(14, 20, W - 28, H - 20, 0), Hex(0xb08060));
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 7; ++col)
+                c.Fill(RoundRect(22 + 21 * float(col), 28 + 26 * float(row), 12, 16, 1), Hex(0x203040));
+        VeilLeft(c, Hex(0xd0d0d0, 0.5f));
+    } else if (n == "noise.jpg") {
+        // An evening sky full of grain.
+        for (int k = 0; k < 8; ++k)
+            c.Fill(RoundRect(0, H * float(k) / 8, W, H / 8 + 1, 0), Hex(0x202848 + 0x0c0a06 * uint32_t(k)));
+        Lcg random{11};
+        for (int k = 0; k < 500; ++k) {
+            const float v = random.Next();
+            c.Fill(Circle(W * random.Next(), H * random.Next(), 0.8f), Colour{v, v * 0.8f + 0.2f * random.Next(), v, 0.7f});
+        }
+    } else if (n == "LENSERROR.jpg") {
+        // A tiled wall: bulging on the left, straight on the right.
+        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0xd8d0c0));
+        for (int k = 0; k <= 10; ++k) {
+            const float y = H * float(k) / 10;
+            std::vector<std::pair<float, float>> line;
+            for (int s = 0; s <= 10; ++s) {
+                const float x = W / 2 * float(s) / 10, t = (x - W / 4) / (W / 4);
+                line.emplace_back(x, y + (y - H / 2) * 0.18f * (1 - t * t));
+            }
+            c.Fill(Polyline(line, 1.2f), Hex(0x404040));
+            c.Fill(Segment(W / 2, y, W, y, 1.2f), Hex(0x404040));
+        }
+        for (int k = 0; k <= 10; ++k) {
+            const float x = W / 2 * float(k) / 10;
+            std::vector<std::pair<float, float>> line;
+            for (int s = 0; s <= 10; ++s) {
+                const float y = H * float(s) / 10, t = (y - H / 2) / (H / 2);
+                line.emplace_back(x + (x - W / 4) * 0.18f * (1 - t * t), y);
+            }
+            c.Fill(Polyline(line, 1.2f), Hex(0x404040));
+            c.Fill(Segment(W / 2 + x, 0, W / 2 + x, H, 1.2f), Hex(0x404040));
+        }
+        c.Fill(Segment(W / 2, 0, W / 2, H, 2), kAccent);
+    } else if (n == "PORTRAIT.jpg") {
+        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0x5a6a7a));
+        c.Fill(RoundRect(W / 2 - 50, H * 0.75f, 100, H * 0.3f, 20), Hex(0x304860));
+        c.Fill(Circle(W / 2, H * 0.42f, 30), Hex(0x402a20));
+        c.Fill(Circle(W / 2, H * 0.48f, 26), Hex(0xe0b090));
+        for (const float dx : {-10.0f, 10.0f}) {
+            c.Fill(Circle(W / 2 + dx, H * 0.44f, 4), kWhite);
+            c.Fill(Circle(W / 2 + dx, H * 0.44f, 2), Hex(0xc02020));
+        }
+        c.Fill(Segment(W / 2 - 8, H * 0.62f, W / 2 + 8, H * 0.62f, 2.5f), Hex(0xa05050));
+        for (const auto& [x, y] : {std::pair{-14.0f, 0.55f}, {16.0f, 0.57f}, {-5.0f, 0.36f}})
+            c.Fill(Circle(W / 2 + x, H * y, 1.8f), Hex(0x8a4030));
+    } else if (n == "VIVIDCOLOR.jpg") {
+        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0x3c7a30));
+        const unsigned petals[] = {0xf03050, 0xf0c020, 0xa040e0, 0xf07020, 0x30a0f0};
+        for (int k = 0; k < 5; ++k) {
+            const float x = 12 + 21 * float(k), y = k % 2 ? 42 : 26;
+            c.Fill(Circle(x, y, 10), Hex(petals[k]));
+            c.Fill(Circle(x, y, 3.5f), Hex(0xffe060));
+        }
+    } else if (n == "inpaint.jpg") {
+        // A beach with a post to take away, marked by a selection.
+        c.Fill(RoundRect(0, 0, W, H * 0.55f, 0), Hex(0x78b0e0));
+        c.Fill(RoundRect(0, H * 0.55f, W, H * 0.15f, 0), Hex(0x3070a0));
+        c.Fill(RoundRect(0, H * 0.7f, W, H * 0.3f, 0), Hex(0xe0c890));
+        c.Fill(RoundRect(60, 18, 6, 42, 1), Hex(0x503020));
+        c.Fill(Outline(RoundRect(54, 13, 18, 50, 2), 1.2f), kWhite);
+    } else if (n == "instantfilter.png") {
+        // One photo in three looks: sepia, black and white, cool.
+        Landscape(c, W, H);
+        c.Fill(RoundRect(0, 0, W / 3, H, 0), Hex(0x8a5a20, 0.45f));
+        c.Fill(RoundRect(W / 3, 0, W / 3, H, 0), Hex(0x808080, 0.7f));
+        c.Fill(RoundRect(2 * W / 3, 0, W / 3, H, 0), Hex(0x2060c0, 0.35f));
+        c.Fill(Outline(RoundRect(0.5f, 0.5f, W - 1, H - 1, 3), 1), kWhite);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
 {
     const std::string n = img.name;
@@ -1576,7 +1821,7 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
         DrawShapingTools(img, c) || DrawEffectDialogs(img, c) || DrawGraphicStyles(img, c) || DrawPhotoLibrary(img, c) ||
         DrawStarShapes(img, c) || DrawApertures(img, c) || DrawBlurSample(img, c) ||
         DrawScreenSizes(img, c) || DrawAdjustDialogs(img, c) || DrawBatchPrint(img, c) ||
-        DrawAdjustPanel(img, c)) {
+        DrawAdjustPanel(img, c) || DrawWizard(img, c)) {
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);

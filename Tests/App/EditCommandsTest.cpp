@@ -18,6 +18,7 @@ class NotingTargets : public IEditCommandTargets {
 public:
     void DirectOperation(CSEditPage*, unsigned id) override { Note("direct", id); }
     void OpenDialog(CSEditPage*, unsigned id) override { Note("dialog", id); }
+    void OpenSharpenDialog(CSEditPage*, bool contrast) override { Note("sharpen", contrast ? 1 : 0); }
     void RevealPlugins() override { Note("reveal", 0); }
     void ViewPanelCommand(CSEditPage*, unsigned panelId) override { Note("panel", panelId); }
     void Extraction(CSEditPage*, int type) override { Note("extraction", unsigned(type)); }
@@ -55,7 +56,8 @@ const std::map<unsigned, std::string> kExpected = [] {
                         13031u, 13032u})
         m[id] = "dialog " + std::to_string(id);
     range(16001, 16998, "view", false);
-    m[18001] = "panel 13";
+    // The wizard is the view's own (its panel button).
+    m[18001] = "page";
     m[18002] = "panel 12";
     m[20001] = "save";
     m[20002] = "panel 22";
@@ -151,10 +153,17 @@ TEST(EditCommands, EveryIdReachesItsAction)
     page.DispatchCommand(23001);
     EXPECT_EQ(targets.calls, (std::vector<std::string>{"extraction 2", "extraction 0"}));
 
+    // The wizard's contrast choice opens the sharpen dialog with its preset.
+    targets.calls.clear();
+    page.OnAdvSharpen(true);
+    page.OnAdvSharpen(false);
+    EXPECT_EQ(targets.calls, (std::vector<std::string>{"sharpen 1", "sharpen 0"}));
+
     // Without the later subsystems the commands do nothing.
     page.SetCommandTargets(nullptr);
     page.DispatchCommand(10004);
     page.DispatchCommand(22001);
+    page.OnAdvSharpen(true);
 }
 
 } // namespace

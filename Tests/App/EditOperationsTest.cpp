@@ -478,6 +478,7 @@ class DialogTargets : public IEditCommandTargets {
 public:
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage*, unsigned id) override { dialogs.push_back(id); }
+    void OpenSharpenDialog(CSEditPage*, bool) override {}
     void RevealPlugins() override {}
     void ViewPanelCommand(CSEditPage*, unsigned) override {}
     void Extraction(CSEditPage*, int) override {}

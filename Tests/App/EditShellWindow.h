@@ -19,6 +19,7 @@
 #include "RenderFrame.h"
 #include "SMessageDlg.h"
 #include "ScreenTestSupport.h"
+#include "TestSettings.h"
 #include "ToolManagement.h"
 
 inline constexpr int kEditShellLimitMs = 30000;
@@ -33,9 +34,7 @@ public:
     {
         if (!CopyResourcesWithLog(m_folder.Dir() / "res", "shell.log"))
             throw std::runtime_error("cannot copy the resource pack");
-        g_Data.SetFolders(m_folder.Path() + "data/Dorvex", m_folder.Path() + "shared", m_folder.Path() + "tmp");
-        wxFileName::Mkdir(m_folder.Path() + "tmp", 0700, wxPATH_MKDIR_FULL);
-        if (!g_Data.Init())
+        if (!StartTestSettings(m_folder.Path()))
             throw std::runtime_error("the settings do not start");
         g_App.SetResourceRoot(m_folder.Path() + "res/");
         SHELL_SERVICES services;

@@ -15,6 +15,7 @@
 #include "QuorinApplication.h"
 #include "RenderFrame.h"
 #include "ScreenTestSupport.h"
+#include "TestSettings.h"
 
 // The questions the main window asked, and the answer it gets.
 inline int g_nextAnswer = 5103;
@@ -39,9 +40,7 @@ public:
         m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
         setenv("HOME", (m_folder.Path() + "home").fn_str(), 1);
         setenv("XDG_DATA_HOME", (m_folder.Path() + "data").fn_str(), 1);
-        g_Data.SetFolders(m_folder.Path() + "data/Dorvex", m_folder.Path() + "shared", m_folder.Path() + "tmp");
-        wxFileName::Mkdir(m_folder.Path() + "tmp", 0700, wxPATH_MKDIR_FULL);
-        if (!g_Data.Init())
+        if (!StartTestSettings(m_folder.Path()))
             throw std::runtime_error("the settings do not start");
         g_App.SetResourceRoot(m_folder.Path() + "res/");
         auto window = std::make_unique<COrvaneDlg>(mode, inputFile, "", services);

@@ -18,6 +18,7 @@
 #include "QuorinApplication.h"
 #include "RenderFrame.h"
 #include "SMessageDlg.h"
+#include "TestSettings.h"
 
 class EditCrashRunApp : public wxApp {
 public:
@@ -27,8 +28,7 @@ public:
             return false;
         m_strFolder = argv[1];
         m_strPhoto = argv[2];
-        g_Data.SetFolders(m_strFolder + "data/Dorvex", m_strFolder + "shared", m_strFolder + "tmp");
-        if (!g_Data.Init())
+        if (!StartTestSettings(m_strFolder))
             return false;
         g_App.SetResourceRoot(m_strFolder + "res/");
         SHELL_SERVICES services;

@@ -55,6 +55,7 @@ public:
     explicit HandOffTargets(CMaskHandOff* handOff) : m_pHandOff(handOff) {}
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage*, unsigned id) override { dialogs.push_back(id); }
+    void OpenSharpenDialog(CSEditPage*, bool) override {}
     void RevealPlugins() override {}
     void ViewPanelCommand(CSEditPage*, unsigned) override {}
     void Extraction(CSEditPage* page, int type) override { m_pHandOff->ExtractLayer(page, type); }

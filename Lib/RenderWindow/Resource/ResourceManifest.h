@@ -105,10 +105,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"layertool.png", ResourceFolder::Skin, 28, 10, 28},
     {"eye.png", ResourceFolder::Skin, 20, 1, 16},
     {"right.png", ResourceFolder::Basic, 12, 1, 16},
-    // The extraction workspace: the mask view's zoom strip (zoom in, zoom
-    // out, real size, best fit), the mask tool page's items and the finish
-    // button's tick.
-    {"editview.png", ResourceFolder::Skin, 24, 4, 24},
+    // The extraction workspace and the edit view: the zoom strip (zoom in,
+    // zoom out, real size, best fit), the save mark and the editing wizard's
+    // button; the mask tool page's items and the finish button's tick.
+    {"editview.png", ResourceFolder::Skin, 24, 6, 24},
     {"masktool.png", ResourceFolder::Skin, 24, 13, 24},
     // The extraction wizard's tiles: stroke, inside/outside, chroma key.
     {"matwizard.png", ResourceFolder::Skin, 100, 3, 80},
@@ -192,6 +192,22 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"descreen.png", ResourceFolder::Skin, 60, 3, 60},
     // The colour enhancement's mark on the chosen view.
     {"bigcheck.png", ResourceFolder::Skin, 64, 1, 64},
+    // The editing wizard: its choices' icons (0 click to set, 1 variations,
+    // 2 dynamic range, 3 automatic colour, 4 free rotation, 5 barrel
+    // distortion, 6 free crop, 7 purple fringe, 8 noise, 9 print dots, 10
+    // fine sharpening, 11 local contrast, 12 haze, 13 red eyes, 14 shape, 15
+    // spots, 16 skin) and its tiles' sample pictures, sized for the board's
+    // 70 x 60 cells.
+    {"wizard.png", ResourceFolder::Skin, 50, 17, 50},
+    {"EXPOSURE.jpg", ResourceFolder::Skin, 200, 1, 100},
+    {"COLOR.jpg", ResourceFolder::Skin, 200, 1, 100},
+    {"CONTRASTY.jpg", ResourceFolder::Skin, 180, 1, 110},
+    {"noise.jpg", ResourceFolder::Skin, 160, 1, 110},
+    {"LENSERROR.jpg", ResourceFolder::Skin, 200, 1, 110},
+    {"PORTRAIT.jpg", ResourceFolder::Skin, 200, 1, 110},
+    {"VIVIDCOLOR.jpg", ResourceFolder::Skin, 110, 1, 70},
+    {"inpaint.jpg", ResourceFolder::Skin, 110, 1, 70},
+    {"instantfilter.png", ResourceFolder::Skin, 110, 1, 70},
 };
 
 // Every key the toolkit, the image core and the engines look up ("errinit"
@@ -410,7 +426,13 @@ inline constexpr const char* kResourceKeys[] = {
     "menuPrint", "menuUndo", "menuRedo", "menuApplyonothers", "maskBlue", "maskInout", "masking",
     "maskingTip", "transform", "transform_tip", "exposure", "exposure_tip", "color", "color_tip", "enhancement",
     "enhancement_tip", "menuFile", "menuEdit", "menuTransform", "menuExposure", "menuColor", "menuEnhancement",
-    "menuSelection", "touchup", "menuClose", "menuPhoto",
+    "menuSelection", "touchup", "menuClose", "menuPhoto", "menuWizard",
+    // The editing wizard.
+    "dlgWizard", "wizard", "wzAutoStart", "wzExposure", "wzUnderExposure", "wzNarrowDynamic", "wzColor", "wzTemp",
+    "wzColorBias", "wzSharpen", "wzSpBlur", "wzSpFoggy", "wzNoise", "wzDescreen", "wzHighISO", "wzDistort",
+    "wzBarrel", "wzPerspective", "wzPurple", "wzChromatic", "wzPortrait", "wzSkinClean", "wzRemoveSpot", "wzRedeye",
+    "wzShape", "wzVividColor", "wzObject", "wzInstantFilter", "wzExClick", "wzExVisual", "wxExDynamic", "wzEraseSpot",
+    "wzChangeShape", "wzRemoveRedeye", "smarerasewizardtip",
 };
 
 // The dialog layouts ("rc/<layout>.xrc") and the controls their code
@@ -539,6 +561,10 @@ inline constexpr RESOURCE_LAYOUT_CONTROL kResourceLayoutControls[] = {
     {"IDD_DLG_TASK", 5100, "wxButton"},
     {"IDD_DLG_TASK", 5101, "wxButton"},
     // The extraction wizard.
+    {"IDD_DLG_WIZARD", 1123, "wxStaticText"},
+    {"IDD_DLG_WIZARD", 1011, "wxCheckBox"},
+    {"IDD_DLG_WIZARD", 5100, "wxButton"},
+    {"IDD_DLG_WIZARD", 5101, "wxButton"},
     {"IDD_DLG_MATWIZARD", 1215, "wxStaticText"},
     {"IDD_DLG_MATWIZARD", 5101, "wxButton"},
     // The save dialog.

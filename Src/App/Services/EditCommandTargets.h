@@ -14,6 +14,9 @@ public:
     // itself and of the dialogs, as the menus give them.
     virtual void DirectOperation(CSEditPage* page, unsigned id) = 0;
     virtual void OpenDialog(CSEditPage* page, unsigned id) = 0;
+    // The sharpen dialog, starting with its local-contrast preset when asked
+    // (the editing wizard's contrast choice).
+    virtual void OpenSharpenDialog(CSEditPage* page, bool contrast) = 0;
     // The host-editor plug-ins shown in the file manager.
     virtual void RevealPlugins() = 0;
     // The view's panel commands 11 save, 12 information, 13 wizard, 22 print.

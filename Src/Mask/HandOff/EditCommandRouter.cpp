@@ -55,3 +55,9 @@ void CEditCommandRouter::OpenDialog(CSEditPage* page, unsigned id)
             return page->Ask(key, icon, buttons);
         });
 }
+
+void CEditCommandRouter::OpenSharpenDialog(CSEditPage* page, bool contrast)
+{
+    if (page)
+        CEffectDialogs::OpenSharpen(contrast);
+}

@@ -20,6 +20,7 @@ public:
 
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage* page, unsigned id) override;
+    void OpenSharpenDialog(CSEditPage* page, bool contrast) override;
     void RevealPlugins() override {}
     // The print command opens the single print dialog on the page's picture.
     void ViewPanelCommand(CSEditPage* page, unsigned id) override;

@@ -131,7 +131,7 @@ constexpr EFFECT_COMMAND kCommands[] = {
     {12005, [](CSEditPage&, const Asker&) { Run<CColorEnhanceDlg>("IDD_DLG_OKCANCEL"); }},
     {12006, [](CSEditPage&, const Asker&) { Run<CColorMixerDlg>("IDD_DLG_COLORMIX"); }},
     {12008, [](CSEditPage&, const Asker&) { Run<CColorAdjDlg>("IDD_DLG_ADJ_COLOR"); }},
-    {13005, [](CSEditPage&, const Asker&) { Run<CSharpenDlg>("IDD_DLG_SHARPEN"); }},
+    {13005, [](CSEditPage&, const Asker&) { CEffectDialogs::OpenSharpen(false); }},
 };
 
 const EFFECT_COMMAND* Find(unsigned id)
@@ -143,6 +143,15 @@ const EFFECT_COMMAND* Find(unsigned id)
 }
 
 } // namespace
+
+void CEffectDialogs::OpenSharpen(bool contrast)
+{
+    CSharpenDlg dlg;
+    if (!dlg.Create("IDD_DLG_SHARPEN", wxRect()))
+        return;
+    dlg.m_bStartContrast = contrast;
+    dlg.DoModal();
+}
 
 bool CEffectDialogs::Handles(unsigned id) { return Find(id) != nullptr; }
 

@@ -16,4 +16,7 @@ public:
     static bool Handles(unsigned id);
     // Runs the command's dialog; false for a command without one here.
     static bool Open(CSEditPage& page, unsigned id, const Asker& ask);
+    // The sharpen dialog (command 13005 without its preset), starting with
+    // the local-contrast preset when asked.
+    static void OpenSharpen(bool contrast);
 };

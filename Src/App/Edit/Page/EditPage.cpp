@@ -214,6 +214,12 @@ void CSEditPage::OnKeyDown(wxKeyEvent& event)
     }
 }
 
+void CSEditPage::OnAdvSharpen(bool contrast)
+{
+    if (m_pTargets)
+        m_pTargets->OpenSharpenDialog(this, contrast);
+}
+
 bool CSEditPage::ProcessMessage(SpriteMesPtr mes)
 {
     if (mes->code == SMES_MENU_COMMAND)
@@ -254,10 +260,12 @@ void CSEditPage::DispatchCommand(unsigned id)
             targets->OpenDialog(this, id);
         break;
     case EDIT_ACTION::kViewPanel:
-        // Save is the page's own; information, wizard and print belong to
-        // other subsystems.
+        // Save is the page's own and the wizard the view's; information and
+        // print belong to other subsystems.
         if (command->arg == kSavePanelCommand)
             OnSave();
+        else if (command->arg == int(CSEditView::kWizardItem))
+            m_view.ProcessPanelFeedback(CSEditView::kWizardItem);
         else if (targets)
             targets->ViewPanelCommand(this, unsigned(command->arg));
         break;

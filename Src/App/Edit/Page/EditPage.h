@@ -55,6 +55,8 @@ public:
     // Carries out one command of the workspace's vocabulary; ids it does
     // not know do nothing.
     void DispatchCommand(unsigned id);
+    // The sharpen dialog, starting with its local-contrast preset when asked.
+    void OnAdvSharpen(bool contrast);
     // Writes the document to the page's memory file and releases it and
     // the pictures; a file that cannot be written keeps it in memory.
     void SaveMemory() override;

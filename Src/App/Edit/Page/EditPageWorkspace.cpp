@@ -10,6 +10,7 @@
 #include "EditCommandTargets.h"
 #include "EditPage.h"
 #include "GlobalData.h"
+#include "ImageCodec.h"
 #include "MainTabFrame.h"
 #include "OrvaneDlg.h"
 #include "QuorinApplication.h"
@@ -26,9 +27,30 @@ int DefaultAsk(const wchar_t* key, int icon, int buttons)
 
 const wchar_t* Text(const wchar_t* key) { return g_App.m_StringTab.HaveString(key) ? g_App.m_StringTab.Str(key) : key; }
 
+// The film editor's command.
+constexpr unsigned kFilmCommand = 11007;
+
 } // namespace
 
-CEditPageWorkspace::CEditPageWorkspace() : m_ask(DefaultAsk) {}
+CEditPageWorkspace::CEditPageWorkspace() : m_ask(DefaultAsk), m_followUp(RunFollowUp) {}
+
+CEditPageWorkspace::FOLLOW_UP CEditPageWorkspace::FollowUpOf(const wxString& path, const CGlobalData& settings)
+{
+    if (CImageCodec::GetImageType(path.wc_str()) == IMAGE_TYPE_RAW
+        && settings.GetProfileInt("Editor", "FilmForRAW", 1) != 0)
+        return FOLLOW_UP::kFilmEditor;
+    if (settings.GetProfileInt("Editor", "AutoWizard", 1) != 0)
+        return FOLLOW_UP::kWizard;
+    return FOLLOW_UP::kNone;
+}
+
+void CEditPageWorkspace::RunFollowUp(CSEditPage& page, FOLLOW_UP what)
+{
+    if (what == FOLLOW_UP::kFilmEditor)
+        page.DispatchCommand(kFilmCommand);
+    else if (what == FOLLOW_UP::kWizard)
+        page.m_view.RunWizard();
+}
 
 CEditPageWorkspace::~CEditPageWorkspace() = default;
 
@@ -78,11 +100,26 @@ CSEditPage* CEditPageWorkspace::GetCurEditingPage() const
 
 bool CEditPageWorkspace::DevelopFile(const wxString& path)
 {
+    const OPENED opened = OpenFile(path);
+    if (opened == OPENED::kNew)
+        RunFollowUpOf(path);
+    return opened != OPENED::kFailed;
+}
+
+void CEditPageWorkspace::RunFollowUpOf(const wxString& path)
+{
+    CSEditPage* page = GetCurEditingPage();
+    if (page && IsNormalMode() && m_followUp)
+        m_followUp(*page, FollowUpOf(path, g_Data));
+}
+
+CEditPageWorkspace::OPENED CEditPageWorkspace::OpenFile(const wxString& path)
+{
     CSMainTabFrame* tabs = Tabs();
     if (!tabs)
-        return false;
+        return OPENED::kFailed;
     if (CSEditPage* open = FindPage(path))
-        return tabs->SetCurPage(open, false);
+        return tabs->SetCurPage(open, false) ? OPENED::kExisting : OPENED::kFailed;
     auto page = std::make_unique<CSEditPage>(PageName(path).wc_str());
     page->m_bPlugin = !IsNormalMode();
     int loaded;
@@ -92,23 +129,24 @@ bool CEditPageWorkspace::DevelopFile(const wxString& path)
     }
     if (loaded == 0) {
         Ask(L"Cannotopenfile", MSGBOX_ICON_INFORMATION, MSGBOX_OK);
-        return false;
+        return OPENED::kFailed;
     }
     page->m_metaData.FromFile(path.wc_str());
     const wxSize size = page->m_doc.m_sizeCavas;
     // Anything but a plain Yes leaves the large document unopened.
     if (static_cast<long long>(size.x) * size.y > kLargeDocument
         && Ask(L"memlimit32", MSGBOX_ICON_QUESTION, MSGBOX_YESNO) != MSGBOX_ID_YES)
-        return false;
+        return OPENED::kFailed;
     if (!AddPage(std::move(page)))
-        return false;
+        return OPENED::kFailed;
+    // Recorded before any follow-up dialog runs.
     OnEditPageChanged();
-    return true;
+    return OPENED::kNew;
 }
 
 bool CEditPageWorkspace::ExtractFile(const wxString& path, int type)
 {
-    if (!m_pTargets || !DevelopFile(path))
+    if (!m_pTargets || OpenFile(path) == OPENED::kFailed)
         return false;
     CSEditPage* page = GetCurEditingPage();
     if (!page)
@@ -176,7 +214,10 @@ bool CEditPageWorkspace::LoadProject(const wxString& path)
     if (!doc.Serialize(&file, true, true) || !DevelopDocument(doc.m_szName, doc))
         return false;
     CSEditPage* page = GetCurEditingPage();
-    return header != 0 && page && page->m_metaData.Serialize(&file, true);
+    const bool withMetaData = header != 0 && page && page->m_metaData.Serialize(&file, true);
+    // A project opens as a photo does.
+    RunFollowUpOf(doc.m_szName);
+    return withMetaData;
 }
 
 void CEditPageWorkspace::CheckCrushFlags()

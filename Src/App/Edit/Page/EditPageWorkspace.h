@@ -6,6 +6,7 @@
 #include "EditWorkspace.h"
 
 class CCrashRecord;
+class CGlobalData;
 class COVDoc;
 class COrvaneDlg;
 class CSMainTabFrame;
@@ -22,6 +23,10 @@ public:
     static constexpr long long kLargeDocument = 30000000;
     static constexpr int kPageNameLength = 31;
     using Asker = std::function<int(const wchar_t* key, int icon, int buttons)>;
+    // What a photo newly opened in the normal mode gets first.
+    enum class FOLLOW_UP { kNone, kFilmEditor, kWizard };
+    // Carries it out on the new page; tests note it instead.
+    using FollowUp = std::function<void(CSEditPage& page, FOLLOW_UP what)>;
 
     CEditPageWorkspace();
     ~CEditPageWorkspace() override;
@@ -37,12 +42,25 @@ public:
     // The scheme maker and batch dialog behind the history panes' batch
     // button; null leaves the button without them.
     void SetBatch(IAutomationBatch* batch) { m_pBatch = batch; }
+    void SetFollowUp(FollowUp followUp) { m_followUp = std::move(followUp); }
+    // A camera raw file (by the codec's image type) goes to the film editor
+    // while "Editor"/"FilmForRAW" is on (default); any other photo, or a raw
+    // file without it, to the editing wizard while "Editor"/"AutoWizard" is
+    // on (default).
+    static FOLLOW_UP FollowUpOf(const wxString& path, const CGlobalData& settings);
+    // The film editor (command 11007) or the page's editing wizard.
+    static void RunFollowUp(CSEditPage& page, FOLLOW_UP what);
 
+    // Opens the photo in a new edit page, or makes the page that holds it
+    // current; a new page in the normal mode then gets its follow-up.
     bool DevelopFile(const wxString& path) override;
-    // Opens the photo as DevelopFile does and starts the extraction of the
-    // page's current layer: 0 chroma key, 1 inside/outside, 2 stroke. False
-    // when the page did not open or no extraction pages are there.
+    // Opens the photo as DevelopFile does, without the follow-up, and starts
+    // the extraction of the page's current layer: 0 chroma key, 1
+    // inside/outside, 2 stroke. False when the page did not open or no
+    // extraction pages are there.
     bool ExtractFile(const wxString& path, int type);
+    // Opens the project's document in a new edit page, with the follow-up
+    // of its photo.
     bool LoadProject(const wxString& path) override;
     void CheckCrushFlags() override;
     bool OnClosePage(CSTabPage* page) override;
@@ -67,6 +85,12 @@ public:
     static wxString PageName(const wxString& path);
 
 private:
+    enum class OPENED { kFailed, kExisting, kNew };
+    // The opening itself: the page that holds the photo becomes current.
+    OPENED OpenFile(const wxString& path);
+    // The follow-up of the photo at path for the current page, in the
+    // normal mode.
+    void RunFollowUpOf(const wxString& path);
     CSMainTabFrame* Tabs() const;
     bool IsNormalMode() const;
     int Ask(const wchar_t* key, int icon, int buttons) const;
@@ -81,5 +105,6 @@ private:
     IEditCommandTargets* m_pTargets = nullptr;
     IAutomationBatch* m_pBatch = nullptr;
     Asker m_ask;
+    FollowUp m_followUp;
     std::unique_ptr<CCrashRecord> m_pRecord;
 };

@@ -8,6 +8,7 @@
 #include "EditPage.h"
 #include "MessageCodes.h"
 #include "OVLayer.h"
+#include "OrvaneDlg.h"
 #include "QuorinApplication.h"
 #include "RenderWindow.h"
 
@@ -60,8 +61,7 @@ constexpr EDIT_MENU_ROW kProgramRows[] = {
     {MENU_EDIT, "menuEdit", CSAdjustPage::kEditMenu},
     {MENU_PROGRAM, "albumsysmenu", CSAdjustPage::kProgramMenu},
 };
-// The editing wizard (18001) and the photo's properties (18002) are not
-// offered: the program has neither yet.
+// The photo's properties (18002) are not offered: the program has none yet.
 constexpr EDIT_MENU_ROW kCommandRows[] = {
     {MENU_MASKING, "masking", CSAdjustPage::kMaskingMenu},
     {MENU_TRANSFORM, "menuTransform", CSAdjustPage::kTransformMenu},
@@ -71,6 +71,9 @@ constexpr EDIT_MENU_ROW kCommandRows[] = {
     {MENU_SELECTION, "menuSelection", CSAdjustPage::kSelectionMenu},
 };
 constexpr unsigned kClosePage = 21001;
+// The editing wizard's row heads the commands, with its menu icon.
+constexpr unsigned kWizard = 18001;
+constexpr size_t kWizardIcon = 22;
 
 // Bar commands whose enabled state follows the document or the history.
 constexpr unsigned kOneLayerCommands[] = {10007, 10008, 10011};
@@ -202,6 +205,9 @@ void CSAdjustPage::PrepareEditMenu()
     for (const EDIT_MENU_ROW& row : kProgramRows)
         add(row);
     m_editMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
+    const auto& icons = g_MenuImage.m_images;
+    const CQuorinImage8* wizardIcon = kWizardIcon < icons.size() ? icons[kWizardIcon] : nullptr;
+    m_editMenu.AddMenuItemI(nullptr, kWizard, Text("menuWizard"), wizardIcon, nullptr, nullptr, wxITEM_NORMAL);
     for (const EDIT_MENU_ROW& row : kCommandRows)
         add(row);
     m_editMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);

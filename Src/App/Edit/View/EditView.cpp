@@ -19,6 +19,8 @@
 #include "ToolManagement.h"
 #include "ViewCompose.h"
 #include "ViewHistogram.h"
+#include "WizardBoard.h"
+#include "WizardDlg.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ const PANEL_ITEM kZoomItems[] = {
     {CSEditView::kRealSizeItem, {1, 20, 19, 19}, 2, "realsize"},
     {CSEditView::kBestFitItem, {20, 20, 19, 19}, 3, "bestfit"},
 };
+// The wizard's button on pages that are not the host editor's.
+const PANEL_ITEM kWizardButton = {CSEditView::kWizardItem, {90, 1, 39, 38}, 5, "wizard"};
 constexpr const wchar_t* kMenuTexts[CSEditView::kMenuRatioCount] = {L"800%", L"400%", L"200%", L"100%", L"67%",
                                                                     L"50%",  L"33%",  L"25%",  L"10%"};
 
@@ -168,6 +172,11 @@ bool CSEditView::CreatePanel()
     if (page && page->HasPluginApply()
         && !m_cmdPanel.AddItem(kPluginApplyItem, wxRect(50, 1, 200, kItemHeight), 1, Text("pluginapply"),
                                Text("pluginapply"), nullptr))
+        return false;
+    if (page && !page->m_bPlugin
+        && (m_cmdIcons.m_images.size() <= size_t(kWizardButton.cell)
+            || !m_cmdPanel.AddItem(kWizardButton.id, kWizardButton.rect, 1, nullptr, Text(kWizardButton.tip),
+                                   m_cmdIcons.m_images[size_t(kWizardButton.cell)])))
         return false;
     return m_cmdPanel.AddItem(kHistogramItem, wxRect(410, 1, kHistogramWidth, kItemHeight), CPanelSprite::kPassive,
                               nullptr, nullptr, nullptr)
@@ -493,6 +502,11 @@ void CSEditView::ProcessPanelFeedback(unsigned id)
     case kRatioItem:
         PopupRatioMenu();
         break;
+    case kWizardItem:
+        RunWizard();
+        if (CSEditPage* page = GetEditPage())
+            page->m_toolPage.SelectTool(nullptr);
+        break;
     case kPluginApplyItem:
         if (CSEditPage* page = GetEditPage())
             page->OnPluginApply();
@@ -502,6 +516,26 @@ void CSEditView::ProcessPanelFeedback(unsigned id)
     }
     m_cmdPanel.OnLossMouseCapture();
     m_cmdPanel.SetRedrawFlag();
+}
+
+void CSEditView::RunWizard()
+{
+    CWizardDlg dlg;
+    if (!dlg.Create("IDD_DLG_WIZARD", wxRect()) || dlg.DoModal() != CDialogSprite::kIDOK)
+        return;
+    CSEditPage* page = GetEditPage();
+    if (!page)
+        return;
+    bool selection;
+    {
+        wxMutexLocker lock(page->m_doc.m_Lock);
+        selection = page->m_doc.m_Channel.GetBuffer() != nullptr;
+    }
+    const CWizardBoard::COMMAND command = CWizardBoard::CommandOf(dlg.GetChoice(), selection);
+    if (command.action == CWizardBoard::ACTION::kSharpenContrast)
+        page->OnAdvSharpen(true);
+    else if (command.action == CWizardBoard::ACTION::kCommand)
+        page->PostMessage(SMES_MENU_COMMAND, command.id, 0, this);
 }
 
 void CSEditView::PopupRatioMenu()

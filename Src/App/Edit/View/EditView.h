@@ -35,6 +35,8 @@ public:
         kZoomOutItem = 2,
         kBestFitItem = 3,
         kRealSizeItem = 4,
+        // Runs the editing wizard (not on plug-in pages).
+        kWizardItem = 13,
         kHistogramItem = 21,
         kRatioItem = 31,
         // Hands the picture back to the host editor (plug-in edit mode).
@@ -92,6 +94,10 @@ public:
     // Command panel items (message 96).
     void ProcessPanelFeedback(unsigned id);
     void PopupRatioMenu();
+    // Runs the editing wizard; its choice goes to the edit page as a menu
+    // command (the local-contrast sharpening straight to the page's sharpen
+    // dialog). Cancel, or a wizard that cannot be made, does nothing.
+    void RunWizard();
 
     void OnMouseMove(wxPoint p, wxMouseEvent& event) override;
     void OnLButtonDown(wxPoint p, wxMouseEvent& event) override;
