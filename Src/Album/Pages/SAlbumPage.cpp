@@ -408,6 +408,10 @@ bool CSAlbumPage::OnCommand(unsigned id)
     case CPhotoCommandTable::kMultiStereo:
         OnMulti3D();
         return true;
+    case COrvaneDlg::kCmdPluginFolder:
+        if (COrvaneDlg* main = COrvaneDlg::Get())
+            main->RevealPlugins();
+        return true;
     default:
         if (COrvaneDlg* main = COrvaneDlg::Get())
             return main->OnProgramCommand(id, this);
