@@ -333,7 +333,8 @@ TEST_F(AlbumPageWindow, PluginFolderRowOfTheProgramMenuReachesTheFileManager)
     ASSERT_FALSE(wxDirExists(data + "Plugins"));
 
     // Menu, the program submenu by hovering it, then its plug-in row.
-    const auto choose = [&] {
+    // A screenshot, when named, shows the row under the pointer.
+    const auto choose = [&](const char* shot) {
         CSMenu& menu = album->GetMainMenu();
         if (!OpenMainMenu(shell, *album))
             return false;
@@ -345,11 +346,14 @@ TEST_F(AlbumPageWindow, PluginFolderRowOfTheProgramMenuReachesTheFileManager)
         const wxPoint row = RowPoint(shell, *program, COrvaneDlg::kCmdPluginFolder);
         // Along the parent's row first, so that the submenu stays open.
         MoveTo(wxPoint(row.x - 20, RowPoint(shell, menu, CSAlbumPage::kCmdProgramMenu).y));
+        MoveTo(row);
+        if (shot)
+            Shot(shell, shot);
         ClickAt(row);
         Settle(400);
         return true;
     };
-    ASSERT_TRUE(choose()) << "the program submenu never opened";
+    ASSERT_TRUE(choose("AlbumPageWindowTest-6-plugin-menu.png")) << "the program submenu never opened";
     EXPECT_EQ(s_opened, std::vector<wxString>{data + "Plugins"});
     EXPECT_TRUE(wxDirExists(data + "Plugins"));
     EXPECT_TRUE(g_questions.empty());
@@ -358,13 +362,12 @@ TEST_F(AlbumPageWindow, PluginFolderRowOfTheProgramMenuReachesTheFileManager)
     // with the folder named, and nothing is made or opened.
     const wxString elsewhere = wxString((home / "elsewhere").wstring()) + "/";
     ASSERT_TRUE(g_Data.WriteProfileString("Program", "PluginFolder", elsewhere));
-    ASSERT_TRUE(choose());
+    ASSERT_TRUE(choose(nullptr));
     EXPECT_EQ(s_opened.size(), 1u);
     ASSERT_EQ(g_questions.size(), 1u);
     EXPECT_NE(g_questions[0].Find(g_App.m_StringTab.Str(L"pluginFolderRefused")), wxNOT_FOUND) << g_questions[0];
     EXPECT_NE(g_questions[0].Find(elsewhere), wxNOT_FOUND) << g_questions[0];
     EXPECT_FALSE(wxDirExists(elsewhere));
-    Shot(shell, "AlbumPageWindowTest-6-plugin-menu.png");
 
     // The edit page's command reaches the same folder.
     ASSERT_TRUE(g_Data.WriteProfileString("Program", "PluginFolder", ""));
