@@ -1,6 +1,7 @@
 // The album page in the program's main window, driven by real clicks: its
 // tool bar follows the grid's selection (nothing, a folder, one photo, two
-// photos), the open-project command of its menu opens a saved project in an
+// photos; the view item previews the one photo when a folder comes first
+// in the selection), the open-project command of its menu opens a saved project in an
 // edit page with its layers (a damaged one opens nothing), and the plug-in
 // folder row of its program menu, like the edit page's command, hands the
 // folder to the file manager. Screenshots AlbumPageWindowTest-*.png in the
@@ -236,6 +237,22 @@ TEST_F(AlbumPageWindow, ToolBarFollowsTheSelection)
     Settle(500);
     EXPECT_EQ(shell.dlg->m_TabFrame.GetPageCount(), pages);
     EXPECT_EQ(shell.dlg->GetTopPopup(), nullptr);
+
+    // A folder first and one photo: one photo counts, and the view item
+    // shows that photo rather than opening the folder.
+    // A click on the grid's empty part clears the selection first.
+    ClickAt(ScreenPoint(shell, grid, wxPoint(grid.m_rect.width / 2, grid.m_rect.height - 40)));
+    ASSERT_EQ(Selected(grid), std::vector<std::string>{});
+    ClickAt(CellPoint(shell, grid, L"trip"));
+    ClickAt(CellPoint(shell, grid, L"a"), true);
+    ASSERT_EQ(Selected(grid), (std::vector<std::string>{"a", "trip"}));
+    EXPECT_TRUE(PumpUntil([&] { return states() == "111111011"; }, 5000)) << states();
+    ClickAt(ToolPoint(shell, *album, CSAlbumPage::kToolView));
+    EXPECT_TRUE(PumpUntil([&] { return program->library.IsPreviewVisible(); }, 5000)) << "no preview";
+    EXPECT_EQ(album->GetFolderPage().GetCurPath(), shoot.wstring() + L"/") << "the folder was opened";
+    Shot(shell, "AlbumPageWindowTest-5-view.png");
+    program->library.HidePreview();
+    EXPECT_TRUE(PumpUntil([&] { return !program->library.IsPreviewVisible(); }, 5000));
 }
 
 TEST_F(AlbumPageWindow, OpensASavedProjectFromTheMenuWithItsLayers)
@@ -317,7 +334,7 @@ TEST_F(AlbumPageWindow, OpensASavedProjectFromTheMenuWithItsLayers)
     // project; the project stays as it was.
     EXPECT_EQ(wxString(edit->m_doc.m_szName), wxString((shoot / "a.jpg").wstring()));
     EXPECT_EQ(fs::file_size(home / "work.ovoc"), bytes);
-    Shot(shell, "AlbumPageWindowTest-5-project.png");
+    Shot(shell, "AlbumPageWindowTest-6-project.png");
 }
 
 TEST_F(AlbumPageWindow, PluginFolderRowOfTheProgramMenuReachesTheFileManager)
@@ -353,7 +370,7 @@ TEST_F(AlbumPageWindow, PluginFolderRowOfTheProgramMenuReachesTheFileManager)
         Settle(400);
         return true;
     };
-    ASSERT_TRUE(choose("AlbumPageWindowTest-6-plugin-menu.png")) << "the program submenu never opened";
+    ASSERT_TRUE(choose("AlbumPageWindowTest-7-plugin-menu.png")) << "the program submenu never opened";
     EXPECT_EQ(s_opened, std::vector<wxString>{data + "Plugins"});
     EXPECT_TRUE(wxDirExists(data + "Plugins"));
     EXPECT_TRUE(g_questions.empty());
