@@ -20,6 +20,7 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include "AlbumGridPointer.h"
 #include "AlbumShellWindow.h"
 #include "EditPage.h"
 #include "EditPageWorkspace.h"
@@ -43,61 +44,11 @@ void WritePhoto(const fs::path& file)
                                                 std::streamsize(bytes.size()));
 }
 
-wxPoint ScreenPoint(ShellWindow& shell, const CSprite& sprite, wxPoint p)
-{
-    const wxPoint top = sprite.ClientToTop(p);
-    const double scale = shell.dlg->GetScaleFactor();
-    return shell.frame->ClientToScreen(wxPoint(int(top.x * scale), int(top.y * scale)));
-}
-
-void Settle(int ms = 150) { PumpUntil([] { return false; }, ms); }
-
 void MoveTo(wxPoint screen)
 {
     wxUIActionSimulator sim;
     sim.MouseMove(screen);
     Settle(120);
-}
-
-// A real left click on the point, with Ctrl held when asked.
-void ClickAt(wxPoint screen, bool control = false)
-{
-    wxUIActionSimulator sim;
-    MoveTo(screen);
-    if (control)
-        sim.KeyDown(WXK_CONTROL);
-    sim.MouseClick();
-    if (control)
-        sim.KeyUp(WXK_CONTROL);
-    Settle(120);
-}
-
-int IndexOf(CSAlbumPhotoList& grid, const wchar_t* name)
-{
-    for (int i = 0; i < grid.GetItemCount(); ++i)
-        if (wxString(grid.GetPhotoItem(i)->m_szName) == name)
-            return i;
-    return -1;
-}
-
-wxPoint CellPoint(ShellWindow& shell, CSAlbumPhotoList& grid, const wchar_t* name)
-{
-    const CPhotoItem* item = grid.GetPhotoItem(IndexOf(grid, name));
-    if (!item)
-        return wxPoint();
-    return ScreenPoint(shell, grid,
-                       wxPoint(item->m_ptCurrent.x + item->m_size.x / 2,
-                               item->m_ptCurrent.y - grid.GetScrollOffset() + item->m_size.y / 3));
-}
-
-std::vector<std::string> Selected(CSAlbumPhotoList& grid)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < grid.GetItemCount(); ++i)
-        if (grid.GetPhotoItem(i)->m_bSelected)
-            names.push_back(wxString(grid.GetPhotoItem(i)->m_szName).ToStdString());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The middle of a tool bar item on the screen.
@@ -129,12 +80,6 @@ bool Still(const CSMenu& menu) { return menu.m_bVisible && menu.m_nAnimFlags == 
     if (!PumpUntil([&] { return Still(album.GetMainMenu()); }, ShellWindow::kLimitMs))
         return ::testing::AssertionFailure() << "the main menu never opened";
     return ::testing::AssertionSuccess();
-}
-
-void Shot(ShellWindow& shell, const char* file)
-{
-    Settle(400);
-    EXPECT_TRUE(Screenshot(shell.frame).SaveFile(file, wxBITMAP_TYPE_PNG));
 }
 
 // The album's main window on a folder with two photos and a sub-folder.
@@ -223,7 +168,7 @@ TEST_F(AlbumPageWindow, ToolBarFollowsTheSelection)
     };
     for (const STEP& step : steps) {
         if (step.click)
-            ClickAt(CellPoint(shell, grid, step.click), step.control);
+            ClickAt(CellPoint(shell, grid, step.click), wxMOUSE_BTN_LEFT, step.control);
         ASSERT_EQ(Selected(grid), step.selected) << (step.click ? wxString(step.click) : wxString("nothing"));
         EXPECT_TRUE(PumpUntil([&] { return states() == step.enabled; }, 5000))
             << "after " << wxString(step.click ? step.click : L"nothing") << ": " << states() << ", want "
@@ -244,7 +189,7 @@ TEST_F(AlbumPageWindow, ToolBarFollowsTheSelection)
     ClickAt(ScreenPoint(shell, grid, wxPoint(grid.m_rect.width / 2, grid.m_rect.height - 40)));
     ASSERT_EQ(Selected(grid), std::vector<std::string>{});
     ClickAt(CellPoint(shell, grid, L"trip"));
-    ClickAt(CellPoint(shell, grid, L"a"), true);
+    ClickAt(CellPoint(shell, grid, L"a"), wxMOUSE_BTN_LEFT, true);
     ASSERT_EQ(Selected(grid), (std::vector<std::string>{"a", "trip"}));
     EXPECT_TRUE(PumpUntil([&] { return states() == "111111011"; }, 5000)) << states();
     ClickAt(ToolPoint(shell, *album, CSAlbumPage::kToolView));
