@@ -23,6 +23,7 @@
 
 #include "3DMergeDlg.h"
 #include "AddTagDlg.h"
+#include "AlbumGridPointer.h"
 #include "AlbumShellWindow.h"
 #include "BatchDlg.h"
 #include "BatchPrintDlg.h"
@@ -65,29 +66,6 @@ std::string ShapeOf(const fs::path& file)
     return std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight());
 }
 
-wxPoint ScreenPoint(ShellWindow& shell, const CSprite& sprite, wxPoint p)
-{
-    const wxPoint top = sprite.ClientToTop(p);
-    const double scale = shell.dlg->GetScaleFactor();
-    return shell.frame->ClientToScreen(wxPoint(int(top.x * scale), int(top.y * scale)));
-}
-
-void Settle(int ms = 150) { PumpUntil([] { return false; }, ms); }
-
-// A real click of the button on the point, with Ctrl held when asked.
-void ClickAt(wxPoint screen, int button = wxMOUSE_BTN_LEFT, bool control = false)
-{
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    Settle(120);
-    if (control)
-        sim.KeyDown(WXK_CONTROL);
-    sim.MouseClick(button);
-    if (control)
-        sim.KeyUp(WXK_CONTROL);
-    Settle(120);
-}
-
 // A key pressed and released in the main window, which hands it to the
 // sprite with the keyboard (and to the sprites that registered it).
 void PressKey(ShellWindow& shell, int key, bool control = false)
@@ -101,49 +79,6 @@ void PressKey(ShellWindow& shell, int key, bool control = false)
     up.SetControlDown(control);
     shell.dlg->OnKeyUp(up);
     Settle(150);
-}
-
-int IndexOf(CSAlbumPhotoList& grid, const wchar_t* name)
-{
-    for (int i = 0; i < grid.GetItemCount(); ++i)
-        if (wxString(grid.GetPhotoItem(i)->m_szName) == name)
-            return i;
-    return -1;
-}
-
-// The middle of a named cell on the screen.
-wxPoint CellPoint(ShellWindow& shell, CSAlbumPhotoList& grid, const wchar_t* name)
-{
-    const CPhotoItem* item = grid.GetPhotoItem(IndexOf(grid, name));
-    if (!item)
-        return wxPoint();
-    return ScreenPoint(shell, grid,
-                       wxPoint(item->m_ptCurrent.x + item->m_size.x / 2,
-                               item->m_ptCurrent.y - grid.GetScrollOffset() + item->m_size.y / 3));
-}
-
-std::vector<std::string> Selected(CSAlbumPhotoList& grid)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < grid.GetItemCount(); ++i)
-        if (grid.GetPhotoItem(i)->m_bSelected)
-            names.push_back(wxString(grid.GetPhotoItem(i)->m_szName).ToStdString());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool Lists(CSAlbumPhotoList& grid, const std::vector<const wchar_t*>& names)
-{
-    for (const wchar_t* n : names)
-        if (IndexOf(grid, n) < 0)
-            return false;
-    return true;
-}
-
-void Shot(ShellWindow& shell, const char* file)
-{
-    Settle(400);
-    EXPECT_TRUE(Screenshot(shell.frame).SaveFile(file, wxBITMAP_TYPE_PNG));
 }
 
 // The enabled flag of a menu row; -1 when the menu lacks it.

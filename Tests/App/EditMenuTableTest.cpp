@@ -278,7 +278,8 @@ TEST_F(EditMenuTable, EditMenuFollowsTheHistoryAndTheClipboard)
     history.RemoveFile();
 }
 
-// The program menu: help, the languages, the skins, settings and about.
+// The program menu: help, the languages, the skins, the plug-in folder,
+// settings and about.
 class ProgramMenu : public EditMenuTable {
 protected:
     void SetUp() override
@@ -330,7 +331,7 @@ TEST_F(ProgramMenu, ListsEveryLanguageAndChecksTheCurrentOneIgnoringCase)
     ASSERT_NO_FATAL_FAILURE(Choose("fRANCAIS"));
     Prepare();
     EXPECT_EQ(Ids(menu), std::vector<long>({21004, kSep, 21500, 21501, 21502, 21503, kSep, 21010, 21011, kSep,
-                                             21006, 21003}));
+                                             21007, 21006, 21003}));
     EXPECT_EQ(Checked(), std::vector<unsigned>({LanguageId(L"Francais"), 21010}));
     EXPECT_EQ(Item(menu, LanguageId(L"Italiano"))->text, L"Italiano");
     EXPECT_EQ(Item(menu, 21500)->text, Str("defaultLang"));
@@ -339,6 +340,9 @@ TEST_F(ProgramMenu, ListsEveryLanguageAndChecksTheCurrentOneIgnoringCase)
     EXPECT_EQ(Item(menu, 21004)->letter, L"H");
     EXPECT_EQ(Item(menu, 21006)->letter, L"S");
     EXPECT_EQ(Item(menu, 21003)->letter, L"A");
+    EXPECT_EQ(Item(menu, 21007)->text, Str("pluginfolder"));
+    EXPECT_EQ(Item(menu, 21007)->kind, wxITEM_NORMAL);
+    EXPECT_TRUE(Item(menu, 21007)->enabled);
 }
 
 TEST_F(ProgramMenu, ChecksTheBaseTextsWithoutALanguageAndTheSkinByName)

@@ -373,7 +373,8 @@ inline constexpr const char* kResourceKeys[] = {
     "albumsysmenu", "menuPasteEdit", "menuLoadProj", "menuFolderMode", "menuSearchMode", "menuSetSearchScope",
     "menuViewList", "menuViewThumb", "menuViewThumbBig", "menuSortName", "menuSortDate", "menuSortModify", "menuExit",
     "menuProgram", "Firsttimesearching", "menuHelp", "menuDark", "menuDarkTip", "menuBright", "menuSettings",
-    "menuAbout", "AlbumEdit", "menuNewFolder",
+    "menuAbout", "AlbumEdit", "menuNewFolder", "pluginfolder", "pluginFolderRefused", "pluginFolderNotMade",
+    "pluginFolderNotOpened",
     // The album's photo grid.
     "exifFlash", "ShotTime", "LastModify",
     // The EXIF dialog.

@@ -328,11 +328,17 @@ void CSAlbumPage::OnToolClick(unsigned id)
     case kToolMenu:
         PopupMenu();
         break;
-    case kToolView: {
-        const int first = m_grid.GetFirstSel();
-        ProcessPhotoClick(first, first >= 0 ? m_grid.GetPhotoItem(first) : nullptr);
+    case kToolView:
+        // The item is enabled for one selected photo; a selected folder
+        // before it must not turn the click into opening that folder.
+        for (int i = 0; i < m_grid.GetItemCount(); ++i) {
+            CPhotoItem* item = m_grid.GetPhotoItem(i);
+            if (item && item->m_bSelected && item->m_nType != CPhotoItem::kFolderType) {
+                ProcessPhotoClick(i, item);
+                break;
+            }
+        }
         break;
-    }
     case kToolExtract:
         m_grid.PostMessage(SMES_MENU_COMMAND, kGridExtract, 0, this);
         break;
@@ -407,6 +413,10 @@ bool CSAlbumPage::OnCommand(unsigned id)
         return true;
     case CPhotoCommandTable::kMultiStereo:
         OnMulti3D();
+        return true;
+    case COrvaneDlg::kCmdPluginFolder:
+        if (COrvaneDlg* main = COrvaneDlg::Get())
+            main->RevealPlugins();
         return true;
     default:
         if (COrvaneDlg* main = COrvaneDlg::Get())

@@ -20,6 +20,7 @@
 #include "ImageCodec.h"
 #include "NativeMessage.h"
 #include "PhotoLibrary.h"
+#include "PluginFolder.h"
 #include "PluginSession.h"
 #include "QuorinApplication.h"
 #include "RenderFrame.h"
@@ -319,6 +320,15 @@ void COrvaneDlg::OnHelpInfo(wxHelpEvent&)
         ? wxString(Text(L"helpManualMissing")) + "\n" + CHelpManual::FileName(language)
         : wxString("Shell Execute returns error.");
     (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
+}
+
+void COrvaneDlg::RevealPlugins()
+{
+    const wxString folder = CPluginFolder::Path(g_Data);
+    const CPluginFolder::Result result = CPluginFolder::Show(folder, g_Data.GetDataFolder(), m_pOpener);
+    if (result != CPluginFolder::kShown)
+        (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(CPluginFolder::Message(result, folder),
+                                                            MSGBOX_ICON_WARNING, MSGBOX_OK, false);
 }
 
 void COrvaneDlg::OnClose(wxCloseEvent& event)

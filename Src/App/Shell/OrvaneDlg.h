@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "FolderWatch.h"
+#include "HelpManual.h"
 #include "MainTabFrame.h"
 #include "QuorinImageList.h"
 #include "RenderWindow.h"
@@ -88,6 +89,8 @@ public:
         kCmdHelp = 21004,
         kCmdNothing = 21005,
         kCmdSettings = 21006,
+        // Handled by the pages themselves, through RevealPlugins.
+        kCmdPluginFolder = 21007,
         kCmdDefaultSkin = 21010,
         kCmdBrightSkin = 21011,
     };
@@ -106,6 +109,9 @@ public:
     // Runs the settings dialog; OK switches the animations and stores the
     // switches in the per-user profile.
     void OnSettings();
+    // Shows the host-editor plug-ins' folder (CPluginFolder) in the file
+    // manager; a folder that cannot be shown is said so.
+    void RevealPlugins();
     // Stores the skin for the next start (none: the default skin) and says
     // so ("restartTosee"), or "unexpect" when the profile cannot take it.
     bool ChangeSkin(const wchar_t* name);
@@ -132,6 +138,8 @@ public:
     const wxString& GetInputFile() const { return m_strInputFile; }
     // Tests answer the questions themselves.
     void SetMessageBox(MessageBox box) { m_pMessageBox = box; }
+    // Tests take the folders handed to the file manager.
+    void SetOpener(CHelpManual::Launcher open) { m_pOpener = open; }
 
     // Whether start-up may go on with that many free bytes in the
     // temporary folder.
@@ -163,5 +171,6 @@ private:
     int m_nTick = 0;
     bool m_bScannerStarted = false;
     MessageBox m_pMessageBox = nullptr;
+    CHelpManual::Launcher m_pOpener = &CHelpManual::LaunchViewer;
     std::unique_ptr<CFolderWatch> m_pWatch;
 };

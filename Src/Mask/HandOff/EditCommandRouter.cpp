@@ -19,6 +19,12 @@ CEditCommandRouter::CEditCommandRouter(CEditPageWorkspace& edit) : m_edit(edit) 
 
 CEditCommandRouter::~CEditCommandRouter() = default;
 
+void CEditCommandRouter::RevealPlugins()
+{
+    if (COrvaneDlg* window = m_edit.GetWindow())
+        window->RevealPlugins();
+}
+
 void CEditCommandRouter::Extraction(CSEditPage* page, int type)
 {
     COrvaneDlg* window = m_edit.GetWindow();

@@ -21,7 +21,8 @@ public:
     void DirectOperation(CSEditPage*, unsigned) override {}
     void OpenDialog(CSEditPage* page, unsigned id) override;
     void OpenSharpenDialog(CSEditPage* page, bool contrast) override;
-    void RevealPlugins() override {}
+    // The main window shows the plug-in folder.
+    void RevealPlugins() override;
     // The print command opens the single print dialog on the page's picture.
     void ViewPanelCommand(CSEditPage* page, unsigned id) override;
     void Extraction(CSEditPage* page, int type) override;

@@ -209,6 +209,7 @@ constexpr unsigned kHelp = 21004;
 constexpr unsigned kDarkSkin = 21010;
 constexpr unsigned kBrightSkin = 21011;
 constexpr unsigned kSettings = 21006;
+constexpr unsigned kPluginFolder = 21007;
 constexpr unsigned kAbout = 21003;
 // Edit menu ids whose state follows the history or the clipboard.
 constexpr unsigned kUndo = 22001;
@@ -272,7 +273,6 @@ void FillEdit(CSMenu* menu, const EDIT_MENU_STATE& state)
     menu->EnableItem(kPaste, state.canPaste);
 }
 
-// The plug-in folder (21007) is not offered: nothing shows it yet.
 void FillProgram(CSMenu* menu, const CGlobalData& settings)
 {
     const auto radio = [menu](unsigned id, const wchar_t* caption, bool checked) {
@@ -296,6 +296,7 @@ void FillProgram(CSMenu* menu, const CGlobalData& settings)
     menu->SetItemTip(int(kDarkSkin), Text("menuDarkTip"));
     radio(kBrightSkin, Text("menuBright"), skin.CmpNoCase("bright") == 0);
     AddSeparator(menu);
+    AddItem(menu, kPluginFolder, 0, Text("pluginfolder"), nullptr, nullptr, nullptr, wxITEM_NORMAL);
     AddItem(menu, kSettings, 'S', Text("menuSettings"), nullptr, nullptr, nullptr, wxITEM_NORMAL);
     AddItem(menu, kAbout, 'A', Text("menuAbout"), nullptr, nullptr, nullptr, wxITEM_NORMAL);
 }
