@@ -64,7 +64,7 @@ constexpr Palette kDarkPalette = {
 // them. The menus take skin colour 0 as their background, so they turn dark
 // and their icons light.
 constexpr Palette kBrightPalette = {
-    Hex(0x202020), Hex(0x505050), Hex(0x6c6c6c), Hex(0xb4b4b4), Hex(0xffffff), Hex(0x1a6fc4), Hex(0xf7f7f7),
+    Hex(0x202020), Hex(0x505050), Hex(0x6c6c6c), Hex(0xb4b4b4), Hex(0xffffff), Hex(0x2a7fd4), Hex(0xf7f7f7),
     Hex(0xffffff), Hex(0xa8a8a8), Hex(0xf0b43c), Hex(0xe0504a),
     Hex(0xe4e4e4), Hex(0xffffff), Hex(0xf0f0f0), Hex(0xfffdf0, 0.97f), Hex(0xe8e8e8), Hex(0xd4d4d4), Hex(0xf2f2f2),
     Hex(0xe6e6e6), Hex(0x9a9a9a), Hex(0x3a3a3a),
