@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <wx/evtloop.h>
 #include <wx/image.h>
 
 #include "BuiltProgram.h"
+#include "ScreenTestSupport.h"
 
 // Last: it brings the X headers.
 #include "ProgramWindow.h"
@@ -112,6 +114,9 @@ wxImage RunWithSkin(const SKIN_RUN& run)
     EXPECT_TRUE(settled) << "the window never stopped changing";
     EXPECT_TRUE(window.Shot(run.shot));
     EXPECT_EQ(program.Stop(), 0) << program.Read("stderr.txt");
+    // What the other window's coming and going told this process's windows
+    // is taken in before the next test places its pointer.
+    PumpUntil([] { return false; }, 500);
     return shot;
 }
 
@@ -119,6 +124,8 @@ wxImage RunWithSkin(const SKIN_RUN& run)
 
 TEST(SkinWindow, TheProgramStartsInTheSkinOfItsSettings)
 {
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
     struct Case {
         SKIN_RUN run;
         bool bright;
