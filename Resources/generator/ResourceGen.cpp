@@ -25,7 +25,7 @@
 
 namespace {
 
-// ---- the skins' palettes ------------------------------------------------------
+// ---- the skins' palettes ---------------------------------------------------
 
 struct Colour {
     float r, g, b, a;
@@ -45,7 +45,8 @@ struct Palette {
     // The EXIF badge over thumbnails and the album grid's watermark.
     Colour badgeBack, watermark;
     // Skin colours 4 (bright text) and 5 (background of views) of the
-    // skin's "config.txt"; 0 to 3 and 6 are text to dark and accent.
+    // skin's "config.txt"; colours 0 to 3 are text, secondary, dim and dark,
+    // colour 6 the accent.
     Colour tipText, viewBack;
 };
 
