@@ -1,7 +1,9 @@
 // Draws the skin and toolkit pictures of the resource pack into
-// <out>/basic/ and <out>/skin/. Every picture is code: shapes are described by
-// signed distances, so edges are anti-aliased and the pictures stay flat and
-// clean at any size. Sizes and cell counts come from the resource manifest.
+// <out>/basic/ and <out>/skin/, and the bright skin's own pictures with its
+// "config.txt" into <out>/basic.bright/ and <out>/skin.bright/. Every
+// picture is code: shapes are described by signed distances, so edges are
+// anti-aliased and the pictures stay flat and clean at any size. Sizes and
+// cell counts come from the resource manifest.
 //
 // Usage: ResourceGen <output folder>
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -24,7 +27,7 @@
 
 namespace {
 
-// ---- colours of the default skin -------------------------------------------
+// ---- the skins' palettes ---------------------------------------------------
 
 struct Colour {
     float r, g, b, a;
@@ -33,17 +36,65 @@ constexpr Colour Hex(unsigned rgb, float a = 1.0f)
 {
     return Colour{float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f, a};
 }
-constexpr Colour kText = Hex(0xebebeb);
-constexpr Colour kSecondary = Hex(0xc0c0c0);
-constexpr Colour kDim = Hex(0x8c8c8c);
-constexpr Colour kDark = Hex(0x404040);
-constexpr Colour kWhite = Hex(0xffffff);
-constexpr Colour kAccent = Hex(0x78c8fa);
-constexpr Colour kPanel = Hex(0x1c1c1c);
-constexpr Colour kRaised = Hex(0x262626);
-constexpr Colour kEdge = Hex(0x505050);
-constexpr Colour kWarn = Hex(0xf0b43c);
-constexpr Colour kError = Hex(0xe0504a);
+
+// The colours of a skin's pictures by role. Every skin is drawn by the same
+// code; only the palette differs.
+struct Palette {
+    Colour text, secondary, dim, dark, white, accent, panel, raised, edge, warn, error;
+    Colour windowBack, fieldBack, dialogBack, tipBack, tabFrameBack, filmBack, filmHole;
+    // Ink of the menu icons, on the menus' rows (skin colour 0).
+    Colour menuInk, menuFaint, menuHole;
+    // The EXIF badge over thumbnails and the album grid's watermark.
+    Colour badgeBack, watermark;
+    // Skin colours 4 (bright text) and 5 (background of views) of the
+    // skin's "config.txt"; colours 0 to 3 are text, secondary, dim and dark,
+    // colour 6 the accent.
+    Colour tipText, viewBack;
+};
+
+// Dark backgrounds, light text, a light blue accent: the skin colours'
+// defaults.
+constexpr Palette kDarkPalette = {
+    Hex(0xebebeb), Hex(0xc0c0c0), Hex(0x8c8c8c), Hex(0x404040), Hex(0xffffff), Hex(0x78c8fa), Hex(0x1c1c1c),
+    Hex(0x262626), Hex(0x505050), Hex(0xf0b43c), Hex(0xe0504a),
+    Hex(0x141414), Hex(0x1a1a1a), Hex(0x202020), Hex(0x2b2b2b, 0.96f), Hex(0x181818), Hex(0x161616), Hex(0x2e2e2e),
+    Hex(0x383838), Hex(0x8c8c8c), Hex(0xd0d0d0),
+    Hex(0x000000, 0.6f), Hex(0xffffff),
+    Hex(0xffffff), Hex(0x000000),
+};
+
+// Light grey backgrounds, dark text, a deeper blue accent that reads on
+// them. The menus take skin colour 0 as their background, so they turn dark
+// and their icons light.
+constexpr Palette kBrightPalette = {
+    Hex(0x202020), Hex(0x505050), Hex(0x6c6c6c), Hex(0xb4b4b4), Hex(0xffffff), Hex(0x2a7fd4), Hex(0xf7f7f7),
+    Hex(0xffffff), Hex(0xa8a8a8), Hex(0xf0b43c), Hex(0xe0504a),
+    Hex(0xe4e4e4), Hex(0xffffff), Hex(0xf0f0f0), Hex(0xfffdf0, 0.97f), Hex(0xe8e8e8), Hex(0xd4d4d4), Hex(0xf2f2f2),
+    Hex(0xe6e6e6), Hex(0x9a9a9a), Hex(0x3a3a3a),
+    Hex(0xffffff, 0.75f), Hex(0x000000),
+    Hex(0x101010), Hex(0xf0f0f0),
+};
+
+// The palette of the skin being drawn; the drawing code names its colours
+// by role through these.
+Palette g_palette = kDarkPalette;
+const Colour& kText = g_palette.text;
+const Colour& kSecondary = g_palette.secondary;
+const Colour& kDim = g_palette.dim;
+const Colour& kDark = g_palette.dark;
+const Colour& kWhite = g_palette.white;
+const Colour& kAccent = g_palette.accent;
+const Colour& kPanel = g_palette.panel;
+const Colour& kRaised = g_palette.raised;
+const Colour& kEdge = g_palette.edge;
+const Colour& kWarn = g_palette.warn;
+const Colour& kError = g_palette.error;
+
+Colour WithAlpha(Colour c, float a)
+{
+    c.a = a;
+    return c;
+}
 
 // ---- signed distances (negative inside) ------------------------------------
 
@@ -288,6 +339,11 @@ public:
     }
 
     void SetCoverageMode() { m_coverage = true; }
+
+    bool SamePicture(const Canvas& other) const
+    {
+        return m_w == other.m_w && m_h == other.m_h && m_coverage == other.m_coverage && m_px == other.m_px;
+    }
 
 private:
     void Over(int x, int y, Colour c, float cover)
@@ -574,8 +630,8 @@ bool DrawSaveDialog(const RESOURCE_IMAGE& img, Canvas& c)
 // light rows; cell 0, which no row shows, is a plain photo.
 void DrawMenuIcons(const RESOURCE_IMAGE& img, Canvas& c)
 {
-    // The menus are light: dark ink.
-    const Colour kInk = Hex(0x383838), kFaint = Hex(0x8c8c8c), kHole = Hex(0xd0d0d0);
+    // Ink that reads on the menus' rows.
+    const Colour kInk = g_palette.menuInk, kFaint = g_palette.menuFaint, kHole = g_palette.menuHole;
     c.Fill(Outline(RoundRect(1.5f, 3.5f, 13, 10, 1), 1.2f), kFaint);
     c.Fill(Polygon({{3, 12}, {7, 7}, {11, 12}}), kFaint);
     for (int i = 1; i < img.cellCount; ++i) {
@@ -706,7 +762,7 @@ bool DrawShell(const RESOURCE_IMAGE& img, Canvas& c)
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
     if (n == "maintabframe.png") {
-        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0x181818));
+        c.Fill(RoundRect(0, 0, W, H, 0), g_palette.tabFrameBack);
         c.Fill(Outline(RoundRect(0.5f, 0.5f, W - 1, H - 1, 6), 1), kDark);
     } else if (n == "help.png") {
         c.Fill(Outline(Circle(8, 8, 6.5f), 1.4f), kText);
@@ -1522,13 +1578,13 @@ bool DrawAdjustPanel(const RESOURCE_IMAGE& img, Canvas& c)
     const std::string n = img.name;
     const float W = float(c.Width()), H = float(c.Height());
     if (n == "film.png") {
-        c.Fill(RoundRect(0, 0, W, H, 0), Hex(0x161616));
+        c.Fill(RoundRect(0, 0, W, H, 0), g_palette.filmBack);
         c.Fill(RoundRect(14, 0, W - 28, H, 0), kPanel);
         // Sprocket holes down both edges, 20 pixels apart so that the
         // repeated middle run keeps their rhythm.
         for (float y = 4; y < H; y += 20) {
-            c.Fill(RoundRect(3, y, 8, 11, 2), Hex(0x2e2e2e));
-            c.Fill(RoundRect(W - 11, y, 8, 11, 2), Hex(0x2e2e2e));
+            c.Fill(RoundRect(3, y, 8, 11, 2), g_palette.filmHole);
+            c.Fill(RoundRect(W - 11, y, 8, 11, 2), g_palette.filmHole);
         }
         c.Fill(RoundRect(14, 0, 1, H, 0), kDark);
         c.Fill(RoundRect(W - 15, 0, 1, H, 0), kDark);
@@ -1825,11 +1881,11 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
         return true;
     } else if (n == "frame.png") {
         c.Fill(RoundRect(0, 0, W, H, 0), kDark);
-        c.Fill(RoundRect(1, 1, W - 2, H - 2, 0), Hex(0x141414));
+        c.Fill(RoundRect(1, 1, W - 2, H - 2, 0), g_palette.windowBack);
     } else if (n == "btn.png") {
         c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 5), kWhite); // the face's shape
     } else if (n == "roundframe.png") {
-        Panel(c, 0.5f, 0.5f, W - 1, H - 1, 6, Hex(0x1a1a1a), kDark);
+        Panel(c, 0.5f, 0.5f, W - 1, H - 1, 6, g_palette.fieldBack, kDark);
     } else if (n == "tabtitlebk.png") {
         c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 11.5f), kWhite); // painted in the accent
     } else if (n == "digi.png") {
@@ -1837,7 +1893,7 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     } else if (n == "smalldigi.png") {
         DrawSmallDigits(c);
     } else if (n == "scrollbar.png") {
-        c.Fill(RoundRect(3, 2, W - 6, H - 4, (W - 6) / 2), Hex(0x8c8c8c, 0.75f));
+        c.Fill(RoundRect(3, 2, W - 6, H - 4, (W - 6) / 2), WithAlpha(kDim, 0.75f));
     } else if (n == "checkbox.png" || n == "ratio.png") {
         DrawCheckBoxes(c, n == "ratio.png");
     } else if (n == "expand.png") {
@@ -1854,15 +1910,15 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     } else if (n == "kbd.png") {
         c.Fill(Outline(RoundRect(1.5f, 1.5f, W - 3, H - 3, 4), 2), kAccent);
     } else if (n == "tip.png") {
-        Panel(c, 0.5f, 0.5f, W - 1, H - 1, 6, Hex(0x2b2b2b, 0.96f), kEdge);
+        Panel(c, 0.5f, 0.5f, W - 1, H - 1, 6, g_palette.tipBack, kEdge);
     } else if (n == "tippoint.png") {
         const Sdf body = RoundRect(0.5f, 5.5f, W - 1, H - 6, 6);
         const Sdf pointer = Polygon({{7.5f, 6.5f}, {13, 0.5f}, {18.5f, 6.5f}});
         c.Fill(Union({body, pointer}), kEdge);
         c.Fill(Union({RoundRect(1.5f, 6.5f, W - 3, H - 8, 5), Polygon({{9, 7.5f}, {13, 2}, {17, 7.5f}})}),
-               Hex(0x2b2b2b, 0.96f));
+               g_palette.tipBack);
     } else if (n == "dialogframe.png") {
-        Panel(c, 0.5f, 0.5f, W - 1, H - 1, 8, Hex(0x202020), kEdge);
+        Panel(c, 0.5f, 0.5f, W - 1, H - 1, 8, g_palette.dialogBack, kEdge);
     } else if (n == "defwndicon.png") {
         c.Fill(RoundRect(1, 1, 22, 22, 5), kAccent);
         c.Fill(Outline(Circle(12, 12, 6), 2.2f), kWhite);
@@ -1917,15 +1973,15 @@ bool Draw(const RESOURCE_IMAGE& img, Canvas& c)
     } else if (n == "imgtype.png") {
         DrawTypeBadges(c);
     } else if (n == "exif.png") {
-        c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 3), Hex(0x000000, 0.6f));
+        c.Fill(RoundRect(0.5f, 0.5f, W - 1, H - 1, 3), g_palette.badgeBack);
         c.Fill(PixelText("EXIF", (W - PixelTextWidth("EXIF", 1)) / 2, 3.5f, 1), kText);
     } else if (n == "camera.png") {
         // A faint camera body with its lens and viewfinder hump.
-        const Colour faint = Hex(0xffffff, 0.08f);
+        const Colour ink = g_palette.watermark;
         c.Fill(Union({RoundRect(14, 34, 132, 78, 12), RoundRect(56, 20, 48, 20, 5), RoundRect(22, 26, 22, 10, 3)}),
-               faint);
-        c.Fill(Outline(Circle(80, 72, 27), 5), Hex(0xffffff, 0.1f));
-        c.Fill(Circle(80, 72, 14), Hex(0xffffff, 0.06f));
+               WithAlpha(ink, 0.08f));
+        c.Fill(Outline(Circle(80, 72, 27), 5), WithAlpha(ink, 0.1f));
+        c.Fill(Circle(80, 72, 14), WithAlpha(ink, 0.06f));
     } else if (n == "arrow.png") {
         // 0 left, 1 up and to the right (a typed tag joins the photo's list
         // above it), 2 right.
@@ -1954,6 +2010,32 @@ bool MakeFolder(const std::string& path)
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+// A skin's folders are "basic<suffix>" and "skin<suffix>"; a named skin
+// also has a "config.txt" of its colours.
+struct SKIN {
+    const char* suffix;
+    const Palette* palette;
+};
+constexpr SKIN kSkins[] = {{"", &kDarkPalette}, {".bright", &kBrightPalette}};
+
+int Byte(float v)
+{
+    return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+// The nine numbers: greys of skin colours 0 to 5, then the accent's red,
+// green and blue.
+bool WriteConfig(const std::string& path, const Palette& p)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fprintf(f, "%d,%d,%d,%d,%d,%d,%d,%d,%d\n", Byte(p.text.g), Byte(p.secondary.g), Byte(p.dim.g),
+                 Byte(p.dark.g), Byte(p.tipText.g), Byte(p.viewBack.g), Byte(p.accent.r), Byte(p.accent.g),
+                 Byte(p.accent.b));
+    return std::fclose(f) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1963,21 +2045,45 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string out = std::string(argv[1]) + "/";
-    if (!MakeFolder(out) || !MakeFolder(out + "basic") || !MakeFolder(out + "skin")) {
-        std::fprintf(stderr, "cannot make the folders under %s\n", out.c_str());
+    if (!MakeFolder(out)) {
+        std::fprintf(stderr, "cannot make %s\n", out.c_str());
         return 1;
     }
-    for (const RESOURCE_IMAGE& img : kResourceImages) {
-        Canvas c(img.cellWidth * img.cellCount, img.height);
-        if (!Draw(img, c)) {
-            std::fprintf(stderr, "no drawing for %s\n", img.name);
+    // The standard skin's drawings, by manifest entry: a named skin writes
+    // only the pictures its palette changes and finds the rest (sample
+    // photos, shapes, the button's mask) in the standard folders.
+    std::vector<Canvas> standard;
+    for (const SKIN& skin : kSkins) {
+        const std::string basic = out + "basic" + skin.suffix + "/", own = out + "skin" + skin.suffix + "/";
+        if (!MakeFolder(basic) || !MakeFolder(own)) {
+            std::fprintf(stderr, "cannot make the folders of skin \"%s\" under %s\n", skin.suffix, out.c_str());
             return 1;
         }
-        const std::string path = out + (img.folder == ResourceFolder::Basic ? "basic/" : "skin/") + img.name;
-        const bool jpeg = std::strlen(img.name) > 4 && std::strcmp(img.name + std::strlen(img.name) - 4, ".jpg") == 0;
-        if (!(jpeg ? c.WriteJpeg(path) : c.WritePng(path))) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        const bool named = skin.suffix[0] != 0;
+        if (named && !WriteConfig(basic + "config.txt", *skin.palette)) {
+            std::fprintf(stderr, "cannot write %sconfig.txt\n", basic.c_str());
             return 1;
+        }
+        g_palette = *skin.palette;
+        for (size_t i = 0; i < std::size(kResourceImages); ++i) {
+            const RESOURCE_IMAGE& img = kResourceImages[i];
+            Canvas c(img.cellWidth * img.cellCount, img.height);
+            if (!Draw(img, c)) {
+                std::fprintf(stderr, "no drawing for %s\n", img.name);
+                return 1;
+            }
+            const std::string path = (img.folder == ResourceFolder::Basic ? basic : own) + img.name;
+            if (named && c.SamePicture(standard[i])) {
+                std::remove(path.c_str()); // left by an older drawing
+                continue;
+            }
+            const bool jpeg = std::strlen(img.name) > 4 && std::strcmp(img.name + std::strlen(img.name) - 4, ".jpg") == 0;
+            if (!(jpeg ? c.WriteJpeg(path) : c.WritePng(path))) {
+                std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                return 1;
+            }
+            if (!named)
+                standard.push_back(std::move(c));
         }
     }
     return 0;

@@ -77,15 +77,29 @@ public:
         // The second stage makes the algorithm thread and the menu icons.
         return PumpUntil([] { return g_AThread != nullptr && !g_MenuImage.m_images.empty(); }, kEditShellLimitMs);
     }
-    // Start, then the program's tools, then the photo as the current page.
+    // Start, then the program's tools, then the photo as the current page,
+    // laid out.
     bool StartWithTools(const wxString& photo)
     {
         if (!Start() || !g_Tools.Create())
             return false;
         m_bTools = true;
-        return workspace.DevelopFile(photo) && Page() != nullptr;
+        return workspace.DevelopFile(photo) && Page() != nullptr && WaitForLayout();
     }
     CSEditPage* Page() const { return workspace.GetCurEditingPage(); }
+    // The page's menu bar takes room from the window: true once the picture
+    // is laid out again for the smaller client area, so that points computed
+    // from the layout are where the window shows them.
+    bool WaitForLayout() const
+    {
+        const double scale = dlg->GetScaleFactor();
+        return PumpUntil(
+            [&] {
+                const wxSize client = frame->GetClientSize();
+                return dlg->GetCanvasSize() == wxSize(int(client.x / scale), int(client.y / scale));
+            },
+            kEditShellLimitMs);
+    }
     // The window pixel of a document point.
     wxPoint OnScreen(wxPoint doc) const
     {

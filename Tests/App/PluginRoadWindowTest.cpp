@@ -36,11 +36,8 @@
 #include "ShellWindow.h"
 #include "ToolManagement.h"
 
-// Last: the X headers define names such as Status as macros.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#undef Status
+// Last: it brings the X headers, which define names such as Status as macros.
+#include "ProgramWindow.h"
 
 namespace {
 
@@ -268,78 +265,6 @@ void PlayExtraction(const ExtractionClicks& clicks, wxPoint origin, Wait wait)
     ClickAt(origin + clicks.apply);
 }
 
-// A top-level window of another process on the X server: its place, and
-// its picture read from the screen.
-class ProgramWindow {
-public:
-    ProgramWindow() : m_display(XOpenDisplay(nullptr)) {}
-    ~ProgramWindow()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    // The shown top-level window whose owner is the process.
-    bool Find(pid_t pid)
-    {
-        if (!m_display)
-            return false;
-        const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", True);
-        if (pidAtom == None)
-            return false;
-        Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_display, root, &root, &parent, &children, &count))
-            return false;
-        bool found = false;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &data) == Success && data) {
-                XWindowAttributes attributes;
-                if (items == 1 && format == 32 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid &&
-                    XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable) {
-                    int x = 0, y = 0;
-                    Window child = 0;
-                    XTranslateCoordinates(m_display, children[i], root, 0, 0, &x, &y, &child);
-                    m_rect = wxRect(x, y, attributes.width, attributes.height);
-                    found = true;
-                }
-                XFree(data);
-            }
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-    wxImage Picture() const
-    {
-        XImage* shot = XGetImage(m_display, DefaultRootWindow(m_display), m_rect.x, m_rect.y, unsigned(m_rect.width),
-                                 unsigned(m_rect.height), AllPlanes, ZPixmap);
-        wxImage image(m_rect.width, m_rect.height);
-        if (!shot)
-            return image;
-        for (int y = 0; y < m_rect.height; ++y)
-            for (int x = 0; x < m_rect.width; ++x) {
-                const unsigned long p = XGetPixel(shot, x, y);
-                image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            }
-        XDestroyImage(shot);
-        return image;
-    }
-    void Shot(const char* name) const
-    {
-        Picture().SaveFile(wxString::Format("PluginRoadWindowTest-%s.png", name), wxBITMAP_TYPE_PNG);
-    }
-
-    wxRect m_rect;
-
-private:
-    Display* m_display;
-};
-
 // The program with "global.cfg" written by a first start, and the test host
 // running a plug-in on an image file.
 class HostRoad {
@@ -462,7 +387,7 @@ TEST(PluginRoadWindow, InsideOutsideModeHandsTheObjectWithItsAlphaBack)
         << road.Diagnostics();
     const pid_t dorvex = road.Child();
     ASSERT_GT(dorvex, 0) << "the test host has no child";
-    ProgramWindow window;
+    ProgramWindow window("PluginRoadWindowTest");
     ASSERT_TRUE(WaitFor([&] { return window.Find(dorvex); }, std::chrono::milliseconds(kLimitMs)))
         << "the program's window is not on the screen";
     ASSERT_EQ(window.m_rect.GetSize(), windowSize) << "the clicks would miss";
@@ -550,7 +475,7 @@ TEST(PluginRoadWindow, ChromaKeyModeHandsTheKeyedObjectBack)
     ASSERT_TRUE(WaitFor([&] { return road.program.LogHas({"Plug-in mode 2 page opened"}); },
                         std::chrono::milliseconds(kLimitMs)))
         << road.Diagnostics();
-    ProgramWindow window;
+    ProgramWindow window("PluginRoadWindowTest");
     ASSERT_TRUE(WaitFor([&] { return window.Find(road.Child()); }, std::chrono::milliseconds(kLimitMs)))
         << "the program's window is not on the screen";
     ASSERT_EQ(window.m_rect.GetSize(), windowSize) << "the clicks would miss";
@@ -688,7 +613,7 @@ TEST(PluginRoadWindow, EditModeHandsThePaintedPictureBackThroughTheApplyButton)
     ASSERT_TRUE(WaitFor([&] { return road.program.LogHas({"Plug-in mode 1 page opened"}); },
                         std::chrono::milliseconds(kLimitMs)))
         << road.Diagnostics();
-    ProgramWindow window;
+    ProgramWindow window("PluginRoadWindowTest");
     ASSERT_TRUE(WaitFor([&] { return window.Find(road.Child()); }, std::chrono::milliseconds(kLimitMs)))
         << "the program's window is not on the screen";
     PumpUntil([] { return false; }, 1000);

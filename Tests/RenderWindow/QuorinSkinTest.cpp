@@ -82,3 +82,59 @@ TEST(QuorinSkin, NamedSkinNeedsAValidConfig)
         EXPECT_EQ(Word(skin.GetColor(0)), 0xffebebebu);
     }
 }
+
+TEST(QuorinSkin, ANamedSkinTakesWhatItLacksFromTheStandardFolders)
+{
+    TempFolder dir;
+    dir.Write("basic.night/config.txt", "30,60,90,120,200,16,255,128,0");
+    dir.Write("basic.night/frame.png", "night frame");
+    dir.Write("basic/frame.png", "frame");
+    dir.Write("basic/resource.txt", "[StringTab]");
+    dir.Write("skin.night/title.png", "night title");
+    dir.Write("skin/title.png", "title");
+    dir.Write("skin/demo.jpg", "photo");
+    struct Case {
+        const wchar_t* skin;
+        bool basic;
+        const char* name;
+        const char* path; // below the root
+    };
+    const Case cases[] = {
+        {L"night", true, "frame.png", "basic.night/frame.png"},
+        {L"night", true, "resource.txt", "basic/resource.txt"},
+        {L"night", false, "title.png", "skin.night/title.png"},
+        {L"night", false, "demo.jpg", "skin/demo.jpg"},
+        // Missing everywhere: the standard path, whose load then fails.
+        {L"night", false, "absent.png", "skin/absent.png"},
+        {L"", true, "frame.png", "basic/frame.png"},
+        {L"", false, "title.png", "skin/title.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.skin[0] ? " in the named skin" : " in the standard skin"));
+        CQuorinSkin skin;
+        skin.Init(dir.Path(), c.skin);
+        EXPECT_EQ(c.basic ? skin.BasicFile(c.name) : skin.SkinFile(c.name), dir.Path() + c.path);
+    }
+}
+
+TEST(QuorinSkin, ASkinNameThatIsNotAPlainFolderNameIsRefused)
+{
+    // A name that climbs out of the resource root would reach a valid
+    // "config.txt" elsewhere.
+    TempFolder dir;
+    dir.Write("elsewhere/config.txt", "30,60,90,120,200,16,255,128,0");
+    dir.Write("res/basic.x/placeholder", "");
+    dir.Write("res/basic.night/config.txt", "30,60,90,120,200,16,255,128,0");
+    const wxString root = dir.Path() + "res/";
+    CQuorinSkin skin;
+    ASSERT_TRUE(skin.ReadConfigFile(root + "basic.x/../../elsewhere/config.txt"));
+    for (const wchar_t* name : {L"x/../../elsewhere", L"..", L"night/", L"."}) {
+        SCOPED_TRACE(wxString(name).ToStdString());
+        skin.Init(root, name);
+        EXPECT_EQ(skin.GetBasicFolder(), root + "basic/");
+        EXPECT_EQ(skin.GetSkinFolder(), root + "skin/");
+        EXPECT_EQ(Word(skin.GetColor(0)), 0xffebebebu);
+    }
+    skin.Init(root, L"night");
+    EXPECT_EQ(skin.GetBasicFolder(), root + "basic.night/");
+}

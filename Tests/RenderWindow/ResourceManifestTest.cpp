@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include <wx/xml/xml.h>
 
 #include "FormatCheck.h"
+#include "QuorinSkin.h"
 #include "ResourceManifest.h"
 #include "StringTab.h"
 
@@ -22,9 +25,58 @@ namespace {
 
 const wxString kRoot = wxString::FromUTF8(DORVEX_RESOURCES) + "/";
 
+// The skins of the pack, and the basic folder each is read from.
+struct SKIN_CASE {
+    const wchar_t* name;
+    const char* basic;
+};
+const SKIN_CASE kSkins[] = {{L"", "basic/"}, {L"bright", "basic.bright/"}};
+
+// Where the loader finds a picture with the skin active.
+wxString PathOf(const CQuorinSkin& skin, const RESOURCE_IMAGE& img)
+{
+    return img.folder == ResourceFolder::Basic ? skin.BasicFile(img.name) : skin.SkinFile(img.name);
+}
+
+CQuorinSkin Skin(const wchar_t* name)
+{
+    CQuorinSkin skin;
+    skin.Init(kRoot, name);
+    return skin;
+}
+
 wxString PathOf(const RESOURCE_IMAGE& img)
 {
-    return kRoot + (img.folder == ResourceFolder::Basic ? "basic/" : "skin/") + img.name;
+    return PathOf(Skin(L""), img);
+}
+
+// WCAG relative luminance of an sRGB colour, and the contrast of two.
+double Luminance(int r, int g, int b)
+{
+    auto linear = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double Contrast(CPixel8 a, CPixel8 b)
+{
+    const double la = Luminance(a.r, a.g, a.b), lb = Luminance(b.r, b.g, b.b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mean grey of a picture's pixels, weighted by their alpha.
+double MeanLevel(const wxImage& image)
+{
+    double sum = 0, weight = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const double a = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
+            sum += a * (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3.0;
+            weight += a;
+        }
+    return weight > 0 ? sum / weight : 0;
 }
 
 // A picture of the pack: PNG, or JPEG for the demonstration photos.
@@ -88,21 +140,97 @@ std::vector<std::string> LayoutProblems(const wxString& path)
 
 TEST(ResourceManifest, EveryPictureExistsWithItsCells)
 {
-    for (const RESOURCE_IMAGE& img : kResourceImages) {
-        SCOPED_TRACE(img.name);
-        wxImage image;
-        ASSERT_TRUE(LoadPicture(PathOf(img), image));
-        EXPECT_EQ(image.GetWidth(), img.cellWidth * img.cellCount);
-        EXPECT_EQ(image.GetHeight(), img.height);
-        // No cell of a strip is left blank (fully opaque pictures load
-        // without an alpha channel).
-        for (int cell = 0; cell < img.cellCount; ++cell) {
-            int opaque = 0;
-            for (int y = 0; y < image.GetHeight(); ++y)
-                for (int x = cell * img.cellWidth; x < (cell + 1) * img.cellWidth; ++x)
-                    opaque += !image.HasAlpha() || image.GetAlpha(x, y) > 0;
-            EXPECT_GT(opaque, 0) << "cell " << cell;
+    for (const SKIN_CASE& s : kSkins) {
+        SCOPED_TRACE(std::string("skin \"") + wxString(s.name).ToStdString() + "\"");
+        const CQuorinSkin skin = Skin(s.name);
+        ASSERT_EQ(skin.GetBasicFolder(), kRoot + s.basic) << "the skin is not active";
+        for (const RESOURCE_IMAGE& img : kResourceImages) {
+            SCOPED_TRACE(img.name);
+            wxImage image;
+            ASSERT_TRUE(LoadPicture(PathOf(skin, img), image));
+            EXPECT_EQ(image.GetWidth(), img.cellWidth * img.cellCount);
+            EXPECT_EQ(image.GetHeight(), img.height);
+            // No cell of a strip is left blank (fully opaque pictures load
+            // without an alpha channel).
+            for (int cell = 0; cell < img.cellCount; ++cell) {
+                int opaque = 0;
+                for (int y = 0; y < image.GetHeight(); ++y)
+                    for (int x = cell * img.cellWidth; x < (cell + 1) * img.cellWidth; ++x)
+                        opaque += !image.HasAlpha() || image.GetAlpha(x, y) > 0;
+                EXPECT_GT(opaque, 0) << "cell " << cell;
+            }
         }
+    }
+}
+
+TEST(ResourceManifest, TheBrightSkinHasLightBackgroundsDarkTextAndAReadableAccent)
+{
+    const CQuorinSkin standard = Skin(L""), bright = Skin(L"bright");
+    ASSERT_EQ(bright.GetBasicFolder(), kRoot + "basic.bright/") << "no valid config.txt";
+    ASSERT_EQ(bright.GetSkinFolder(), kRoot + "skin.bright/");
+    for (int i = 0; i < CQuorinSkin::kColorCount; ++i) {
+        const CPixel8 a = standard.GetColor(i), b = bright.GetColor(i);
+        EXPECT_TRUE(a.r != b.r || a.g != b.g || a.b != b.b) << "colour " << i << " is the standard one";
+        EXPECT_EQ(b.a, 255) << i;
+    }
+    const CPixel8 back = bright.GetColor(5);
+    EXPECT_GE(Luminance(back.r, back.g, back.b), 0.7) << "the background of views is not light";
+    // Main and secondary text read on the background (4.5 : 1 at least),
+    // dim text and the accent as large text and marks (3 : 1).
+    EXPECT_GE(Contrast(bright.GetColor(0), back), 7.0);
+    EXPECT_GE(Contrast(bright.GetColor(1), back), 4.5);
+    EXPECT_GE(Contrast(bright.GetColor(2), back), 3.0);
+    EXPECT_GE(Contrast(bright.GetColor(6), back), 3.0);
+    // The accent also reads on the light grey of panels and dialogs.
+    EXPECT_GE(Contrast(bright.GetColor(6), CPixel8{0xe4, 0xe4, 0xe4, 255}), 3.0);
+    // Menus show enabled text in colour 5 on a background of colour 0.
+    EXPECT_GE(Contrast(bright.GetColor(5), bright.GetColor(0)), 7.0);
+    // Tips show colour 4 on the skin's tip frame.
+    wxImage tip;
+    ASSERT_TRUE(LoadPicture(PathOf(bright, *FindResourceImage("tip.png")), tip));
+    const CPixel8 tipBack{tip.GetBlue(20, 20), tip.GetGreen(20, 20), tip.GetRed(20, 20), 255};
+    EXPECT_GE(Contrast(bright.GetColor(4), tipBack), 7.0);
+}
+
+TEST(ResourceManifest, TheBrightSkinCarriesTheLookAndSharesTheContent)
+{
+    struct Case {
+        const char* name;
+        int look; // +1 lighter than the standard skin's, -1 darker, 0 the same file
+    };
+    const Case cases[] = {
+        // Backgrounds and frames turn light.
+        {"frame.png", +1}, {"roundframe.png", +1}, {"dialogframe.png", +1}, {"tip.png", +1},
+        {"maintabframe.png", +1}, {"film.png", +1}, {"mpanel.png", +1},
+        // Text, glyphs and icons on them turn dark.
+        {"title.png", -1}, {"close.png", -1}, {"help.png", -1}, {"toolbar.png", -1}, {"layertool.png", -1},
+        {"history.png", -1}, {"eye.png", -1},
+        // Icons of the menus follow the menus' background, which turns dark.
+        {"menuicon.png", +1},
+        // Shapes, masks and sample pictures are the same in every skin.
+        {"btn.png", 0}, {"tabtitlebk.png", 0}, {"digi.png", 0}, {"aperture.png", 0}, {"starlight.png", 0},
+        {"blurtest.png", 0},
+    };
+    const CQuorinSkin standard = Skin(L""), bright = Skin(L"bright");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The skin folder's picture where a name is in both folders.
+        const RESOURCE_IMAGE* img = nullptr;
+        for (const RESOURCE_IMAGE& r : kResourceImages)
+            if (std::strcmp(r.name, c.name) == 0 && (!img || r.folder == ResourceFolder::Skin))
+                img = &r;
+        ASSERT_NE(img, nullptr);
+        const wxString own = PathOf(bright, *img), base = PathOf(standard, *img);
+        if (c.look == 0) {
+            EXPECT_EQ(own, base) << "a copy in the bright skin";
+            continue;
+        }
+        ASSERT_NE(own, base) << "the bright skin has no picture of its own";
+        wxImage light, dark;
+        ASSERT_TRUE(LoadPicture(own, light));
+        ASSERT_TRUE(LoadPicture(base, dark));
+        const double shift = MeanLevel(light) - MeanLevel(dark);
+        EXPECT_GT(shift * c.look, 60) << "bright " << MeanLevel(light) << ", standard " << MeanLevel(dark);
     }
 }
 

@@ -116,12 +116,12 @@ void CBasicImageResource::PutDigi(CQuorinImage8* bmp, const wchar_t* digits, int
 
 wxString CBasicImageResource::GetResourcePath(const wxString& name)
 {
-    return g_App.m_Skin.GetBasicFolder() + name;
+    return g_App.m_Skin.BasicFile(name);
 }
 
 wxString CBasicImageResource::GetSkinPath(const wxString& name)
 {
-    return g_App.m_Skin.GetSkinFolder() + name;
+    return g_App.m_Skin.SkinFile(name);
 }
 
 wxString CBasicImageResource::GetSchemePath(const wxString& name)

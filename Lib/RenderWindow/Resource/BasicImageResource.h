@@ -42,8 +42,9 @@ public:
     // The union of all displays' client areas (empty without a display).
     const wxRect& GetDesktopRect() const { return m_rcDesktop; }
 
-    // Paths of named images: basic folder, skin folder, schemes folder. Each
-    // call returns its own string, so threads may build paths at once.
+    // Paths of named images: basic folder, skin folder (a named skin's own
+    // file, else the standard one), schemes folder. Each call returns its own
+    // string, so threads may build paths at once.
     static wxString GetResourcePath(const wxString& name);
     static wxString GetSkinPath(const wxString& name);
     static wxString GetSchemePath(const wxString& name);

@@ -65,7 +65,7 @@ bool CQuorinApplication::InitResources(const wxString& root, const wchar_t* skin
 bool CQuorinApplication::InitString()
 {
     m_StringTab.Free();
-    if (!m_StringTab.LoadResFile(m_Skin.GetBasicFolder() + "resource.txt"))
+    if (!m_StringTab.LoadResFile(m_Skin.BasicFile("resource.txt")))
         return false;
     m_StringTab.AddString(L"errmem", L"Not enough memory.");
     m_StringTab.AddString(L"errinit", L"Can not init application.");

@@ -4,6 +4,9 @@
 #include <cwchar>
 #include <cwctype>
 
+#include <wx/filefn.h>
+
+#include "PlainName.h"
 #include "TextDecoder.h"
 #include "WholeFile.h"
 
@@ -28,6 +31,13 @@ CPixel8 Grey(long v)
     return CPixel8{g, g, g, 255};
 }
 
+wxString OwnElseStandard(const wxString& own, const wxString& standard, const wxString& name)
+{
+    if (own == standard || wxFileExists(own + name))
+        return own + name;
+    return standard + name;
+}
+
 } // namespace
 
 CPixel8 CQuorinSkin::DefaultColor(int index)
@@ -37,17 +47,28 @@ CPixel8 CQuorinSkin::DefaultColor(int index)
 
 void CQuorinSkin::Init(const wxString& root, const wchar_t* skinName)
 {
-    m_strBasic = root + "basic/";
-    m_strSkin = root + "skin/";
+    m_strStandardBasic = m_strBasic = root + "basic/";
+    m_strStandardSkin = m_strSkin = root + "skin/";
     for (int i = 0; i < kColorCount; ++i)
         m_Colors[i] = DefaultColor(i);
     if (!skinName || !skinName[0])
         return;
+    // The name comes from the user's settings: it must stay one folder name.
     const wxString name(skinName);
-    if (ReadConfigFile(root + "basic." + name + "/config.txt")) {
+    if (IsPlainFileName(name) && ReadConfigFile(root + "basic." + name + "/config.txt")) {
         m_strBasic = root + "basic." + name + "/";
         m_strSkin = root + "skin." + name + "/";
     }
+}
+
+wxString CQuorinSkin::BasicFile(const wxString& name) const
+{
+    return OwnElseStandard(m_strBasic, m_strStandardBasic, name);
+}
+
+wxString CQuorinSkin::SkinFile(const wxString& name) const
+{
+    return OwnElseStandard(m_strSkin, m_strStandardSkin, name);
 }
 
 bool CQuorinSkin::ReadConfigFile(const wxString& path)

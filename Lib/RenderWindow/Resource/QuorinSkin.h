@@ -14,7 +14,8 @@ public:
     static constexpr int kColorCount = 7;
 
     // Standard folders and colours; a named skin replaces them only when its
-    // "config.txt" is valid. `root` ends with "/".
+    // name is a plain folder name and its "config.txt" is valid. `root` ends
+    // with "/".
     void Init(const wxString& root, const wchar_t* skinName);
 
     // Reads nine comma-separated numbers into the colours; false (colours
@@ -25,6 +26,12 @@ public:
 
     const wxString& GetBasicFolder() const { return m_strBasic; }
     const wxString& GetSkinFolder() const { return m_strSkin; }
+    // The file of that name in the basic or the skin folder. A named skin
+    // carries only the files that make its look: whatever it lacks (the
+    // string table, sample photos, pictures alike in every skin) comes from
+    // the standard folder of the same kind.
+    wxString BasicFile(const wxString& name) const;
+    wxString SkinFile(const wxString& name) const;
     CPixel8 GetColor(int index) const { return m_Colors[index]; }
 
     static CPixel8 DefaultColor(int index);
@@ -32,5 +39,7 @@ public:
 private:
     wxString m_strSkin;
     wxString m_strBasic;
+    wxString m_strStandardSkin;
+    wxString m_strStandardBasic;
     CPixel8 m_Colors[kColorCount] = {};
 };

@@ -54,17 +54,8 @@ protected:
         ASSERT_TRUE(shell->workspace.DevelopFile(photo));
         page = shell->Page();
         ASSERT_NE(page, nullptr);
-        // The page's menu bar takes room from the window: the picture is
-        // laid out again for the smaller client area before anything is
-        // clicked.
-        const double scale = shell->dlg->GetScaleFactor();
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                const wxSize client = shell->frame->GetClientSize();
-                return shell->dlg->GetCanvasSize() == wxSize(int(client.x / scale), int(client.y / scale));
-            },
-            kLimitMs))
-            << "the window never settled after the menu bar came";
+        // Nothing is clicked before the window is laid out again.
+        ASSERT_TRUE(shell->WaitForLayout()) << "the window never settled after the menu bar came";
         ASSERT_TRUE(before.DuplicateFrom(page->GetCurLayerImage()));
     }
     void TearDown() override { shell.reset(); }

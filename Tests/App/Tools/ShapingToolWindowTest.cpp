@@ -84,6 +84,8 @@ CSEditPage* OpenPhoto(EditShell& shell)
     EXPECT_TRUE(shell.workspace.DevelopFile(photo));
     CSEditPage* page = shell.Page();
     EXPECT_NE(page, nullptr);
+    // Nothing is dragged before the window is laid out again.
+    EXPECT_TRUE(page && shell.WaitForLayout()) << "the window never settled after the menu bar came";
     return page;
 }
 

@@ -249,9 +249,15 @@ void CSEditView::SetRatioText()
     if (!item)
         return;
     const int percent = int(m_dRatio * 100 + 0.5);
-    CQuorinImage8 text;
-    if (g_App.m_ImageResource.StringToBitmap(wxString::Format("%d%%", percent).wc_str(), &text))
-        m_cmdPanel.SetItemIcon(kRatioItem, &text);
+    CQuorinImage8 text, icon;
+    if (g_App.m_ImageResource.StringToBitmap(wxString::Format("%d%%", percent).wc_str(), &text) &&
+        icon.Create(text.m_nWidth, text.m_nHeight)) {
+        // Painted in the skin's bright-text colour: white on the standard
+        // skin's dark panel, dark on the bright skin's light one.
+        std::fill(icon.GetBuffer(), icon.GetBuffer() + icon.m_nTotalPixel, CPixel8{0, 0, 0, 0});
+        CBasicImageResource::BlendText(&icon, &text, 0, 0, g_App.m_Skin.GetColor(4), wxRect());
+        m_cmdPanel.SetItemIcon(kRatioItem, &icon);
+    }
     m_cmdPanel.SetRedrawFlag();
 }
 
