@@ -6,7 +6,6 @@
 #include "MaskHandOff.h"
 #include "OrvaneDlg.h"
 #include "QuorinImage16.h"
-#include "SinglePrintDlg.h"
 
 namespace {
 // The view panel's print command, which the page hands on for the menus'
@@ -49,6 +48,8 @@ void CEditCommandRouter::ViewPanelCommand(CSEditPage* page, unsigned id)
     }
     CSinglePrintDlg dlg;
     dlg.m_pSource = &picture;
+    if (m_pageSetup)
+        dlg.m_pageSetup = m_pageSetup;
     if (!picture.To8BitWithDither(&dlg.m_Image, kSrgb) || !dlg.Create("IDD_DLG_PRINT", wxRect()))
         return;
     dlg.DoModal();

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "EditCommandTargets.h"
+#include "SinglePrintDlg.h"
 
 class CEditPageWorkspace;
 class CMaskHandOff;
@@ -28,10 +29,14 @@ public:
     void Extraction(CSEditPage* page, int type) override;
     // The batch dialog of chroma keying for the extraction pages.
     void SetBatch(IBatchChromakey* batch) { m_pBatch = batch; }
+    // How the print dialog asks for the paper; the system's page setup
+    // unless replaced (tests give a fixed paper).
+    void SetPageSetup(CSinglePrintDlg::PageSetup setup) { m_pageSetup = std::move(setup); }
 
 private:
     CEditPageWorkspace& m_edit;
     // Made once the main window exists.
     std::unique_ptr<CMaskHandOff> m_pHandOff;
     IBatchChromakey* m_pBatch = nullptr;
+    CSinglePrintDlg::PageSetup m_pageSetup;
 };

@@ -34,11 +34,14 @@ TEST_F(StarlightDlgWindow, AShapeAndColouredStarsPreviewAndOkRecordsAnUnrepeatab
 {
     const int stepsBefore = page->m_history.GetStepCount();
     ASSERT_TRUE(RunCommand<CStarlightDlg>(13011, [&](CStarlightDlg& shown) {
-        if (!PumpUntil([&] { return !g_AThread->m_bRunning && !shown.IsPendingPreview(); }, kLimitMs))
-            return GiveUp(shown, "the first preview never ended");
+        // The first preview is asked for once the dialog is up: wait for
+        // its stars on the spots, not only for an idle thread.
+        if (!PumpUntil([&] { return !g_AThread->m_bRunning && !shown.IsPendingPreview()
+                                    && !SamePixels(*page->GetCurLayerImage(), before); },
+                       kLimitMs))
+            return GiveUp(shown, "the first preview never put stars on the spots");
         EXPECT_EQ(shown.m_chooser.m_nShape, CStarlightDlg::kFirstShape);
         EXPECT_EQ(shown.m_chooser.m_panel.m_items.size(), size_t(CStarlightDlg::kShapes));
-        EXPECT_FALSE(SamePixels(*page->GetCurLayerImage(), before)) << "stars on the spots";
         // From here on every run draws the same grain.
         shown.m_starlight.SetSeed(kSeed);
 
