@@ -60,8 +60,7 @@ constexpr EDIT_MENU_ROW kProgramRows[] = {
     {MENU_EDIT, "menuEdit", CSAdjustPage::kEditMenu},
     {MENU_PROGRAM, "albumsysmenu", CSAdjustPage::kProgramMenu},
 };
-// The editing wizard (18001) and the photo's properties (18002) are not
-// offered: the program has neither yet.
+// The editing wizard (18001) is not offered: the program has none yet.
 constexpr EDIT_MENU_ROW kCommandRows[] = {
     {MENU_MASKING, "masking", CSAdjustPage::kMaskingMenu},
     {MENU_TRANSFORM, "menuTransform", CSAdjustPage::kTransformMenu},
@@ -70,6 +69,8 @@ constexpr EDIT_MENU_ROW kCommandRows[] = {
     {MENU_ENHANCEMENT, "menuEnhancement", CSAdjustPage::kEnhancementMenu},
     {MENU_SELECTION, "menuSelection", CSAdjustPage::kSelectionMenu},
 };
+constexpr unsigned kPhotoProperty = 18002;
+constexpr int kPhotoPropertyIcon = 23;
 constexpr unsigned kClosePage = 21001;
 
 // Bar commands whose enabled state follows the document or the history.
@@ -204,6 +205,8 @@ void CSAdjustPage::PrepareEditMenu()
     m_editMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
     for (const EDIT_MENU_ROW& row : kCommandRows)
         add(row);
+    m_editMenu.AddMenuItemI(nullptr, kPhotoProperty, Text("Photo Property"), MenuIcon(kPhotoPropertyIcon), nullptr,
+                            nullptr, wxITEM_NORMAL);
     m_editMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
     m_editMenu.AddMenuItemI(L"C", kClosePage, Text("menuClose"), nullptr, nullptr, nullptr, wxITEM_NORMAL);
 }

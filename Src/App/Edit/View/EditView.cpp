@@ -10,10 +10,13 @@
 #include "BasicImageResource.h"
 #include "EditPage.h"
 #include "OVDoc.h"
+#include "OrvaneDlg.h"
+#include "PhotoLibrary.h"
 #include "QuorinApplication.h"
 #include "QuorinImage16.h"
 #include "RenderWindow.h"
 #include "PreviewObject.h"
+#include "SMessageDlg.h"
 #include "Tool.h"
 #include "ToolCursors.h"
 #include "ToolManagement.h"
@@ -22,11 +25,12 @@
 
 namespace {
 
-// The selection commands and the copy that the edit page carries out.
-bool IsPageOperation(unsigned id)
-{
-    return (id >= 16001 && id <= 16004) || (id >= 16006 && id <= 16008) || id == 22004;
-}
+// The selection commands, the smart erase and deletion of the selected
+// pixels, and the copy that the edit page carries out.
+bool IsPageOperation(unsigned id) { return (id >= 16001 && id <= 16009) || id == 22004; }
+
+// Posted to the view itself by the Delete key.
+constexpr unsigned kDeleteSelected = 16009;
 
 // Saves the selection in the masks pane.
 constexpr unsigned kStoreSelection = 16010;
@@ -579,6 +583,29 @@ void CSEditView::ClearSelection()
     m_pDoc->m_bModified = true;
 }
 
+void CSEditView::DefaultExifDialog(CMetaData::EXIF_INFO* info, const wchar_t* path)
+{
+    if (COrvaneDlg* main = COrvaneDlg::Get())
+        if (IPhotoLibrary* library = main->GetLibrary())
+            library->ShowPhotoProperties(info, path);
+}
+
+void CSEditView::ShowExifDialog()
+{
+    CSEditPage* page = GetEditPage();
+    if (!page || !m_pDoc)
+        return;
+    const wxString path(m_pDoc->m_szName);
+    CMetaData meta(0, 0);
+    if (path.empty() || !meta.FromFile(path.wc_str())) {
+        page->Ask(L"cannotloadexif", MSGBOX_ICON_ERROR, MSGBOX_OK);
+        return;
+    }
+    if (m_exifDialog)
+        m_exifDialog(&meta.m_Info, path.wc_str());
+    page->m_metaData.FromFile(path.wc_str());
+}
+
 bool CSEditView::PictureFits() const
 {
     wxMutexLocker lock(m_mutex);
@@ -715,16 +742,21 @@ void CSEditView::OnTrackZoom(wxPoint p, double magnification)
 
 void CSEditView::OnKeyDown(wxKeyEvent& event)
 {
-    if (!m_pObject)
-        return;
     const int code = event.GetKeyCode();
+    if (!m_pObject) {
+        if (code == WXK_DELETE)
+            PostMessage(SMES_MENU_COMMAND, kDeleteSelected, 0, this);
+        return;
+    }
     if (code == WXK_SHIFT || code == WXK_CONTROL) {
         m_pObject->OnKeyStateChanged(event);
     } else if (code == WXK_ESCAPE) {
         if (CSEditPage* page = GetEditPage())
             page->SelectTool(nullptr);
     } else if (code <= 31 || std::find(std::begin(kSpecialKeys), std::end(kSpecialKeys), code) != std::end(kSpecialKeys)) {
-        m_pObject->OnChar(uint16_t(code), true, event);
+        // A tool that does not use Delete leaves it to the selection.
+        if (!m_pObject->OnChar(uint16_t(code), true, event) && code == WXK_DELETE)
+            PostMessage(SMES_MENU_COMMAND, kDeleteSelected, 0, this);
     } else if (code == WXK_SPACE) {
         OnSetCursor(wxPoint(m_rect.width / 2, m_rect.height / 2));
     }

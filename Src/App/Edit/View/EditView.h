@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
+#include <functional>
 
 #include "CursorSprite.h"
+#include "MetaData.h"
 #include "PanelSprite.h"
 #include "QuorinImage8.h"
 #include "QuorinImageList.h"
@@ -132,6 +134,14 @@ public:
     // The document's selection is kept as the saved selection named by the
     // text of "Lastarea", then dropped; the view recomposes.
     void ClearSelection();
+    // The metadata dialog on the document's file, whose metadata the page
+    // then reads again (the dialog may have written it); a file without
+    // readable metadata gives a message instead.
+    void ShowExifDialog();
+    // Runs the metadata dialog on a record read from the file at the path;
+    // by default the photo library's. Tests replace it.
+    using ExifDialog = std::function<void(CMetaData::EXIF_INFO* info, const wchar_t* path)>;
+    void SetExifDialog(ExifDialog dialog) { m_exifDialog = std::move(dialog); }
 
     // The whole picture is visible.
     bool PictureFits() const;
@@ -177,4 +187,6 @@ private:
     bool m_bPressed = false;
     CSprite* m_pToolPanel = nullptr;
     std::atomic<bool> m_bRecomposeAsked{false};
+    ExifDialog m_exifDialog = DefaultExifDialog;
+    static void DefaultExifDialog(CMetaData::EXIF_INFO* info, const wchar_t* path);
 };
