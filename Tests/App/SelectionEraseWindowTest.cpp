@@ -242,3 +242,54 @@ TEST_F(SelectionEraseWindow, ThePhotoPropertiesOfTheEditMenuOpenTheMetadataDialo
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(name, L"blemish.jpg");
 }
+
+TEST_F(SelectionEraseWindow, TheSelectionPanelFloatsAboveTheSelectionAndItsEraseButtonFillsIt)
+{
+    CSEditView& view = page->m_view;
+    const CPanelSprite& panel = view.GetSelPanel();
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return Shows({200, 250}, kYellow); })) << "the photo never reached the screen";
+    EXPECT_FALSE(panel.IsVisible(false)) << "no selection, no panel";
+    // The blemish with a margin of 12 pixels selected, as a selection tool
+    // leaves it.
+    const wxRect selected(kBlemish.x - 12, kBlemish.y - 12, kBlemish.width + 24, kBlemish.height + 24);
+    {
+        wxMutexLocker lock(page->m_doc.m_Lock);
+        CChannel8& selection = page->m_doc.m_Channel;
+        ASSERT_TRUE(selection.Create(kWidth, kHeight));
+        std::fill_n(selection.GetBuffer(), selection.m_nbyteSize, uint8_t(0));
+        for (int y = selected.y; y <= selected.GetBottom(); ++y)
+            std::fill_n(selection.GetRow(unsigned(y)) + selected.x, selected.width, uint8_t(255));
+    }
+    page->SetModified();
+    ASSERT_TRUE(PumpUntil([&] { return panel.IsVisible(false); }, kLimitMs)) << "the selection panel never showed";
+    // 20 pixels above the selection's top-left corner, four buttons wide.
+    const wxPoint corner = view.SrcToClient(selected.GetTopLeft());
+    EXPECT_NEAR(panel.m_rect.x, corner.x, 1);
+    EXPECT_NEAR(panel.m_rect.y, corner.y - 20, 1);
+    EXPECT_EQ(panel.m_rect.GetSize(), wxSize(80, 20));
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] {
+        const wxPoint p = view.ClientToTop(panel.m_rect.GetPosition() + wxPoint(10, 10));
+        const double scale = shell.dlg->GetScaleFactor();
+        return !NearColour(shot, wxPoint(int(p.x * scale), int(p.y * scale)), kRed);
+    })) << "the selection panel never reached the screen";
+    EXPECT_TRUE(shot.SaveFile("SelectionEraseWindowTest-6-panel.png", wxBITMAP_TYPE_PNG));
+
+    // A painting tool hides it; a selection tool shows it again.
+    ASSERT_TRUE(page->SelectTool(&g_Tools.m_Camera));
+    EXPECT_FALSE(panel.IsVisible(false));
+    ASSERT_TRUE(page->SelectTool(&g_Tools.m_RectSel));
+    EXPECT_TRUE(panel.IsVisible(false));
+    page->SelectTool(nullptr);
+
+    // A real click on its smart erase button fills the blemish in one step.
+    const int steps = page->m_history.GetStepCount();
+    const wxRect erase = panel.GetItem(CSEditView::kSelEraseItem)->rect;
+    const wxPoint centre = view.ClientToTop(panel.m_rect.GetPosition() + erase.GetPosition() + wxPoint(10, 10));
+    MoveTo(Screen(centre + wxPoint(0, 60)));
+    Click(Screen(centre));
+    ASSERT_TRUE(PumpUntil([&] { return page->m_history.GetStepCount() == steps + 1; }, kLimitMs))
+        << "the panel's smart erase recorded no step";
+    EXPECT_EQ(std::wstring(page->m_history.GetStep(steps).szCaption), g_App.m_StringTab.Str("hismarterase"));
+    ASSERT_TRUE(PumpUntil([&] { return !panel.IsVisible(false); }, kLimitMs)) << "the panel stayed without a selection";
+    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return Shows({200, 250}, kRed); })) << "the blemish stayed";
+}

@@ -8,6 +8,8 @@
 #include "RenderWindowHost.h"
 
 #include "BasicImageResource.h"
+#include "ChannelOP.h"
+#include "EditMenuTable.h"
 #include "EditPage.h"
 #include "OVDoc.h"
 #include "OrvaneDlg.h"
@@ -37,12 +39,30 @@ constexpr unsigned kStoreSelection = 16010;
 
 constexpr int kPanelZ = 2;
 constexpr int kOverlayZ = 3;
+constexpr int kSelPanelZ = 4;
 constexpr int kScrollZ = 5;
 constexpr int kCursorZ = 6;
 // Key codes the current object gets as special keys besides the control
 // codes.
 constexpr int kSpecialKeys[] = {WXK_END, WXK_HOME, WXK_LEFT, WXK_UP, WXK_RIGHT, WXK_DOWN, WXK_INSERT, WXK_DELETE};
 constexpr int kMenuZ = 201;
+constexpr int kSubMenuZ = 202;
+// The selection panel: its items, how far above the selection it floats
+// and how opaque it is.
+struct SEL_ITEM {
+    unsigned id;
+    int x;
+    const char* tip;
+};
+const SEL_ITEM kSelItems[] = {
+    {CSEditView::kSelClearItem, 0, "seldel"},
+    {CSEditView::kSelFeatherItem, 20, "selfeather"},
+    {CSEditView::kSelEraseItem, 40, "seltoolinpaint"},
+    {CSEditView::kSelMoreItem, 60, "selmore"},
+};
+constexpr int kSelPanelWidth = 80;
+constexpr int kSelAbove = 20;
+constexpr int kSelAlpha = 192;
 constexpr int kRatioItemWidth = 78;
 constexpr int kRatioFromRight = 79;
 constexpr int kHistogramWidth = 130;
@@ -92,9 +112,15 @@ bool CSEditView::OnCreate()
     if (!m_cmdPanel.Create(this, nullptr, kCommandPanelId, wxRect(0, 0, 100, 30), kPanelZ))
         return false;
     m_children.push_back(&m_cmdPanel);
+    if (!m_selPanel.Create(this, nullptr, kSelPanelId, wxRect(0, 0, 40, 40), kSelPanelZ))
+        return false;
+    m_selPanel.ShowSprite(false);
+    m_children.push_back(&m_selPanel);
     if (!CreatePanel())
         return false;
-    if (!m_ratioMenu.Create(nullptr, m_pTopWnd, kRatioMenuId, wxRect(0, 0, 100, 100), kMenuZ))
+    if (!m_ratioMenu.Create(nullptr, m_pTopWnd, kRatioMenuId, wxRect(0, 0, 100, 100), kMenuZ)
+        || !m_selMenu.Create(nullptr, m_pTopWnd, kSelMenuId, wxRect(0, 0, 100, 100), kMenuZ)
+        || !m_selSubMenu.Create(nullptr, m_pTopWnd, kSelSubMenuId, wxRect(0, 0, 100, 100), kSubMenuZ))
         return false;
     for (CSScrollBar* bar : {&m_vScroll, &m_hScroll}) {
         const bool vertical = bar == &m_vScroll;
@@ -156,6 +182,7 @@ void CSEditView::SetObject(CPreviewObject* object)
     }
     m_overlay.SetRedrawFlag();
     UpdateScrollBar();
+    UpdateInterface();
     m_bRedrawAll = true;
 }
 
@@ -167,6 +194,14 @@ bool CSEditView::CreatePanel()
         return false;
     for (const PANEL_ITEM& item : kZoomItems)
         if (!m_cmdPanel.AddItem(item.id, item.rect, 1, nullptr, Text(item.tip), m_cmdIcons.m_images[size_t(item.cell)]))
+            return false;
+    m_selIcons.Free();
+    if (!m_selIcons.Create(CBasicImageResource::GetSkinPath("selection.png").wc_str(), kSelIcon)
+        || m_selIcons.m_images.size() < std::size(kSelItems))
+        return false;
+    for (size_t i = 0; i < std::size(kSelItems); ++i)
+        if (!m_selPanel.AddItem(kSelItems[i].id, wxRect(kSelItems[i].x, 0, kSelIcon, kSelIcon), 1, nullptr,
+                                Text(kSelItems[i].tip), m_selIcons.m_images[i]))
             return false;
     const CSEditPage* page = GetEditPage();
     if (page && page->HasPluginApply()
@@ -208,7 +243,10 @@ void CSEditView::Free(bool all)
         m_histogram.Free();
     }
     m_ratioMenu.Free(all);
+    m_selMenu.Free(all);
+    m_selSubMenu.Free(all);
     m_cmdIcons.Free();
+    m_selIcons.Free();
     CZoomableView::Free(all);
 }
 
@@ -236,6 +274,7 @@ void CSEditView::CaculateRect(wxPoint origin)
     SetRatioText();
     UpdateView();
     UpdateScrollBar();
+    UpdateInterface();
 }
 
 void CSEditView::SetRatioText()
@@ -456,6 +495,7 @@ bool CSEditView::ProcessMessage(SpriteMesPtr mes)
     case SMES_VIEW_CHANGED:
         m_bRecomposeAsked = false;
         UpdateView();
+        UpdateInterface();
         if (CSEditPage* page = GetEditPage())
             page->OnDocumentChanged();
         break;
@@ -477,8 +517,9 @@ wxPoint CSEditView::DisplayCentre() const
 
 void CSEditView::ProcessPanelFeedback(unsigned id)
 {
-    if (!m_cmdPanel.GetItem(id))
+    if (!m_cmdPanel.GetItem(id) && !m_selPanel.GetItem(id))
         return;
+    CSEditPage* page = GetEditPage();
     switch (id) {
     case kZoomInItem:
     case kZoomOutItem:
@@ -498,8 +539,24 @@ void CSEditView::ProcessPanelFeedback(unsigned id)
         PopupRatioMenu();
         break;
     case kPluginApplyItem:
-        if (CSEditPage* page = GetEditPage())
+        if (page)
             page->OnPluginApply();
+        break;
+    case kSelClearItem:
+        if (m_pTopWnd)
+            m_pTopWnd->HideTip();
+        ClearSelection();
+        break;
+    case kSelFeatherItem:
+        if (page)
+            page->m_ops.OnFeather();
+        break;
+    case kSelEraseItem:
+        if (page && m_pDoc)
+            page->m_ops.SmartErase(&m_pDoc->m_Channel);
+        break;
+    case kSelMoreItem:
+        PopupSelMenu();
         break;
     default:
         break;
@@ -519,6 +576,49 @@ void CSEditView::PopupRatioMenu()
     if (m_pTopWnd)
         m_pTopWnd->PopupMenu(&m_ratioMenu, ClientToTop(wxPoint(m_rcClient.GetRight() + 1, m_rcClient.y)), true, false,
                              this);
+}
+
+void CSEditView::PopupSelMenu()
+{
+    CSMenu* subs[] = {&m_selSubMenu};
+    PrepareMenu(&m_selMenu, MENU_SELECTION, subs, m_pDoc);
+    const PanelItemPtr more = m_selPanel.GetItem(kSelMoreItem);
+    if (m_pTopWnd && more)
+        m_pTopWnd->PopupMenu(&m_selMenu, m_selPanel.ClientToTop(wxPoint(more->rect.GetRight() + 1, more->rect.y)), true,
+                             true, this);
+}
+
+void CSEditView::UpdateInterface()
+{
+    wxRect box;
+    if (m_pDoc) {
+        wxMutexLocker docLock(m_pDoc->m_Lock);
+        if (m_pDoc->m_Channel.GetBuffer())
+            box = CChannelOP().GetMaskBoundary(&m_pDoc->m_Channel);
+    }
+    // Only selection tools and no tool show it.
+    const bool toolAllows = !m_pObject || m_pObject->GetToolType() == CPreviewObject::kSelectionToolType;
+    bool shown = false;
+    wxPoint at;
+    if (!box.IsEmpty() && toolAllows) {
+        wxMutexLocker lock(m_mutex);
+        const wxPoint corner(m_rcPicture.x + int((box.x - m_rcVisible.x) * m_dRatio),
+                             m_rcPicture.y + int((box.y - m_rcVisible.y) * m_dRatio));
+        if (m_rcClient.Contains(corner.x, corner.y - kSelAbove)) {
+            at = wxPoint(corner.x, corner.y - kSelAbove);
+            shown = true;
+        } else if (m_rcClient.Contains(corner)) {
+            at = corner;
+            shown = true;
+        }
+    }
+    if (shown) {
+        m_selPanel.MoveSprite(at.x, at.y, kSelPanelWidth, kSelIcon);
+        m_selPanel.m_nAlpha = kSelAlpha;
+    }
+    if (m_selPanel.IsVisible(false) != shown)
+        m_selPanel.ShowSprite(shown);
+    m_bRedrawAll = true;
 }
 
 void CSEditView::DefaultScrollPause() { wxMilliSleep(kScrollPauseMs); }

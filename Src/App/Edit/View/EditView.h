@@ -30,7 +30,10 @@ public:
     static constexpr unsigned kHScrollId = 102;
     static constexpr unsigned kOverlayId = 103;
     static constexpr unsigned kCursorId = 104;
+    static constexpr unsigned kSelPanelId = 2;
     static constexpr unsigned kRatioMenuId = 200;
+    static constexpr unsigned kSelMenuId = 201;
+    static constexpr unsigned kSelSubMenuId = 202;
     // Command panel items.
     enum : unsigned {
         kZoomInItem = 1,
@@ -42,6 +45,10 @@ public:
         // Hands the picture back to the host editor (plug-in edit mode).
         kPluginApplyItem = 99,
     };
+    // Selection panel items: clear the selection, feather it, smart erase,
+    // the selection menu.
+    enum : unsigned { kSelClearItem = 101, kSelFeatherItem = 102, kSelEraseItem = 103, kSelMoreItem = 104 };
+    static constexpr int kSelIcon = 20;
     // Ratio menu: best fit, then the listed ratios from id 2 on.
     static constexpr unsigned kMenuBestFit = 1;
     static constexpr int kMenuRatioCount = 9;
@@ -91,9 +98,18 @@ public:
 
     bool RenderBaseLayer(unsigned now) override;
     bool ProcessMessage(SpriteMesPtr mes) override;
-    // Command panel items (message 96).
+    // Items of the command or the selection panel (message 96).
     void ProcessPanelFeedback(unsigned id);
     void PopupRatioMenu();
+    // The selection menu of the edit menu table, under the selection
+    // panel's last item.
+    void PopupSelMenu();
+    // Places the selection panel at the selection's top-left corner (20
+    // pixels above it when there is room), or hides it: without a
+    // selection, when the corner lies outside the picture area, or while a
+    // tool other than a selection tool is current.
+    void UpdateInterface();
+    const CPanelSprite& GetSelPanel() const { return m_selPanel; }
 
     void OnMouseMove(wxPoint p, wxMouseEvent& event) override;
     void OnLButtonDown(wxPoint p, wxMouseEvent& event) override;
@@ -167,7 +183,11 @@ private:
     wxPoint m_ptPanAnchor;
     CSelectionOutline m_outline;
     CPanelSprite m_cmdPanel;
+    CPanelSprite m_selPanel;
+    CQuorinImageList m_selIcons;
     CSMenu m_ratioMenu;
+    CSMenu m_selMenu;
+    CSMenu m_selSubMenu;
     // The composed picture; written under the sprite's mutex.
     CQuorinImage8 m_bmpView;
     int m_nLastDocWidth = -1;
