@@ -225,11 +225,6 @@ constexpr unsigned kFirstBlend = 23000;
 
 const wchar_t* Text(const char* key) { return g_App.m_StringTab.Str(key); }
 
-const CQuorinImage8* Icon(int cell)
-{
-    return cell >= 0 && size_t(cell) < g_MenuImage.m_images.size() ? g_MenuImage.m_images[size_t(cell)] : nullptr;
-}
-
 void AddSeparator(CSMenu* menu) { menu->AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR); }
 
 void AddItem(CSMenu* menu, unsigned id, wchar_t key, const wchar_t* caption, const CQuorinImage8* icon,
@@ -258,7 +253,7 @@ void Fill(CSMenu* menu, ROWS rows, const ROWS* subRows, CSMenu** subMenus, const
         const wxString shortcut = row->command ? CSMenu::GetTempEndString("Command", row->command)
                                   : row->label ? CSMenu::GetTempEndString(row->label, L' ')
                                                : wxString();
-        AddItem(menu, row->id, row->key, Text(row->caption), Icon(row->icon),
+        AddItem(menu, row->id, row->key, Text(row->caption), MenuIcon(row->icon),
                 shortcut.empty() ? nullptr : shortcut.wc_str(), sub, wxITEM_NORMAL);
         if (row->tip)
             menu->SetItemTip(int(row->id), Text(row->tip));
@@ -309,6 +304,11 @@ void FillProgram(CSMenu* menu, const CGlobalData& settings)
 }
 
 } // namespace
+
+const CQuorinImage8* MenuIcon(int cell)
+{
+    return cell >= 0 && size_t(cell) < g_MenuImage.m_images.size() ? g_MenuImage.m_images[size_t(cell)] : nullptr;
+}
 
 void PrepareMenu(CSMenu* menu, int type, CSMenu** subMenus, const COVDoc* doc, const EDIT_MENU_STATE& state)
 {

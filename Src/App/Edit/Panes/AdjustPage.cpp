@@ -69,11 +69,8 @@ constexpr EDIT_MENU_ROW kCommandRows[] = {
     {MENU_ENHANCEMENT, "menuEnhancement", CSAdjustPage::kEnhancementMenu},
     {MENU_SELECTION, "menuSelection", CSAdjustPage::kSelectionMenu},
 };
-// The photo's properties close the command rows. The row carries no
-// picture: the native bar mirrors this menu, and a picture on one of its
-// top rows makes the bar taller once it is realised, after the window was
-// laid out, so that the whole page moves down under the pointer.
 constexpr unsigned kPhotoProperty = 18002;
+constexpr int kPhotoPropertyIcon = 23;
 constexpr unsigned kClosePage = 21001;
 
 // Bar commands whose enabled state follows the document or the history.
@@ -208,7 +205,8 @@ void CSAdjustPage::PrepareEditMenu()
     m_editMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
     for (const EDIT_MENU_ROW& row : kCommandRows)
         add(row);
-    m_editMenu.AddMenuItemI(nullptr, kPhotoProperty, Text("Photo Property"), nullptr, nullptr, nullptr, wxITEM_NORMAL);
+    m_editMenu.AddMenuItemI(nullptr, kPhotoProperty, Text("Photo Property"), MenuIcon(kPhotoPropertyIcon), nullptr,
+                            nullptr, wxITEM_NORMAL);
     m_editMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
     m_editMenu.AddMenuItemI(L"C", kClosePage, Text("menuClose"), nullptr, nullptr, nullptr, wxITEM_NORMAL);
 }
