@@ -210,12 +210,15 @@ TEST_F(SelectionEraseWindow, ThePhotoPropertiesOfTheEditMenuOpenTheMetadataDialo
     int opened = 0;
     page->m_view.SetExifDialog([&](CMetaData::EXIF_INFO* info, const wchar_t* path) { ++opened; CExifDlg::Show(info, path); });
     std::wstring name;
-    CExifDlg* shown = nullptr;
     ModalScript<CExifDlg> exif([&](CExifDlg& d) {
         const CPropItem* row =
             CExifDlg::GetPropItem(CExifDlg::GetPropItem(&d.GetRoot(), CExifDlg::kGroupFile), CExifDlg::kRowName);
         name = row ? row->m_szValue : L"(none)";
-        shown = &d;
+        // Once drawn, the dialog hides the photo's middle.
+        EXPECT_TRUE(shell.ScreenUntil(shot, [&] { return !Shows({200, 250}, kRed) && !Shows({600, 250}, kBlue); }))
+            << "the dialog never reached the screen";
+        EXPECT_TRUE(shot.SaveFile("SelectionEraseWindowTest-5-properties.png", wxBITMAP_TYPE_PNG));
+        d.EndDialog(CDialogSprite::kIDCancel);
     });
     CSAdjustPage& adjust = page->m_adjustPage;
     const wxRect item = adjust.m_panel.ClientToTop(adjust.m_panel.GetItem(CSAdjustPage::kMenuItem)->rect);
@@ -232,13 +235,8 @@ TEST_F(SelectionEraseWindow, ThePhotoPropertiesOfTheEditMenuOpenTheMetadataDialo
     EXPECT_EQ(edit.GetItem(row)->text, std::wstring(g_App.m_StringTab.Str("Photo Property")));
     PumpUntil([] { return false; }, 300);
     Click(Screen(edit.ClientToTop(wxPoint(edit.GetItemArea().x + 40, edit.GetItem(row)->top + 10))));
-    ASSERT_TRUE(PumpUntil([&] { return shown != nullptr; }, kLimitMs)) << "the photo properties opened no dialog";
-    // Once drawn, the dialog hides the photo's middle.
-    ASSERT_TRUE(shell.ScreenUntil(shot, [&] { return !Shows({200, 250}, kRed) && !Shows({600, 250}, kBlue); }))
-        << "the dialog never reached the screen";
-    EXPECT_TRUE(shot.SaveFile("SelectionEraseWindowTest-5-properties.png", wxBITMAP_TYPE_PNG));
-    shown->EndDialog(CDialogSprite::kIDCancel);
-    ASSERT_TRUE(PumpUntil([&] { return shell.dlg->GetTopPopup() == nullptr; }, kLimitMs)) << "the dialog stayed";
+    ASSERT_TRUE(PumpUntil([&] { return exif.Ran() && shell.dlg->GetTopPopup() == nullptr; }, kLimitMs))
+        << "the photo properties opened no dialog";
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(name, L"blemish.jpg");
 }
