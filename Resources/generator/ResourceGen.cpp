@@ -916,6 +916,30 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
                     c.Fill(Union({Segment(x - r, y, x + r, y, 1.2f), Segment(x, y - r, x, y + r, 1.2f)}), kAccent, ox);
             }
         }
+    } else if (n == "selection.png") {
+        // The edit view's selection panel: 0 delete (a cross), 1 feather (a
+        // soft disc), 2 smart erase (an eraser), 3 more (three dots).
+        for (int i = 0; i < img.cellCount; ++i) {
+            const float ox = float(i * img.cellWidth);
+            switch (i) {
+            case 0:
+                c.Fill(Union({Segment(5, 5, 15, 15, 2.2f), Segment(15, 5, 5, 15, 2.2f)}), kText, ox);
+                break;
+            case 1:
+                c.Fill(Circle(10, 10, 7), Hex(0xffffff, 0.3f), ox);
+                c.Fill(Circle(10, 10, 5), Hex(0xffffff, 0.6f), ox);
+                c.Fill(Circle(10, 10, 3), kText, ox);
+                break;
+            case 2:
+                c.Fill(Polygon({{3, 13}, {11, 5}, {17, 11}, {9, 19}}), kText, ox);
+                c.Fill(Polygon({{3, 13}, {7, 9}, {13, 15}, {9, 19}}), kAccent, ox);
+                break;
+            default:
+                for (int k = 0; k < 3; ++k)
+                    c.Fill(Circle(4 + float(k) * 6, 10, 1.8f), kText, ox);
+                break;
+            }
+        }
     } else if (n == "masktool.png") {
         // 0 source, 1 grey checks, 2 black-and-white checks, 3 alpha, 4 colour
         // (its opaque black is replaced by the chosen colour), 5 modify, 6

@@ -129,7 +129,7 @@ TEST(AdjustPanelWindow, GroupsMenusAndTheMenuBarOnAnEditPage)
     std::vector<unsigned> rows;
     for (size_t i = 0; i < edit.GetItemCount(); ++i)
         rows.push_back(edit.GetItem(int(i))->id);
-    EXPECT_EQ(rows, std::vector<unsigned>({20, 21, 7, 0, 18001, 26, 1, 2, 3, 4, 6, 0, 21001}));
+    EXPECT_EQ(rows, std::vector<unsigned>({20, 21, 7, 0, 18001, 26, 1, 2, 3, 4, 6, 18002, 0, 21001}));
     // Undo is open now that the flip is recorded, redo is not.
     const SPRITE_MENU_ITEM* editRow = edit.GetItem(1);
     ASSERT_NE(editRow->subMenu, nullptr);
@@ -150,7 +150,8 @@ TEST(AdjustPanelWindow, GroupsMenusAndTheMenuBarOnAnEditPage)
     EXPECT_EQ(Labels(native),
               std::vector<wxString>({Str("menuFile"), Str("menuEdit"), Str("albumsysmenu"), "-", Str("menuWizard"),
                                      Str("masking"), Str("menuTransform"), Str("menuExposure"), Str("menuColor"),
-                                     Str("menuEnhancement"), Str("menuSelection"), "-", Str("menuClose")}));
+                                     Str("menuEnhancement"), Str("menuSelection"), Str("Photo Property"), "-",
+                                     Str("menuClose")}));
     wxMenu* transform = native->GetMenuItems()[6]->GetSubMenu();
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ(transform->GetMenuItems()[0]->GetItemLabelText(), Str("menuRotateRight"));

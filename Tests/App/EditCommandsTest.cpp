@@ -10,6 +10,7 @@
 #include "EditCommandTable.h"
 #include "EditCommandTargets.h"
 #include "EditPage.h"
+#include "SMessageDlg.h"
 
 namespace {
 
@@ -45,11 +46,12 @@ const std::map<unsigned, std::string> kExpected = [] {
     // The tool pane's.
     for (unsigned id : {10001u, 10008u, 10012u, 13003u, 13014u})
         m[id] = "page";
-    // The page's own operations, and the smart erase through the interface.
+    // The page's own operations. The smart erase of a document without a
+    // selection asks for one.
     for (unsigned id : {10002u, 10003u, 10005u, 10006u, 11001u, 11002u, 11011u, 11012u, 12001u, 13004u, 13006u,
                         13007u, 13019u, 22004u, 22005u})
         m[id] = "page";
-    m[13015] = "direct 13015";
+    m[13015] = "ask smartEraseNeedSelection";
     for (unsigned id : {10004u, 10007u, 10009u, 10010u, 10011u, 11000u, 11003u, 11004u, 11005u, 11006u, 11007u,
                         11008u, 12002u, 12003u, 12004u, 12005u, 12006u, 12007u, 12008u, 13001u, 13002u, 13005u,
                         13008u, 13009u, 13010u, 13011u, 13012u, 13013u, 13016u, 13017u, 13018u, 13020u, 13021u,
@@ -58,7 +60,8 @@ const std::map<unsigned, std::string> kExpected = [] {
     range(16001, 16998, "view", false);
     // The wizard is the view's own (its panel button).
     m[18001] = "page";
-    m[18002] = "panel 12";
+    // The view's metadata dialog, for a document without a file.
+    m[18002] = "ask cannotloadexif";
     m[20001] = "save";
     m[20002] = "panel 22";
     for (unsigned id : {21001u, 21003u, 21004u, 21006u, 21010u, 21011u})
@@ -101,6 +104,8 @@ TEST(EditCommands, EveryIdReachesItsAction)
     CSEditPage page(L"photo");
     EmptyClipboard clipboard;
     page.m_ops.SetClipboard(&clipboard);
+    page.m_view.SetDocument(&page.m_doc);
+    page.m_view.m_pParent = &page;
     NotingTargets targets;
     page.SetCommandTargets(&targets);
     // The main window's commands, noted the same way.
@@ -108,6 +113,11 @@ TEST(EditCommands, EveryIdReachesItsAction)
         EXPECT_EQ(from, &page);
         targets.Note("program", id);
         return true;
+    });
+    // The page's messages, noted the same way.
+    page.SetAsk([&](const wchar_t* key, int, int) {
+        targets.calls.push_back("ask " + wxString(key).ToStdString());
+        return int(MSGBOX_ID_OK);
     });
     // The page's own save, noted the same way.
     page.SetSaver([&](CSEditPage&) {

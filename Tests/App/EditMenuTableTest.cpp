@@ -100,7 +100,7 @@ TEST_F(EditMenuTable, EachTypeHasItsRowsInOrder)
         {1, {10002, 10003, 10005, 10006, 10004, kSep, 10007, 10001, 10008, 10012, kSep, 10009, 10010, 10011}},
         {2, {11001, 11002, 11011, 11012, kSep, 11003, 11000, kSep, 11004, 11006, 11008, kSep, 11007, 11005}},
         {3, {12001, 12003, 12002, 12005, kSep, 12008, 12006, kSep, 11007, 12004, 12007}},
-        {4, {13001, 13016, 11008, 13017, 13018, kSep, 13002, 10012, 13003, 13014, kSep, -'P', -'B', -'Y', kSep,
+        {4, {13001, 13015, 13016, 11008, 13017, 13018, kSep, 13002, 10012, 13003, 13014, kSep, -'P', -'B', -'Y', kSep,
              13011, 13012, 13010, kSep, 13013}},
         {20, {20001, 20002}},
         {21, {22001, 22002, 22003, kSep, 22004, 22005}},
@@ -142,6 +142,7 @@ TEST_F(EditMenuTable, RowsCarryTheirCaptionsLettersIconsTipsAndShortcuts)
         {4, 10012, "menuDBShape", L"", -1, nullptr},
         {4, 13010, "menuDiffuse", L"", 21, nullptr},
         {4, 13013, "menuFilters", L"", 19, nullptr},
+        {4, 13015, "menuSmartErase", L"R", 20, "mtipSmartErase"},
         {20, 20002, "menuPrint", L"P", 25, nullptr},
         {21, 22003, "menuApplyonothers", L"", 28, nullptr},
         {25, 23009, "bmsoftlight", L"", -1, "mtipSoft"},
@@ -172,6 +173,11 @@ TEST_F(EditMenuTable, RowsCarryTheirCaptionsLettersIconsTipsAndShortcuts)
     EXPECT_EQ(Item(menu, 16003)->shortcut, ctrl + L"+D");
     EXPECT_EQ(Item(menu, 16002)->shortcut, ctrl + L"+I");
     EXPECT_EQ(Item(menu, 16004)->shortcut, L"");
+    EXPECT_EQ(Item(menu, 16009)->shortcut, Str("Del"));
+    EXPECT_EQ(Item(menu, 16009)->letter, L"R");
+    EXPECT_EQ(Item(menu, 16009)->text, Str("menudelSel"));
+    EXPECT_EQ(Item(menu, 16005)->text, Str("selinpaint"));
+    EXPECT_EQ(Item(menu, 16005)->shortcut, L"");
 }
 
 TEST_F(EditMenuTable, TypesWithoutRowsLeaveTheMenuEmpty)
@@ -216,7 +222,7 @@ TEST_F(EditMenuTable, SelectionMenuGrowsWithASelection)
 
     Select();
     PrepareMenu(&menu, 6, subPtrs, &doc);
-    EXPECT_EQ(Ids(menu), std::vector<long>({16001, 16003, 16002, kSep, -'M', 16004, kSep, 22004, 16010}));
+    EXPECT_EQ(Ids(menu), std::vector<long>({16001, 16003, 16002, kSep, -'M', 16004, 16009, 16005, kSep, 22004, 16010}));
     const SPRITE_MENU_ITEM* modify = menu.GetItem(4);
     EXPECT_EQ(modify->subMenu, &subs[0]);
     EXPECT_EQ(modify->text, Str("munuSelModify"));
@@ -228,9 +234,9 @@ TEST_F(EditMenuTable, EnhancementSubMenusAreRebuiltNotDoubled)
 {
     for (int round = 0; round < 2; ++round) {
         PrepareMenu(&menu, 4, subPtrs, nullptr);
-        EXPECT_EQ(menu.GetItem(11)->subMenu, &subs[0]);
-        EXPECT_EQ(menu.GetItem(12)->subMenu, &subs[1]);
-        EXPECT_EQ(menu.GetItem(13)->subMenu, &subs[2]);
+        EXPECT_EQ(menu.GetItem(12)->subMenu, &subs[0]);
+        EXPECT_EQ(menu.GetItem(13)->subMenu, &subs[1]);
+        EXPECT_EQ(menu.GetItem(14)->subMenu, &subs[2]);
         EXPECT_EQ(Ids(subs[0]), std::vector<long>({13004, 13006, 13019, 13005})) << "round " << round;
         EXPECT_EQ(Ids(subs[1]), std::vector<long>({13007, 13008, 13009})) << "round " << round;
         EXPECT_EQ(Ids(subs[2]), std::vector<long>({13031, 13032})) << "round " << round;

@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <wx/filename.h>
+
 #include "AlgorithmThread.h"
 #include "ChannelOP.h"
 #include "CurveFactory.h"
 #include "EditOperations.h"
 #include "EditCommandTargets.h"
+#include "GlobalData.h"
+#include "SelMask.h"
+#include "TempFolder.h"
 #include "ProgDlg.h"
 #include "QuorinApplication.h"
 #include "QuorinImage8.h"
@@ -551,3 +556,274 @@ TEST_F(EditOperations, WithoutLayersNothingHappens)
 }
 
 } // namespace
+
+// Smart erase and the deletion of the selected pixels; the profile keeps
+// the background's fill colour in a folder of the suite's own.
+class SelectionErase : public EditOperations {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new TempFolder;
+        const wxString path = s_folder->Path();
+        wxFileName::Mkdir(path + "data", 0700, wxPATH_MKDIR_FULL);
+        g_Data.SetFolders(path + "data", path + "shared", path + "tmp");
+        EditOperations::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        EditOperations::TearDownTestSuite();
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    void SetUp() override
+    {
+        EditOperations::SetUp();
+        const wxString profile = s_folder->Path() + "data/" + CGlobalData::kProfileName;
+        if (wxFileExists(profile))
+            wxRemoveFile(profile);
+    }
+    // Opened with the fakes, and a colour choice that notes the colour
+    // offered and answers `picked`.
+    ::testing::AssertionResult OpenErase(unsigned w, unsigned h, int extraLayers = 0)
+    {
+        ::testing::AssertionResult opened = OpenWithFakes(w, h, extraLayers);
+        if (opened)
+            ops().SetColourChooser([this](CPixel16 offered) {
+                offers.push_back(offered);
+                return picked;
+            });
+        return opened;
+    }
+    // Every pixel of the layer becomes the colour.
+    void Paint(int layer, CPixel16 colour)
+    {
+        CQuorinImage16& bmp = doc().m_rgpLayers[size_t(layer)]->m_Bmp;
+        std::fill_n(bmp.GetBuffer(), bmp.m_nTotalPixel, colour);
+    }
+    // The layer's pixels, to compare before and after.
+    std::vector<uint16_t> Samples(int layer)
+    {
+        const CQuorinImage16& bmp = doc().m_rgpLayers[size_t(layer)]->m_Bmp;
+        const uint16_t* p = reinterpret_cast<const uint16_t*>(bmp.GetBuffer());
+        return std::vector<uint16_t>(p, p + size_t(bmp.m_nTotalPixel) * 4);
+    }
+    // A menu command reaching the view.
+    void ViewCommand(unsigned id)
+    {
+        SpriteMesPtr mes(new SPRITE_MES);
+        mes->code = SMES_MENU_COMMAND;
+        mes->wparam = id;
+        view().ProcessMessage(mes);
+    }
+    const SEL_MASK* LastArea()
+    {
+        for (const auto& m : doc().m_rgpSelMasks)
+            if (Str(L"Lastarea") == m->szName)
+                return m.get();
+        return nullptr;
+    }
+
+    static inline TempFolder* s_folder = nullptr;
+    std::vector<CPixel16> offers;
+    CPixel16 picked{0, 0, 0, 0};
+};
+
+TEST_F(SelectionErase, SmartEraseFillsTheSelectedBlemishFromItsFlatSurroundingsAsOneStep)
+{
+    ASSERT_TRUE(OpenErase(64, 48));
+    const CPixel16 flat{0x3000, 0x5000, 0x7000, 0xFFFF};
+    Paint(0, flat);
+    // A white blemish, selected with a margin.
+    for (int y = 20; y < 26; ++y)
+        for (int x = 28; x < 34; ++x)
+            doc().m_rgpLayers[0]->m_Bmp.GetRow(unsigned(y))[x] = CPixel16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    ASSERT_TRUE(history().Backup(HIS_LAYER, 0, L"blemish", false, 0, nullptr, 0));
+    const std::vector<uint16_t> before = Samples(0);
+    const int steps = history().GetStepCount();
+    Select(wxRect(26, 18, 10, 10));
+
+    page->DispatchCommand(13015);
+
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(messages.empty());
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const CPixel16 p = Pixel(0, x, y);
+            ASSERT_NEAR(p.b, flat.b, 0x200) << x << ", " << y;
+            ASSERT_NEAR(p.g, flat.g, 0x200) << x << ", " << y;
+            ASSERT_NEAR(p.r, flat.r, 0x200) << x << ", " << y;
+        }
+    // (A document of one layer keeps its layer steps whole.)
+    ASSERT_EQ(history().GetStepCount(), steps + 1);
+    EXPECT_EQ(LastStep().nLayer, 0);
+    EXPECT_FALSE(LastStep().bAutomation);
+    EXPECT_EQ(std::wstring(LastStep().szCaption), Str(L"hismarterase"));
+    // The selection is gone, kept as it was (not softened by the fill) as
+    // "Lastarea".
+    EXPECT_EQ(doc().m_Channel.GetBuffer(), nullptr);
+    const SEL_MASK* kept = LastArea();
+    ASSERT_NE(kept, nullptr);
+    int full = 0, partial = 0;
+    for (size_t i = 0; i < kept->mask.m_nbyteSize; ++i) {
+        full += kept->mask.GetBuffer()[i] == 255;
+        partial += kept->mask.GetBuffer()[i] != 0 && kept->mask.GetBuffer()[i] != 255;
+    }
+    EXPECT_EQ(full, 100);
+    EXPECT_EQ(partial, 0);
+
+    ASSERT_TRUE(page->StepHistory(-1));
+    const std::vector<uint16_t> undone = Samples(0);
+    ASSERT_EQ(undone.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_NEAR(undone[i], before[i], 300) << "sample " << i;
+}
+
+TEST_F(SelectionErase, SmartEraseOfAnUpperLayerFillsOnlyItsOwnPixels)
+{
+    ASSERT_TRUE(OpenErase(40, 30, 1));
+    ASSERT_EQ(doc().m_nCurLayer, 1);
+    COVLayer& layer = *doc().m_rgpLayers[1];
+    ASSERT_TRUE(layer.m_Bmp.Create(30, 20));
+    layer.m_x = 6;
+    layer.m_y = 5;
+    const CPixel16 flat{0x2000, 0x4000, 0x6000, 0xFFFF};
+    Paint(1, flat);
+    layer.m_Bmp.GetRow(8)[12] = CPixel16{0, 0, 0xFFFF, 0xFFFF};
+    const std::vector<uint16_t> background = Samples(0);
+    // Document (18, 13) is the layer's (12, 8).
+    Select(wxRect(15, 10, 7, 7));
+    EXPECT_TRUE(ops().SmartErase(&doc().m_Channel));
+    EXPECT_NEAR(Pixel(1, 12, 8).r, flat.r, 0x200);
+    EXPECT_NEAR(Pixel(1, 12, 8).b, flat.b, 0x200);
+    EXPECT_EQ(Samples(0), background);
+    EXPECT_EQ(LastStep().nType, HIS_LAYER);
+    EXPECT_EQ(LastStep().nLayer, 1);
+    EXPECT_EQ(std::wstring(LastStep().szCaption), Str(L"hismarterase"));
+}
+
+TEST_F(SelectionErase, SmartEraseWithoutASelectionDoesNothingAndTheCommandAsksForOne)
+{
+    ASSERT_TRUE(OpenErase(20, 20));
+    const int steps = history().GetStepCount();
+    const std::vector<uint16_t> before = Samples(0);
+    EXPECT_TRUE(ops().SmartErase(&doc().m_Channel));
+    EXPECT_TRUE(ops().SmartErase(nullptr));
+    // The view's command with the document's selection.
+    ViewCommand(16005);
+    EXPECT_TRUE(messages.empty());
+    page->DispatchCommand(13015);
+    EXPECT_EQ(messages, std::vector<std::wstring>({L"smartEraseNeedSelection"}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(history().GetStepCount(), steps);
+    EXPECT_EQ(Samples(0), before);
+}
+
+TEST_F(SelectionErase, AFailedFillSaysSoKeepsTheSelectionAndRecordsNothing)
+{
+    ASSERT_TRUE(OpenErase(20, 20));
+    Select(wxRect(5, 5, 4, 4));
+    runnerWorks = false;
+    const int steps = history().GetStepCount();
+    EXPECT_FALSE(ops().SmartErase(&doc().m_Channel));
+    EXPECT_EQ(messages, std::vector<std::wstring>({L"smarterasefaild"}));
+    EXPECT_EQ(history().GetStepCount(), steps);
+    EXPECT_EQ(SelectionBox(), wxRect(5, 5, 4, 4));
+}
+
+TEST_F(SelectionErase, DeletingFromAnUpperLayerTakesAlphaInProportionToTheSelection)
+{
+    ASSERT_TRUE(OpenErase(40, 30, 1));
+    COVLayer& layer = *doc().m_rgpLayers[1];
+    layer.m_x = 3;
+    layer.m_y = 2;
+    Paint(1, CPixel16{100, 200, 300, 0xFFFF});
+    // Fully selected document (4, 4) .. (7, 5), a fifth selected (8, 4),
+    // beyond the layer's right edge at document 13 and further.
+    Select(wxRect(4, 4, 4, 2));
+    doc().m_Channel.GetRow(4)[8] = 51;
+    for (int x = 12; x < 16; ++x)
+        doc().m_Channel.GetRow(4)[x] = 255;
+    const int steps = history().GetStepCount();
+    const std::vector<uint16_t> background = Samples(0);
+
+    ViewCommand(16009);
+
+    struct CASE {
+        int x, y;  // layer pixel
+        uint16_t alpha;
+    } const cases[] = {
+        {1, 2, 0}, {4, 3, 0},         // document (4, 4) and (7, 5)
+        {5, 2, 52428},                // document (8, 4): 65535 x 204 / 255
+        {0, 2, 0xFFFF}, {1, 1, 0xFFFF}, {1, 4, 0xFFFF}, {9, 2, 0}, {9, 3, 0xFFFF},
+    };
+    for (const CASE& c : cases) {
+        EXPECT_EQ(Pixel(1, c.x, c.y).a, c.alpha) << c.x << ", " << c.y;
+        EXPECT_EQ(Pixel(1, c.x, c.y).r, 300) << "colour stays";
+    }
+    EXPECT_EQ(Samples(0), background);
+    EXPECT_TRUE(offers.empty()) << "no colour is asked for an upper layer";
+    ASSERT_EQ(history().GetStepCount(), steps + 1);
+    EXPECT_EQ(LastStep().nType, HIS_LAYER);
+    EXPECT_EQ(LastStep().nLayer, 1);
+    EXPECT_FALSE(LastStep().bAutomation);
+    EXPECT_EQ(std::wstring(LastStep().szCaption), Str(L"hisdelsel"));
+    EXPECT_NE(doc().m_Channel.GetBuffer(), nullptr) << "the selection stays";
+
+    ASSERT_TRUE(page->StepHistory(-1));
+    EXPECT_NEAR(Pixel(1, 1, 2).a, 0xFFFF, 300);
+}
+
+TEST_F(SelectionErase, DeletingFromTheBackgroundPaintsThePickedColourAndRemembersIt)
+{
+    ASSERT_TRUE(OpenErase(20, 10));
+    Paint(0, CPixel16{5000, 5000, 5000, 0xFFFF});
+    Select(wxRect(2, 2, 3, 1));
+    doc().m_Channel.GetRow(2)[5] = 51;
+    const int steps = history().GetStepCount();
+    const std::vector<uint16_t> before = Samples(0);
+
+    // Cancelled: nothing, no step; the colour offered is the default black.
+    picked = CPixel16{1, 2, 3, 0};
+    ops().OnDeleteSelected();
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0].b + offers[0].g + offers[0].r, 0);
+    EXPECT_EQ(Samples(0), before);
+    EXPECT_EQ(history().GetStepCount(), steps);
+    EXPECT_EQ(g_Data.GetProfileInt("Editor", "FillR", -1), -1) << "a cancelled choice is not kept";
+
+    picked = CPixel16{10000, 20000, 40000, 0xFFFF};
+    ops().OnDeleteSelected();
+    // Full selection: the colour; a fifth: F / 5 + 4 x 5000 / 5.
+    EXPECT_EQ(Pixel(0, 2, 2).b, 10000);
+    EXPECT_EQ(Pixel(0, 4, 2).r, 40000);
+    EXPECT_EQ(Pixel(0, 5, 2).b, 6000);
+    EXPECT_EQ(Pixel(0, 5, 2).g, 8000);
+    EXPECT_EQ(Pixel(0, 5, 2).r, 12000);
+    EXPECT_EQ(Pixel(0, 6, 2).b, 5000);
+    EXPECT_EQ(Pixel(0, 2, 3).g, 5000);
+    EXPECT_EQ(Pixel(0, 2, 2).a, 0xFFFF);
+    ASSERT_EQ(history().GetStepCount(), steps + 1);
+    EXPECT_EQ(LastStep().nLayer, 0);
+    EXPECT_EQ(std::wstring(LastStep().szCaption), Str(L"hisdelsel"));
+    EXPECT_EQ(g_Data.GetProfileInt("Editor", "FillB", -1), 10000);
+    EXPECT_EQ(g_Data.GetProfileInt("Editor", "FillG", -1), 20000);
+    EXPECT_EQ(g_Data.GetProfileInt("Editor", "FillR", -1), 40000);
+
+    // The next deletion offers the colour used last.
+    ops().OnDeleteSelected();
+    ASSERT_EQ(offers.size(), 3u);
+    EXPECT_EQ(offers[2].b, 10000);
+    EXPECT_EQ(offers[2].r, 40000);
+}
+
+TEST_F(SelectionErase, DeletingWithoutASelectionOrLayerDoesNothing)
+{
+    ASSERT_TRUE(OpenErase(20, 10, 1));
+    const int steps = history().GetStepCount();
+    ops().OnDeleteSelected();
+    Select(wxRect(0, 0, 5, 5));
+    doc().m_nCurLayer = -1;
+    ops().OnDeleteSelected();
+    EXPECT_EQ(history().GetStepCount(), steps);
+    EXPECT_TRUE(offers.empty());
+}

@@ -89,6 +89,7 @@ public:
     bool IsScanFinished() override { return true; }
     void SaveDatabase() override { g_events.push_back("save database"); }
     void RefreshAlbum() override { g_events.push_back("refresh album"); }
+    void ShowPhotoProperties(CMetaData::EXIF_INFO*, const wchar_t*) override {}
     bool previewShown = false;
 };
 

@@ -109,6 +109,8 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     // zoom out, real size, best fit), the save mark and the editing wizard's
     // button; the mask tool page's items and the finish button's tick.
     {"editview.png", ResourceFolder::Skin, 24, 6, 24},
+    // The edit view's selection panel: delete, feather, smart erase, more.
+    {"selection.png", ResourceFolder::Skin, 20, 4, 20},
     {"masktool.png", ResourceFolder::Skin, 24, 13, 24},
     // The extraction wizard's tiles: stroke, inside/outside, chroma key.
     {"matwizard.png", ResourceFolder::Skin, 100, 3, 80},

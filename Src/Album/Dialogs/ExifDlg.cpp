@@ -75,6 +75,15 @@ const wchar_t* Text(const char* key) { return g_App.m_StringTab.Str(key); }
 
 CExifDlg::CExifDlg() : m_pOpener(&CHelpManual::LaunchViewer) {}
 
+void CExifDlg::Show(CMetaData::EXIF_INFO* info, const wxString& path)
+{
+    CExifDlg dialog;
+    dialog.SetInfo(info);
+    dialog.SetPath(path);
+    if (dialog.Create("IDD_DLG_EXIF", wxRect()))
+        dialog.DoModal();
+}
+
 int CExifDlg::Say(const wxString& text, int icon)
 {
     return (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, icon, MSGBOX_OK, false);

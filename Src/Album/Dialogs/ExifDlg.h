@@ -67,6 +67,9 @@ public:
     using MessageBox = int (*)(const wxString& text, int icon, int buttons, bool check);
 
     CExifDlg();
+    // Runs the dialog modally on the record and the path; nothing when it
+    // cannot open.
+    static void Show(CMetaData::EXIF_INFO* info, const wxString& path);
 
     void SetInfo(CMetaData::EXIF_INFO* info) { m_pInfo = info; }
     void SetPath(const wxString& path) { m_strPath = path; }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ExifDlg.h"
 #include "GlobalData.h"
 #include "SearchFolders.h"
 #include "PhotoCache.h"
@@ -67,4 +68,10 @@ void CAlbumLibrary::SaveDatabase()
     const bool compacted = g_PhotoDB.Maintance();
     if (!g_PhotoDB.SaveToFile() && (!compacted || g_PhotoDB.GetUsed() > 0))
         g_App.WriteLog("PhotoScan.db could not be saved");
+}
+
+void CAlbumLibrary::ShowPhotoProperties(CMetaData::EXIF_INFO* info, const wchar_t* path)
+{
+    if (info && path)
+        CExifDlg::Show(info, path);
 }

@@ -19,6 +19,7 @@ public:
     bool IsScanFinished() override;
     void SaveDatabase() override;
     void RefreshAlbum() override;
+    void ShowPhotoProperties(CMetaData::EXIF_INFO* info, const wchar_t* path) override;
 
 private:
     // Owned by the main window's tab frame.

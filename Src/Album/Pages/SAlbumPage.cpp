@@ -630,13 +630,8 @@ void CSAlbumPage::OnMulti3D() { m_commands.m_multiShot.OnMulti3D(m_commands.Sele
 void CSAlbumPage::ShowExifDetail(const wchar_t* path)
 {
     CMetaData meta(0, 0);
-    if (!path || !meta.FromFile(path))
-        return;
-    CExifDlg dialog;
-    dialog.SetInfo(&meta.m_Info);
-    dialog.SetPath(path);
-    if (dialog.Create("IDD_DLG_EXIF", wxRect()))
-        dialog.DoModal();
+    if (path && meta.FromFile(path))
+        CExifDlg::Show(&meta.m_Info, path);
 }
 
 wxString CSAlbumPage::GetLastAlbumFolder() { return g_Data.m_strLastAlbum; }

@@ -1,4 +1,6 @@
 #pragma once
+#include "MetaData.h"
+
 class CSTabPage;
 class IThreadHost;
 
@@ -26,4 +28,7 @@ public:
     // Lists what the album shows again: a save may have written a file into
     // its folder.
     virtual void RefreshAlbum() = 0;
+    // The metadata dialog, modal, on a record read from the photo's file at
+    // the path (both the caller's).
+    virtual void ShowPhotoProperties(CMetaData::EXIF_INFO* info, const wchar_t* path) = 0;
 };

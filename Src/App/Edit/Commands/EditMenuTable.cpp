@@ -25,25 +25,30 @@ struct MENU_ROW {
     bool oneLayer;     // enabled only without a document or with one layer
     int sub;           // -1 none
     wchar_t command;   // shortcut label "Command" + this letter; 0 none
+    const char* label; // shortcut label: the text of this key alone; null none
 };
 
 constexpr MENU_ROW Row(unsigned id, wchar_t key, const char* caption, int icon = -1, const char* tip = nullptr)
 {
-    return {id, key, caption, icon, tip, false, -1, 0};
+    return {id, key, caption, icon, tip, false, -1, 0, nullptr};
 }
 constexpr MENU_ROW OneLayer(unsigned id, const char* caption, int icon = -1, const char* tip = nullptr)
 {
-    return {id, 0, caption, icon, tip, true, -1, 0};
+    return {id, 0, caption, icon, tip, true, -1, 0, nullptr};
 }
 constexpr MENU_ROW Parent(int sub, wchar_t key, const char* caption)
 {
-    return {0, key, caption, -1, nullptr, false, sub, 0};
+    return {0, key, caption, -1, nullptr, false, sub, 0, nullptr};
 }
 constexpr MENU_ROW Shortcut(unsigned id, wchar_t key, const char* caption, wchar_t command)
 {
-    return {id, key, caption, -1, nullptr, false, -1, command};
+    return {id, key, caption, -1, nullptr, false, -1, command, nullptr};
 }
-constexpr MENU_ROW kSeparator = {0, 0, nullptr, -1, nullptr, false, -1, 0};
+constexpr MENU_ROW Labelled(unsigned id, wchar_t key, const char* caption, const char* label)
+{
+    return {id, key, caption, -1, nullptr, false, -1, 0, label};
+}
+constexpr MENU_ROW kSeparator = {0, 0, nullptr, -1, nullptr, false, -1, 0, nullptr};
 
 constexpr MENU_ROW kTransform[] = {
     Row(10002, 'R', "menuRotateRight"),
@@ -93,9 +98,9 @@ constexpr MENU_ROW kColor[] = {
     Row(12007, 'T', "menuColorTone", 13, "mtipTone"),
 };
 
-// The smart erase (13015) is not offered: the program has none yet.
 constexpr MENU_ROW kEnhancement[] = {
     Row(13001, 'N', "menuNoiseReduction", 14, "mtipNR"),
+    Row(13015, 'R', "menuSmartErase", 20, "mtipSmartErase"),
     Row(13016, 0, "menuDefog", 18, "mtipDefog"),
     Row(11008, 0, "menuEnhanceDynamic", -1, "mtipEnhanceDynamic"),
     Row(13017, 0, "menuAntipurple", -1, "mtipPurple"),
@@ -135,8 +140,7 @@ constexpr MENU_ROW kStyle[] = {
     Row(13032, 0, "menupaintstyle"),
 };
 
-// Rows after the first only with a selection. Deleting and inpainting the
-// selected area (16009, 16005) are not offered: the program has neither yet.
+// Rows after the first only with a selection.
 constexpr MENU_ROW kSelection[] = {
     Shortcut(16001, 'A', "menuSelAll", 'A'),
     Shortcut(16003, 'N', "menuSelNone", 'D'),
@@ -144,6 +148,8 @@ constexpr MENU_ROW kSelection[] = {
     kSeparator,
     Parent(0, 'M', "munuSelModify"),
     Row(16004, 'F', "selfeather"),
+    Labelled(16009, 'R', "menudelSel", "Del"),
+    Row(16005, 0, "selinpaint"),
     kSeparator,
     Row(22004, 0, "menuCopy"),
     Row(16010, 0, "sel2mask"),
@@ -220,11 +226,6 @@ constexpr unsigned kFirstBlend = 23000;
 
 const wchar_t* Text(const char* key) { return g_App.m_StringTab.Str(key); }
 
-const CQuorinImage8* Icon(int cell)
-{
-    return cell >= 0 && size_t(cell) < g_MenuImage.m_images.size() ? g_MenuImage.m_images[size_t(cell)] : nullptr;
-}
-
 void AddSeparator(CSMenu* menu) { menu->AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR); }
 
 void AddItem(CSMenu* menu, unsigned id, wchar_t key, const wchar_t* caption, const CQuorinImage8* icon,
@@ -250,9 +251,11 @@ void Fill(CSMenu* menu, ROWS rows, const ROWS* subRows, CSMenu** subMenus, const
             sub->Free(false);
             Fill(sub, subRows[row->sub], nullptr, nullptr, doc);
         }
-        const wxString shortcut = row->command ? CSMenu::GetTempEndString("Command", row->command) : wxString();
-        AddItem(menu, row->id, row->key, Text(row->caption), Icon(row->icon),
-                row->command ? shortcut.wc_str() : nullptr, sub, wxITEM_NORMAL);
+        const wxString shortcut = row->command ? CSMenu::GetTempEndString("Command", row->command)
+                                  : row->label ? CSMenu::GetTempEndString(row->label, L' ')
+                                               : wxString();
+        AddItem(menu, row->id, row->key, Text(row->caption), MenuIcon(row->icon),
+                shortcut.empty() ? nullptr : shortcut.wc_str(), sub, wxITEM_NORMAL);
         if (row->tip)
             menu->SetItemTip(int(row->id), Text(row->tip));
         if (row->oneLayer && !oneLayer)
@@ -302,6 +305,11 @@ void FillProgram(CSMenu* menu, const CGlobalData& settings)
 }
 
 } // namespace
+
+const CQuorinImage8* MenuIcon(int cell)
+{
+    return cell >= 0 && size_t(cell) < g_MenuImage.m_images.size() ? g_MenuImage.m_images[size_t(cell)] : nullptr;
+}
 
 void PrepareMenu(CSMenu* menu, int type, CSMenu** subMenus, const COVDoc* doc, const EDIT_MENU_STATE& state)
 {

@@ -3,6 +3,7 @@
 class CGlobalData;
 class COVDoc;
 class COVHistory;
+class CQuorinImage8;
 class CSMenu;
 
 // Menu types: the menus of the edit page's bar and of the adjustment
@@ -39,3 +40,6 @@ struct EDIT_MENU_STATE {
 // needs the document: without a selection it offers only "select all".
 // Chosen rows reach the menu's owner as message 11 with their id.
 void PrepareMenu(CSMenu* menu, int type, CSMenu** subMenus, const COVDoc* doc, const EDIT_MENU_STATE& state = {});
+
+// The cell of the menu icon strip counted from 0; null outside the strip.
+const CQuorinImage8* MenuIcon(int cell);

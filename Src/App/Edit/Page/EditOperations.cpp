@@ -8,10 +8,13 @@
 #include "AutoLevel.h"
 #include "ChannelOP.h"
 #include "Clipboard.h"
+#include "ColorPickerDlg.h"
 #include "CurveBox.h"
 #include "CurveFactory.h"
 #include "EditPage.h"
 #include "GaussBlur.h"
+#include "GlobalData.h"
+#include "ImageInpainting.h"
 #include "ProgDlg.h"
 #include "QuorinApplication.h"
 #include "QuorinImage8.h"
@@ -20,6 +23,7 @@
 #include "SStringDialog.h"
 #include "Sharpen.h"
 #include "SimpleTransform.h"
+#include "Tool.h"
 #include "WaitCursor.h"
 #include "WhiteBalance.h"
 
@@ -138,6 +142,13 @@ wxRect SelectionOnLayer(const CChannel8& selection, const COVLayer& layer)
     return left > right ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
 }
 
+// The profile keys of the colour the background is painted with when its
+// selected pixels are deleted.
+constexpr const char* kFillSection = "Editor";
+constexpr const char* kFillKeys[3] = {"FillB", "FillG", "FillR"};
+
+uint16_t ClampSample(int value) { return uint16_t(std::clamp(value, 0, 0xFFFF)); }
+
 } // namespace
 
 IPictureClipboard& SystemPictureClipboard()
@@ -160,6 +171,7 @@ CEditOperations::CEditOperations(CSEditPage& page)
       m_runner([](CAlgorithm* algorithm, void* params, const wchar_t* title) {
           return ProgressBox(algorithm, params, title, nullptr);
       }),
+      m_choose(QuorinPickAColor),
       m_pClipboard(&SystemPictureClipboard())
 {
 }
@@ -210,6 +222,15 @@ bool CEditOperations::Run(unsigned id)
         return true;
     case 16008:
         OnSelEdge();
+        return true;
+    case 13015:
+        OnSmartErase();
+        return true;
+    case 16005:
+        SmartErase(&m_page.m_doc.m_Channel);
+        return true;
+    case 16009:
+        OnDeleteSelected();
         return true;
     case 22004:
         Copy();
@@ -510,6 +531,103 @@ void CEditOperations::OnSelExpand() { Grow(GROW::kExpand); }
 void CEditOperations::OnSelShrink() { Grow(GROW::kShrink); }
 
 void CEditOperations::OnSelEdge() { Grow(GROW::kEdge); }
+
+void CEditOperations::OnSmartErase()
+{
+    const CChannel8& selection = m_page.m_doc.m_Channel;
+    if (selection.GetBuffer())
+        SmartErase(&selection);
+    else
+        m_page.Ask(L"smartEraseNeedSelection", MSGBOX_ICON_INFORMATION, MSGBOX_OK);
+}
+
+bool CEditOperations::SmartErase(const CChannel8* mask)
+{
+    if (!mask || !mask->GetBuffer())
+        return true;
+    COVDoc& doc = m_page.m_doc;
+    const wxSharedPtr<COVLayer> layer = CurrentLayer(doc);
+    if (!layer)
+        return false;
+    // The fill softens the area it is given in place: it gets the mask cut
+    // to the layer's pixels, never the document's selection itself.
+    CChannel8 area;
+    CImageInpainting fill;
+    INPAINT_PARAM param;
+    {
+        CWaitCursor wait(m_page.GetTopWnd());
+        bool mapped;
+        {
+            wxMutexLocker lock(layer->m_Lock);
+            mapped = CTool::MapMaskToLayer(layer, &area, mask);
+        }
+        if (!mapped)
+            return false;
+        param.nBlockSize = fill.DecideBestRadius(&area);
+    }
+    param.pArea = &area;
+    param.nExtendMode = 0;
+    param.nReserved = 1;
+    param.nFeatherArea = 1;
+    if (!m_runner || !m_runner(&fill, &param, Text(L"selinpaint"))) {
+        m_page.Ask(L"smarterasefaild", MSGBOX_ICON_INFORMATION, MSGBOX_OK);
+        return false;
+    }
+    m_page.m_history.Backup(HIS_LAYER, -1, Text(L"hismarterase"), false, 0, nullptr, 0);
+    OnSelOP(16003);
+    return true;
+}
+
+void CEditOperations::OnDeleteSelected()
+{
+    COVDoc& doc = m_page.m_doc;
+    const wxSharedPtr<COVLayer> layer = CurrentLayer(doc);
+    if (!layer || !doc.m_Channel.GetBuffer())
+        return;
+    const int current = doc.m_nCurLayer;
+    const bool background = current == 0;
+    CPixel16 fill{0, 0, 0, 0xFFFF};
+    if (background) {
+        uint16_t* samples[3] = {&fill.b, &fill.g, &fill.r};
+        for (int i = 0; i < 3; ++i)
+            *samples[i] = ClampSample(g_Data.GetProfileInt(kFillSection, kFillKeys[i], 0));
+        if (!m_choose)
+            return;
+        fill = m_choose(fill);
+        if (fill.a == 0)
+            return;
+        for (int i = 0; i < 3; ++i)
+            g_Data.WriteProfileInt(kFillSection, kFillKeys[i], *samples[i]);
+    }
+    {
+        wxMutexLocker docLock(doc.m_Lock);
+        wxMutexLocker lock(layer->m_Lock);
+        const CChannel8& selection = doc.m_Channel;
+        CQuorinImage16& bmp = layer->m_Bmp;
+        // The layer's pixels that lie on the selection.
+        const wxRect on = wxRect(layer->m_x, layer->m_y, int(bmp.m_nWidth), int(bmp.m_nHeight))
+                              .Intersect(wxRect(0, 0, int(selection.m_nWidth), int(selection.m_nHeight)));
+        for (int y = on.y; y < on.y + on.height; ++y) {
+            const uint8_t* s = selection.GetRow(unsigned(y));
+            CPixel16* row = bmp.GetRow(unsigned(y - layer->m_y));
+            for (int x = on.x; x < on.x + on.width; ++x) {
+                const int v = s[x];
+                if (!v)
+                    continue;
+                CPixel16& p = row[x - layer->m_x];
+                if (background) {
+                    p.b = uint16_t((v * fill.b + (255 - v) * p.b) / 255);
+                    p.g = uint16_t((v * fill.g + (255 - v) * p.g) / 255);
+                    p.r = uint16_t((v * fill.r + (255 - v) * p.r) / 255);
+                } else {
+                    p.a = uint16_t(p.a * (255 - v) / 255);
+                }
+            }
+        }
+    }
+    m_page.m_history.Backup(HIS_LAYER, current, Text(L"hisdelsel"), false, 0, nullptr, 0);
+    doc.m_bModified = true;
+}
 
 void CEditOperations::Copy()
 {

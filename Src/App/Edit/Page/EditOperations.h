@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "Pixel.h"
+
 class CAlgorithm;
 class CChannel8;
 class CQuorinImage8;
@@ -30,7 +32,8 @@ bool PasteToImage(CQuorinImage16* image, IPictureClipboard& clipboard = SystemPi
 // The edit page's commands that change its document without an effect
 // dialog: quarter turns and flips, automatic levels, contrast and white
 // balance, the fixed sharpen, texture sharpen, edge shrink and blur, the
-// selection operations, copy and paste. Each change of pixels or layers
+// selection operations, the smart erase and the deletion of the selected
+// pixels, copy and paste. Each change of pixels or layers
 // records one history step; a selection change records none but keeps the
 // selection it replaces as the saved selection "Lastarea". A failed
 // algorithm leaves the document as it was and records nothing.
@@ -42,6 +45,9 @@ public:
     // the result limited to the document's selection; false when it failed
     // or was cancelled, the image then as it was.
     using Runner = std::function<bool(CAlgorithm* algorithm, void* params, const wchar_t* title)>;
+    // Given the current colour, answers the chosen one, or one with alpha 0
+    // when the user cancelled.
+    using ColourChooser = std::function<CPixel16(CPixel16 colour)>;
 
     // The longest answer to the radius questions.
     static constexpr int kAnswerLength = 4;
@@ -72,6 +78,21 @@ public:
     void OnSelExpand();
     void OnSelShrink();
     void OnSelEdge();
+    // With a selection the smart erase of the selected area, without one a
+    // message that asks for one.
+    void OnSmartErase();
+    // Fills the masked area (document-sized; the document's selection, for
+    // instance) of the current layer from its surroundings under a progress
+    // box, records one layer step and drops the selection. True without a
+    // mask; false, with a message, when the fill failed (the layer then as
+    // it was). The mask itself is left as it is.
+    bool SmartErase(const CChannel8* mask);
+    // Clears the selected pixels of the current layer: an upper layer loses
+    // their alpha in proportion to the selection; the background is painted
+    // with a colour the user picks (the last one offered first). One layer
+    // step; nothing without a selection or a layer, or when no colour is
+    // picked.
+    void OnDeleteSelected();
     void Copy();
     void Paste();
     // Whether the clipboard offers something to paste.
@@ -85,6 +106,7 @@ public:
     void SetPrompt(Prompt prompt) { m_prompt = std::move(prompt); }
     void SetRunner(Runner runner) { m_runner = std::move(runner); }
     void SetClipboard(IPictureClipboard* clipboard) { m_pClipboard = clipboard; }
+    void SetColourChooser(ColourChooser choose) { m_choose = std::move(choose); }
 
 private:
     // The three selection commands that ask for a radius of 1 to 32.
@@ -107,5 +129,6 @@ private:
     CSEditPage& m_page;
     Prompt m_prompt;
     Runner m_runner;
+    ColourChooser m_choose;
     IPictureClipboard* m_pClipboard;
 };

@@ -35,6 +35,7 @@ constexpr int kHistoryHeight = 180;
 constexpr int kLayersHeight = 200;
 // The view panel's save command.
 constexpr int kSavePanelCommand = 11;
+constexpr int kExifPanelCommand = 12;
 // The workspace keys, all with Ctrl; Shift+Ctrl+F2 opens the deblurring
 // dialog, which has no menu item. The selection keys run their selection
 // command; the others (command 0) are handled by the key itself.
@@ -260,14 +261,18 @@ void CSEditPage::DispatchCommand(unsigned id)
             targets->OpenDialog(this, id);
         break;
     case EDIT_ACTION::kViewPanel:
-        // Save is the page's own and the wizard the view's; information and
-        // print belong to other subsystems.
-        if (command->arg == kSavePanelCommand)
+        // Save and the photo's metadata are the page's own, the wizard the
+        // view's; print belongs to the program's command targets.
+        if (command->arg == kSavePanelCommand) {
             OnSave();
-        else if (command->arg == int(CSEditView::kWizardItem))
+        } else if (command->arg == kExifPanelCommand) {
+            m_toolPage.SelectTool(nullptr);
+            m_view.ShowExifDialog();
+        } else if (command->arg == int(CSEditView::kWizardItem)) {
             m_view.ProcessPanelFeedback(CSEditView::kWizardItem);
-        else if (targets)
+        } else if (targets) {
             targets->ViewPanelCommand(this, unsigned(command->arg));
+        }
         break;
     case EDIT_ACTION::kHistoryPane:
         m_historyPage.OnButton(unsigned(command->arg));

@@ -61,7 +61,6 @@ constexpr EDIT_MENU_ROW kProgramRows[] = {
     {MENU_EDIT, "menuEdit", CSAdjustPage::kEditMenu},
     {MENU_PROGRAM, "albumsysmenu", CSAdjustPage::kProgramMenu},
 };
-// The photo's properties (18002) are not offered: the program has none yet.
 constexpr EDIT_MENU_ROW kCommandRows[] = {
     {MENU_MASKING, "masking", CSAdjustPage::kMaskingMenu},
     {MENU_TRANSFORM, "menuTransform", CSAdjustPage::kTransformMenu},
@@ -70,6 +69,8 @@ constexpr EDIT_MENU_ROW kCommandRows[] = {
     {MENU_ENHANCEMENT, "menuEnhancement", CSAdjustPage::kEnhancementMenu},
     {MENU_SELECTION, "menuSelection", CSAdjustPage::kSelectionMenu},
 };
+constexpr unsigned kPhotoProperty = 18002;
+constexpr int kPhotoPropertyIcon = 23;
 constexpr unsigned kClosePage = 21001;
 // The editing wizard's row heads the commands, with its menu icon.
 constexpr unsigned kWizard = 18001;
@@ -210,6 +211,8 @@ void CSAdjustPage::PrepareEditMenu()
     m_editMenu.AddMenuItemI(nullptr, kWizard, Text("menuWizard"), wizardIcon, nullptr, nullptr, wxITEM_NORMAL);
     for (const EDIT_MENU_ROW& row : kCommandRows)
         add(row);
+    m_editMenu.AddMenuItemI(nullptr, kPhotoProperty, Text("Photo Property"), MenuIcon(kPhotoPropertyIcon), nullptr,
+                            nullptr, wxITEM_NORMAL);
     m_editMenu.AddMenuItemI(nullptr, 0, nullptr, nullptr, nullptr, nullptr, wxITEM_SEPARATOR);
     m_editMenu.AddMenuItemI(L"C", kClosePage, Text("menuClose"), nullptr, nullptr, nullptr, wxITEM_NORMAL);
 }

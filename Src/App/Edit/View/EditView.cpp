@@ -8,12 +8,17 @@
 #include "RenderWindowHost.h"
 
 #include "BasicImageResource.h"
+#include "ChannelOP.h"
+#include "EditMenuTable.h"
 #include "EditPage.h"
 #include "OVDoc.h"
+#include "OrvaneDlg.h"
+#include "PhotoLibrary.h"
 #include "QuorinApplication.h"
 #include "QuorinImage16.h"
 #include "RenderWindow.h"
 #include "PreviewObject.h"
+#include "SMessageDlg.h"
 #include "Tool.h"
 #include "ToolCursors.h"
 #include "ToolManagement.h"
@@ -24,23 +29,42 @@
 
 namespace {
 
-// The selection commands and the copy that the edit page carries out.
-bool IsPageOperation(unsigned id)
-{
-    return (id >= 16001 && id <= 16004) || (id >= 16006 && id <= 16008) || id == 22004;
-}
+// The selection commands, the smart erase and deletion of the selected
+// pixels, and the copy that the edit page carries out.
+bool IsPageOperation(unsigned id) { return (id >= 16001 && id <= 16009) || id == 22004; }
+
+// Posted to the view itself by the Delete key.
+constexpr unsigned kDeleteSelected = 16009;
 
 // Saves the selection in the masks pane.
 constexpr unsigned kStoreSelection = 16010;
 
 constexpr int kPanelZ = 2;
 constexpr int kOverlayZ = 3;
+constexpr int kSelPanelZ = 4;
 constexpr int kScrollZ = 5;
 constexpr int kCursorZ = 6;
 // Key codes the current object gets as special keys besides the control
 // codes.
 constexpr int kSpecialKeys[] = {WXK_END, WXK_HOME, WXK_LEFT, WXK_UP, WXK_RIGHT, WXK_DOWN, WXK_INSERT, WXK_DELETE};
 constexpr int kMenuZ = 201;
+constexpr int kSubMenuZ = 202;
+// The selection panel: its items, how far above the selection it floats
+// and how opaque it is.
+struct SEL_ITEM {
+    unsigned id;
+    int x;
+    const char* tip;
+};
+const SEL_ITEM kSelItems[] = {
+    {CSEditView::kSelClearItem, 0, "seldel"},
+    {CSEditView::kSelFeatherItem, 20, "selfeather"},
+    {CSEditView::kSelEraseItem, 40, "seltoolinpaint"},
+    {CSEditView::kSelMoreItem, 60, "selmore"},
+};
+constexpr int kSelPanelWidth = 80;
+constexpr int kSelAbove = 20;
+constexpr int kSelAlpha = 192;
 constexpr int kRatioItemWidth = 78;
 constexpr int kRatioFromRight = 79;
 constexpr int kHistogramWidth = 130;
@@ -92,9 +116,15 @@ bool CSEditView::OnCreate()
     if (!m_cmdPanel.Create(this, nullptr, kCommandPanelId, wxRect(0, 0, 100, 30), kPanelZ))
         return false;
     m_children.push_back(&m_cmdPanel);
+    if (!m_selPanel.Create(this, nullptr, kSelPanelId, wxRect(0, 0, 40, 40), kSelPanelZ))
+        return false;
+    m_selPanel.ShowSprite(false);
+    m_children.push_back(&m_selPanel);
     if (!CreatePanel())
         return false;
-    if (!m_ratioMenu.Create(nullptr, m_pTopWnd, kRatioMenuId, wxRect(0, 0, 100, 100), kMenuZ))
+    if (!m_ratioMenu.Create(nullptr, m_pTopWnd, kRatioMenuId, wxRect(0, 0, 100, 100), kMenuZ)
+        || !m_selMenu.Create(nullptr, m_pTopWnd, kSelMenuId, wxRect(0, 0, 100, 100), kMenuZ)
+        || !m_selSubMenu.Create(nullptr, m_pTopWnd, kSelSubMenuId, wxRect(0, 0, 100, 100), kSubMenuZ))
         return false;
     for (CSScrollBar* bar : {&m_vScroll, &m_hScroll}) {
         const bool vertical = bar == &m_vScroll;
@@ -156,6 +186,7 @@ void CSEditView::SetObject(CPreviewObject* object)
     }
     m_overlay.SetRedrawFlag();
     UpdateScrollBar();
+    UpdateInterface();
     m_bRedrawAll = true;
 }
 
@@ -167,6 +198,14 @@ bool CSEditView::CreatePanel()
         return false;
     for (const PANEL_ITEM& item : kZoomItems)
         if (!m_cmdPanel.AddItem(item.id, item.rect, 1, nullptr, Text(item.tip), m_cmdIcons.m_images[size_t(item.cell)]))
+            return false;
+    m_selIcons.Free();
+    if (!m_selIcons.Create(CBasicImageResource::GetSkinPath("selection.png").wc_str(), kSelIcon)
+        || m_selIcons.m_images.size() < std::size(kSelItems))
+        return false;
+    for (size_t i = 0; i < std::size(kSelItems); ++i)
+        if (!m_selPanel.AddItem(kSelItems[i].id, wxRect(kSelItems[i].x, 0, kSelIcon, kSelIcon), 1, nullptr,
+                                Text(kSelItems[i].tip), m_selIcons.m_images[i]))
             return false;
     const CSEditPage* page = GetEditPage();
     if (page && page->HasPluginApply()
@@ -213,7 +252,10 @@ void CSEditView::Free(bool all)
         m_histogram.Free();
     }
     m_ratioMenu.Free(all);
+    m_selMenu.Free(all);
+    m_selSubMenu.Free(all);
     m_cmdIcons.Free();
+    m_selIcons.Free();
     CZoomableView::Free(all);
 }
 
@@ -241,6 +283,7 @@ void CSEditView::CaculateRect(wxPoint origin)
     SetRatioText();
     UpdateView();
     UpdateScrollBar();
+    UpdateInterface();
 }
 
 void CSEditView::SetRatioText()
@@ -467,6 +510,7 @@ bool CSEditView::ProcessMessage(SpriteMesPtr mes)
     case SMES_VIEW_CHANGED:
         m_bRecomposeAsked = false;
         UpdateView();
+        UpdateInterface();
         if (CSEditPage* page = GetEditPage())
             page->OnDocumentChanged();
         break;
@@ -488,8 +532,9 @@ wxPoint CSEditView::DisplayCentre() const
 
 void CSEditView::ProcessPanelFeedback(unsigned id)
 {
-    if (!m_cmdPanel.GetItem(id))
+    if (!m_cmdPanel.GetItem(id) && !m_selPanel.GetItem(id))
         return;
+    CSEditPage* page = GetEditPage();
     switch (id) {
     case kZoomInItem:
     case kZoomOutItem:
@@ -514,8 +559,24 @@ void CSEditView::ProcessPanelFeedback(unsigned id)
             page->m_toolPage.SelectTool(nullptr);
         break;
     case kPluginApplyItem:
-        if (CSEditPage* page = GetEditPage())
+        if (page)
             page->OnPluginApply();
+        break;
+    case kSelClearItem:
+        if (m_pTopWnd)
+            m_pTopWnd->HideTip();
+        ClearSelection();
+        break;
+    case kSelFeatherItem:
+        if (page)
+            page->m_ops.OnFeather();
+        break;
+    case kSelEraseItem:
+        if (page && m_pDoc)
+            page->m_ops.SmartErase(&m_pDoc->m_Channel);
+        break;
+    case kSelMoreItem:
+        PopupSelMenu();
         break;
     default:
         break;
@@ -555,6 +616,49 @@ void CSEditView::PopupRatioMenu()
     if (m_pTopWnd)
         m_pTopWnd->PopupMenu(&m_ratioMenu, ClientToTop(wxPoint(m_rcClient.GetRight() + 1, m_rcClient.y)), true, false,
                              this);
+}
+
+void CSEditView::PopupSelMenu()
+{
+    CSMenu* subs[] = {&m_selSubMenu};
+    PrepareMenu(&m_selMenu, MENU_SELECTION, subs, m_pDoc);
+    const PanelItemPtr more = m_selPanel.GetItem(kSelMoreItem);
+    if (m_pTopWnd && more)
+        m_pTopWnd->PopupMenu(&m_selMenu, m_selPanel.ClientToTop(wxPoint(more->rect.GetRight() + 1, more->rect.y)), true,
+                             true, this);
+}
+
+void CSEditView::UpdateInterface()
+{
+    wxRect box;
+    if (m_pDoc) {
+        wxMutexLocker docLock(m_pDoc->m_Lock);
+        if (m_pDoc->m_Channel.GetBuffer())
+            box = CChannelOP().GetMaskBoundary(&m_pDoc->m_Channel);
+    }
+    // Only selection tools and no tool show it.
+    const bool toolAllows = !m_pObject || m_pObject->GetToolType() == CPreviewObject::kSelectionToolType;
+    bool shown = false;
+    wxPoint at;
+    if (!box.IsEmpty() && toolAllows) {
+        wxMutexLocker lock(m_mutex);
+        const wxPoint corner(m_rcPicture.x + int((box.x - m_rcVisible.x) * m_dRatio),
+                             m_rcPicture.y + int((box.y - m_rcVisible.y) * m_dRatio));
+        if (m_rcClient.Contains(corner.x, corner.y - kSelAbove)) {
+            at = wxPoint(corner.x, corner.y - kSelAbove);
+            shown = true;
+        } else if (m_rcClient.Contains(corner)) {
+            at = corner;
+            shown = true;
+        }
+    }
+    if (shown) {
+        m_selPanel.MoveSprite(at.x, at.y, kSelPanelWidth, kSelIcon);
+        m_selPanel.m_nAlpha = kSelAlpha;
+    }
+    if (m_selPanel.IsVisible(false) != shown)
+        m_selPanel.ShowSprite(shown);
+    m_bRedrawAll = true;
 }
 
 void CSEditView::DefaultScrollPause() { wxMilliSleep(kScrollPauseMs); }
@@ -617,6 +721,29 @@ void CSEditView::ClearSelection()
         m_pDoc->m_Channel.Free();
     }
     m_pDoc->m_bModified = true;
+}
+
+void CSEditView::DefaultExifDialog(CMetaData::EXIF_INFO* info, const wchar_t* path)
+{
+    if (COrvaneDlg* main = COrvaneDlg::Get())
+        if (IPhotoLibrary* library = main->GetLibrary())
+            library->ShowPhotoProperties(info, path);
+}
+
+void CSEditView::ShowExifDialog()
+{
+    CSEditPage* page = GetEditPage();
+    if (!page || !m_pDoc)
+        return;
+    const wxString path(m_pDoc->m_szName);
+    CMetaData meta(0, 0);
+    if (path.empty() || !meta.FromFile(path.wc_str())) {
+        page->Ask(L"cannotloadexif", MSGBOX_ICON_ERROR, MSGBOX_OK);
+        return;
+    }
+    if (m_exifDialog)
+        m_exifDialog(&meta.m_Info, path.wc_str());
+    page->m_metaData.FromFile(path.wc_str());
 }
 
 bool CSEditView::PictureFits() const
@@ -755,16 +882,21 @@ void CSEditView::OnTrackZoom(wxPoint p, double magnification)
 
 void CSEditView::OnKeyDown(wxKeyEvent& event)
 {
-    if (!m_pObject)
-        return;
     const int code = event.GetKeyCode();
+    if (!m_pObject) {
+        if (code == WXK_DELETE)
+            PostMessage(SMES_MENU_COMMAND, kDeleteSelected, 0, this);
+        return;
+    }
     if (code == WXK_SHIFT || code == WXK_CONTROL) {
         m_pObject->OnKeyStateChanged(event);
     } else if (code == WXK_ESCAPE) {
         if (CSEditPage* page = GetEditPage())
             page->SelectTool(nullptr);
     } else if (code <= 31 || std::find(std::begin(kSpecialKeys), std::end(kSpecialKeys), code) != std::end(kSpecialKeys)) {
-        m_pObject->OnChar(uint16_t(code), true, event);
+        // A tool that does not use Delete leaves it to the selection.
+        if (!m_pObject->OnChar(uint16_t(code), true, event) && code == WXK_DELETE)
+            PostMessage(SMES_MENU_COMMAND, kDeleteSelected, 0, this);
     } else if (code == WXK_SPACE) {
         OnSetCursor(wxPoint(m_rect.width / 2, m_rect.height / 2));
     }

@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
+#include <functional>
 
 #include "CursorSprite.h"
+#include "MetaData.h"
 #include "PanelSprite.h"
 #include "QuorinImage8.h"
 #include "QuorinImageList.h"
@@ -28,7 +30,10 @@ public:
     static constexpr unsigned kHScrollId = 102;
     static constexpr unsigned kOverlayId = 103;
     static constexpr unsigned kCursorId = 104;
+    static constexpr unsigned kSelPanelId = 2;
     static constexpr unsigned kRatioMenuId = 200;
+    static constexpr unsigned kSelMenuId = 201;
+    static constexpr unsigned kSelSubMenuId = 202;
     // Command panel items.
     enum : unsigned {
         kZoomInItem = 1,
@@ -42,6 +47,10 @@ public:
         // Hands the picture back to the host editor (plug-in edit mode).
         kPluginApplyItem = 99,
     };
+    // Selection panel items: clear the selection, feather it, smart erase,
+    // the selection menu.
+    enum : unsigned { kSelClearItem = 101, kSelFeatherItem = 102, kSelEraseItem = 103, kSelMoreItem = 104 };
+    static constexpr int kSelIcon = 20;
     // Ratio menu: best fit, then the listed ratios from id 2 on.
     static constexpr unsigned kMenuBestFit = 1;
     static constexpr int kMenuRatioCount = 9;
@@ -91,13 +100,22 @@ public:
 
     bool RenderBaseLayer(unsigned now) override;
     bool ProcessMessage(SpriteMesPtr mes) override;
-    // Command panel items (message 96).
+    // Items of the command or the selection panel (message 96).
     void ProcessPanelFeedback(unsigned id);
     void PopupRatioMenu();
     // Runs the editing wizard; its choice goes to the edit page as a menu
     // command (the local-contrast sharpening straight to the page's sharpen
     // dialog). Cancel, or a wizard that cannot be made, does nothing.
     void RunWizard();
+    // The selection menu of the edit menu table, under the selection
+    // panel's last item.
+    void PopupSelMenu();
+    // Places the selection panel at the selection's top-left corner (20
+    // pixels above it when there is room), or hides it: without a
+    // selection, when the corner lies outside the picture area, or while a
+    // tool other than a selection tool is current.
+    void UpdateInterface();
+    const CPanelSprite& GetSelPanel() const { return m_selPanel; }
 
     void OnMouseMove(wxPoint p, wxMouseEvent& event) override;
     void OnLButtonDown(wxPoint p, wxMouseEvent& event) override;
@@ -138,6 +156,14 @@ public:
     // The document's selection is kept as the saved selection named by the
     // text of "Lastarea", then dropped; the view recomposes.
     void ClearSelection();
+    // The metadata dialog on the document's file, whose metadata the page
+    // then reads again (the dialog may have written it); a file without
+    // readable metadata gives a message instead.
+    void ShowExifDialog();
+    // Runs the metadata dialog on a record read from the file at the path;
+    // by default the photo library's. Tests replace it.
+    using ExifDialog = std::function<void(CMetaData::EXIF_INFO* info, const wchar_t* path)>;
+    void SetExifDialog(ExifDialog dialog) { m_exifDialog = std::move(dialog); }
 
     // The whole picture is visible.
     bool PictureFits() const;
@@ -163,7 +189,11 @@ private:
     wxPoint m_ptPanAnchor;
     CSelectionOutline m_outline;
     CPanelSprite m_cmdPanel;
+    CPanelSprite m_selPanel;
+    CQuorinImageList m_selIcons;
     CSMenu m_ratioMenu;
+    CSMenu m_selMenu;
+    CSMenu m_selSubMenu;
     // The composed picture; written under the sprite's mutex.
     CQuorinImage8 m_bmpView;
     int m_nLastDocWidth = -1;
@@ -183,4 +213,6 @@ private:
     bool m_bPressed = false;
     CSprite* m_pToolPanel = nullptr;
     std::atomic<bool> m_bRecomposeAsked{false};
+    ExifDialog m_exifDialog = DefaultExifDialog;
+    static void DefaultExifDialog(CMetaData::EXIF_INFO* info, const wchar_t* path);
 };
