@@ -893,27 +893,52 @@ bool DrawExtraction(const RESOURCE_IMAGE& img, Canvas& c)
     const std::string n = img.name;
     if (n == "editview.png") {
         // zoom in, zoom out, real size, best fit, save (an arrow into a
-        // tray), the editing wizard (a wand with sparks)
+        // tray), the editing wizard (a wand with sparks), the photo's
+        // information (an i in a ring), adding a picture (a frame with a
+        // plus) and printing (a printer); cells 7 and 9 stay clear.
         for (int i = 0; i < img.cellCount; ++i) {
             const float ox = float(i * img.cellWidth);
-            if (i < 2) {
+            switch (i) {
+            case 0:
+            case 1:
                 c.Fill(Union({Outline(Circle(10, 10, 6), 2), Segment(14.5f, 14.5f, 21, 21, 3)}), kText, ox);
                 c.Fill(Segment(7, 10, 13, 10, 2), kText, ox);
                 if (i == 0)
                     c.Fill(Segment(10, 7, 10, 13, 2), kText, ox);
-            } else if (i == 2) {
+                break;
+            case 2:
                 c.Fill(PixelText("1:1", 12 - PixelTextWidth("1:1", 2) / 2, 7, 2), kText, ox);
-            } else if (i == 3) {
+                break;
+            case 3:
                 c.Fill(Outline(RoundRect(3, 5, 18, 14, 1), 1.6f), kText, ox);
                 c.Fill(RoundRect(7, 9, 10, 6, 1), kAccent, ox);
-            } else if (i == 4) {
+                break;
+            case 4:
                 c.Fill(Polyline({{4, 14}, {4, 20}, {20, 20}, {20, 14}}, 2), kText, ox);
                 c.Fill(Union({Segment(12, 3, 12, 14, 2.2f), Polygon({{7, 10}, {17, 10}, {12, 16}})}), kAccent, ox);
-            } else {
+                break;
+            case 5:
                 c.Fill(Segment(4, 20, 15, 9, 2.6f), kText, ox);
                 c.Fill(Segment(15, 9, 17, 7, 2.6f), kAccent, ox);
                 for (const auto& [x, y, r] : {std::tuple{19.0f, 4.0f, 2.2f}, {9.0f, 5.0f, 1.5f}, {20.0f, 13.0f, 1.5f}})
                     c.Fill(Union({Segment(x - r, y, x + r, y, 1.2f), Segment(x, y - r, x, y + r, 1.2f)}), kAccent, ox);
+                break;
+            case 6:
+                c.Fill(Outline(Circle(12, 12, 9), 1.8f), kText, ox);
+                c.Fill(Union({Circle(12, 7.5f, 1.5f), Segment(12, 11, 12, 17, 2.2f)}), kAccent, ox);
+                break;
+            case 8:
+                c.Fill(Outline(RoundRect(2, 5, 16, 13, 1), 1.6f), kText, ox);
+                c.Fill(Polygon({{4, 16}, {9, 10}, {13, 14}, {16, 12}, {16, 16}}), kText, ox);
+                c.Fill(Union({Segment(18.5f, 2.5f, 18.5f, 9.5f, 2.2f), Segment(15, 6, 22, 6, 2.2f)}), kAccent, ox);
+                break;
+            case 10:
+                c.Fill(Outline(RoundRect(7, 3, 10, 6, 0.5f), 1.4f), kText, ox);
+                c.Fill(Outline(RoundRect(3, 9, 18, 8, 1.5f), 1.6f), kText, ox);
+                c.Fill(RoundRect(7, 14, 10, 7, 0.5f), kAccent, ox);
+                break;
+            default:
+                break;
             }
         }
     } else if (n == "selection.png") {

@@ -303,5 +303,8 @@ TEST_F(WizardWindow, APluginPageOffersNoWizard)
     plugin.m_view.ProcessPanelFeedback(CSEditView::kWizardItem);
     PumpUntil([] { return false; }, 300);
     EXPECT_FALSE(user.Ran()) << "the wizard opened on a plug-in page";
+    // Nor any other page button: save, information, add a picture, print.
+    for (unsigned id : {11u, 12u, 13u, 15u, 22u})
+        EXPECT_EQ(plugin.m_view.GetCmdPanel().GetItem(id), nullptr) << id;
     plugin.Free(true);
 }

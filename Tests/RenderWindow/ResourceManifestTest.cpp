@@ -136,6 +136,21 @@ std::vector<std::string> LayoutProblems(const wxString& path)
     return problems;
 }
 
+// Cells kept clear on purpose: the edit view's strip numbers its buttons'
+// pictures with gaps.
+const struct {
+    const char* name;
+    int cell;
+} kClearCells[] = {{"editview.png", 7}, {"editview.png", 9}};
+
+bool KeptClear(const RESOURCE_IMAGE& img, int cell)
+{
+    for (const auto& clear : kClearCells)
+        if (std::string(clear.name) == img.name && clear.cell == cell)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(ResourceManifest, EveryPictureExistsWithItsCells)
@@ -150,14 +165,17 @@ TEST(ResourceManifest, EveryPictureExistsWithItsCells)
             ASSERT_TRUE(LoadPicture(PathOf(skin, img), image));
             EXPECT_EQ(image.GetWidth(), img.cellWidth * img.cellCount);
             EXPECT_EQ(image.GetHeight(), img.height);
-            // No cell of a strip is left blank (fully opaque pictures load
-            // without an alpha channel).
+            // No cell of a strip is left blank but those kept clear
+            // (fully opaque pictures load without an alpha channel).
             for (int cell = 0; cell < img.cellCount; ++cell) {
                 int opaque = 0;
                 for (int y = 0; y < image.GetHeight(); ++y)
                     for (int x = cell * img.cellWidth; x < (cell + 1) * img.cellWidth; ++x)
                         opaque += !image.HasAlpha() || image.GetAlpha(x, y) > 0;
-                EXPECT_GT(opaque, 0) << "cell " << cell;
+                if (KeptClear(img, cell))
+                    EXPECT_EQ(opaque, 0) << "cell " << cell;
+                else
+                    EXPECT_GT(opaque, 0) << "cell " << cell;
             }
         }
     }

@@ -106,9 +106,10 @@ inline constexpr RESOURCE_IMAGE kResourceImages[] = {
     {"eye.png", ResourceFolder::Skin, 20, 1, 16},
     {"right.png", ResourceFolder::Basic, 12, 1, 16},
     // The extraction workspace and the edit view: the zoom strip (zoom in,
-    // zoom out, real size, best fit), the save mark and the editing wizard's
-    // button; the mask tool page's items and the finish button's tick.
-    {"editview.png", ResourceFolder::Skin, 24, 6, 24},
+    // zoom out, real size, best fit), then the edit view's page buttons by
+    // their cells (4 save, 5 wizard, 6 information, 8 add a picture, 10
+    // print); the mask tool page's items and the finish button's tick.
+    {"editview.png", ResourceFolder::Skin, 24, 11, 24},
     // The edit view's selection panel: delete, feather, smart erase, more.
     {"selection.png", ResourceFolder::Skin, 20, 4, 20},
     {"masktool.png", ResourceFolder::Skin, 24, 13, 24},
@@ -430,6 +431,8 @@ inline constexpr const char* kResourceKeys[] = {
     "maskingTip", "transform", "transform_tip", "exposure", "exposure_tip", "color", "color_tip", "enhancement",
     "enhancement_tip", "menuFile", "menuEdit", "menuTransform", "menuExposure", "menuColor", "menuEnhancement",
     "menuSelection", "touchup", "menuClose", "menuPhoto", "menuWizard",
+    // The edit view's page buttons.
+    "save", "info", "addimg", "printsingle",
     // The editing wizard.
     "dlgWizard", "wizard", "wzAutoStart", "wzExposure", "wzUnderExposure", "wzNarrowDynamic", "wzColor", "wzTemp",
     "wzColorBias", "wzSharpen", "wzSpBlur", "wzSpFoggy", "wzNoise", "wzDescreen", "wzHighISO", "wzDistort",

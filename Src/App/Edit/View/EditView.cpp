@@ -92,8 +92,17 @@ const PANEL_ITEM kZoomItems[] = {
     {CSEditView::kRealSizeItem, {1, 20, 19, 19}, 2, "realsize"},
     {CSEditView::kBestFitItem, {20, 20, 19, 19}, 3, "bestfit"},
 };
-// The wizard's button on pages that are not the host editor's.
-const PANEL_ITEM kWizardButton = {CSEditView::kWizardItem, {90, 1, 39, 38}, 5, "wizard"};
+// The page buttons, on pages that are not the host editor's.
+const PANEL_ITEM kPageButtons[] = {
+    {CSEditView::kSaveItem, {50, 1, 39, 38}, 4, "save"},
+    {CSEditView::kWizardItem, {90, 1, 39, 38}, 5, "wizard"},
+    {CSEditView::kInfoItem, {130, 1, 39, 38}, 6, "info"},
+    {CSEditView::kAddImageItem, {170, 1, 39, 38}, 8, "addimg"},
+    {CSEditView::kPrintItem, {210, 1, 39, 38}, 10, "printsingle"},
+};
+// The page's commands behind the buttons of adding a picture and printing.
+constexpr unsigned kAddImageCommand = 23012;
+constexpr unsigned kPrintCommand = 20002;
 constexpr const wchar_t* kMenuTexts[CSEditView::kMenuRatioCount] = {L"800%", L"400%", L"200%", L"100%", L"67%",
                                                                     L"50%",  L"33%",  L"25%",  L"10%"};
 
@@ -212,11 +221,12 @@ bool CSEditView::CreatePanel()
         && !m_cmdPanel.AddItem(kPluginApplyItem, wxRect(50, 1, 200, kItemHeight), 1, Text("pluginapply"),
                                Text("pluginapply"), nullptr))
         return false;
-    if (page && !page->m_bPlugin
-        && (m_cmdIcons.m_images.size() <= size_t(kWizardButton.cell)
-            || !m_cmdPanel.AddItem(kWizardButton.id, kWizardButton.rect, 1, nullptr, Text(kWizardButton.tip),
-                                   m_cmdIcons.m_images[size_t(kWizardButton.cell)])))
-        return false;
+    if (page && !page->m_bPlugin)
+        for (const PANEL_ITEM& item : kPageButtons)
+            if (m_cmdIcons.m_images.size() <= size_t(item.cell)
+                || !m_cmdPanel.AddItem(item.id, item.rect, 1, nullptr, Text(item.tip),
+                                       m_cmdIcons.m_images[size_t(item.cell)]))
+                return false;
     return m_cmdPanel.AddItem(kHistogramItem, wxRect(410, 1, kHistogramWidth, kItemHeight), CPanelSprite::kPassive,
                               nullptr, nullptr, nullptr)
            && m_cmdPanel.AddItem(kRatioItem, wxRect(540, 1, 60, kItemHeight), 1, nullptr, nullptr, nullptr);
@@ -557,6 +567,26 @@ void CSEditView::ProcessPanelFeedback(unsigned id)
         RunWizard();
         if (CSEditPage* page = GetEditPage())
             page->m_toolPage.SelectTool(nullptr);
+        break;
+    case kSaveItem:
+        if (page) {
+            page->m_toolPage.SelectTool(nullptr);
+            page->OnSave();
+        }
+        break;
+    case kInfoItem:
+        if (page)
+            page->m_toolPage.SelectTool(nullptr);
+        ShowExifDialog();
+        break;
+    case kAddImageItem:
+    case kPrintItem:
+        // The layers pane adds the picture; printing goes where the page's
+        // menus send it.
+        if (page) {
+            page->m_toolPage.SelectTool(nullptr);
+            page->DispatchCommand(id == kAddImageItem ? kAddImageCommand : kPrintCommand);
+        }
         break;
     case kPluginApplyItem:
         if (page)

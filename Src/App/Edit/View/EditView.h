@@ -41,7 +41,11 @@ public:
         kBestFitItem = 3,
         kRealSizeItem = 4,
         // Runs the editing wizard (not on plug-in pages).
+        kSaveItem = 11,
+        kInfoItem = 12,
         kWizardItem = 13,
+        kAddImageItem = 15,
+        kPrintItem = 22,
         kHistogramItem = 21,
         kRatioItem = 31,
         // Hands the picture back to the host editor (plug-in edit mode).
@@ -115,6 +119,7 @@ public:
     // selection, when the corner lies outside the picture area, or while a
     // tool other than a selection tool is current.
     void UpdateInterface();
+    const CPanelSprite& GetCmdPanel() const { return m_cmdPanel; }
     const CPanelSprite& GetSelPanel() const { return m_selPanel; }
 
     void OnMouseMove(wxPoint p, wxMouseEvent& event) override;
