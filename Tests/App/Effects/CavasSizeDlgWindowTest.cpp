@@ -9,7 +9,6 @@
 #include "CavasSizeDlg.h"
 #include "EditSprite.h"
 #include "EffectDialogWindow.h"
-#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "ModalTestSupport.h"
 #include "OVHistory.h"
@@ -149,8 +148,8 @@ TEST_F(CavasSizeDlgWindow, AStepThatCannotBeWrittenBringsTheDocumentBack)
             return GiveUp(shown, "a control is missing");
         }
         // The history file cannot grow past what it holds now.
-        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] { Click(Centre(*ok)); });
-        EXPECT_TRUE(PumpUntil([&] { return !g_messages.empty(); }, kLimitMs)) << "no message";
+        limited = ClickWithHistoryFull(*ok, written, [&] { return !g_messages.empty(); });
+        EXPECT_FALSE(g_messages.empty()) << "no message";
         EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
         EXPECT_EQ(page->m_doc.m_sizeCavas, wxSize(kWidth, kHeight)) << "the canvas change was kept";
         Shot("3-not-written");

@@ -20,7 +20,6 @@
 #include "ContentResizeDlg.h"
 #include "EffectDialogWindow.h"
 #include "EffectDialogs.h"
-#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "LockRatioPresets.h"
 #include "ModalTestSupport.h"
@@ -293,10 +292,7 @@ TEST_F(ContentResizeDlgWindow, AStepThatCannotBeWrittenPutsTheLayerAndCanvasBack
         if (chosen.x == 0)
             return;
         // The history file cannot take a whole document more.
-        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
-            Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
-            PumpUntil([&] { return !g_asked.empty(); }, kLimitMs);
-        });
+        limited = ClickWithHistoryFull(*shown.GetDlgItem(CDialogSprite::kIDOK), written, [&] { return !g_asked.empty(); });
         ExpectRefused(shown, stepsBefore, "an unwritten step");
         Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
     });

@@ -15,7 +15,6 @@
 #include "ColorSpace.h"
 #include "CurveDlg.h"
 #include "EffectDialogWindow.h"
-#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "ModalTestSupport.h"
 #include "OVHistory.h"
@@ -207,10 +206,7 @@ TEST_F(CurveDlgWindow, AStepThatCannotBeWrittenIsToldAndASecondOkRecordsIt)
                        kLimitMs))
             return GiveUp(shown, "the automatic levels never reached the layer");
         // The history file cannot take the changed layer.
-        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
-            Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
-            PumpUntil([&] { return !said.empty(); }, kLimitMs);
-        });
+        limited = ClickWithHistoryFull(*shown.GetDlgItem(CDialogSprite::kIDOK), written, [&] { return !said.empty(); });
         EXPECT_EQ(said, std::vector<std::wstring>{g_App.m_StringTab.Str("unexpect")});
         EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog closed";
         EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);

@@ -16,6 +16,7 @@
 #include "AlgorithmDialog.h"
 #include "AlgorithmThread.h"
 #include "EditShellWindow.h"
+#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "OVHistory.h"
 #include "QuorinImage16.h"
@@ -72,6 +73,17 @@ protected:
         return Screen(sprite, wxPoint(sprite.m_rect.width / 2, sprite.m_rect.height / 2));
     }
     void Pause(int ms) { PumpUntil([] { return false; }, ms); }
+    // Clicks `ok` while the history file may grow only a little past
+    // `written` (its size before), so that the step OK records cannot be
+    // written, then waits until `told` holds. False when the limit could not
+    // be set.
+    bool ClickWithHistoryFull(const CSprite& ok, wxULongLong written, const std::function<bool()>& told)
+    {
+        return WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
+            Click(Centre(ok));
+            PumpUntil(told, kLimitMs);
+        });
+    }
     // A script that cannot go on: the failure, and the dialog cancelled.
     static void GiveUp(CDialogSprite& shown, const char* why)
     {

@@ -14,7 +14,6 @@
 #include "BarrelDistortDlg.h"
 #include "EffectDialogWindow.h"
 #include "EffectDialogs.h"
-#include "FileSizeLimit.h"
 #include "FreeRotateDlg.h"
 #include "HisHead.h"
 #include "ModalTestSupport.h"
@@ -197,10 +196,7 @@ TEST_F(FreeRotateDlgWindow, ATurnWhoseStepCannotBeWrittenIsPutBack)
             return GiveUp(shown, "a control is missing");
         shown.m_pSlider->SetValue(90.0, true);
         // The history file cannot take the turned layer.
-        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
-            Click(Centre(*ok));
-            PumpUntil([&] { return !g_messages.empty(); }, kLimitMs);
-        });
+        limited = ClickWithHistoryFull(*ok, written, [&] { return !g_messages.empty(); });
         ASSERT_EQ(g_messages.size(), 1u) << "no message";
         EXPECT_EQ(g_messages[0], wxString(g_App.m_StringTab.Str("unexpect")));
         EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";

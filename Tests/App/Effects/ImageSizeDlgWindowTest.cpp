@@ -14,7 +14,6 @@
 #include "AlgorithmThread.h"
 #include "EffectDialogWindow.h"
 #include "EditSprite.h"
-#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "ImageSizeDlg.h"
 #include "ModalTestSupport.h"
@@ -178,10 +177,7 @@ TEST_F(ImageSizeDlgWindow, AStepThatCannotBeWrittenBringsTheDocumentBack)
         width->SetText(L"240", false);
         height->SetText(L"160", false);
         // The history file cannot take a whole document more.
-        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
-            Click(Centre(*ok));
-            PumpUntil([&] { return !g_messages.empty(); }, kLimitMs);
-        });
+        limited = ClickWithHistoryFull(*ok, written, [&] { return !g_messages.empty(); });
         ASSERT_EQ(g_messages.size(), 1u) << "no message";
         EXPECT_EQ(g_messages[0], wxString(g_App.m_StringTab.Str("unexpect")));
         EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";

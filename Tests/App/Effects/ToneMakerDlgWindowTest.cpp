@@ -14,7 +14,6 @@
 
 #include "AlgorithmThread.h"
 #include "EffectDialogWindow.h"
-#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "ModalTestSupport.h"
 #include "OVHistory.h"
@@ -123,10 +122,7 @@ TEST_F(ToneMakerDlgWindow, AStepThatCannotBeWrittenKeepsTheDialogOpenAndCancelBr
         if (!PumpUntil([&] { return ShowsToning(shown); }, kLimitMs))
             return GiveUp(shown, "the first preview never reached the layer");
         // The history file cannot take the toned layer.
-        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
-            Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
-            PumpUntil([&] { return !said.empty(); }, kLimitMs);
-        });
+        limited = ClickWithHistoryFull(*shown.GetDlgItem(CDialogSprite::kIDOK), written, [&] { return !said.empty(); });
         EXPECT_EQ(said, std::vector<std::wstring>{g_App.m_StringTab.Str("unexpect")});
         EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog closed";
         EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);

@@ -19,7 +19,6 @@
 #include "ColorSpace.h"
 #include "EffectDialogWindow.h"
 #include "EffectDialogs.h"
-#include "FileSizeLimit.h"
 #include "HisHead.h"
 #include "ImageSize.h"
 #include "ModalTestSupport.h"
@@ -368,10 +367,7 @@ TEST_F(VisualDlgWindow, AStepThatCannotBeWrittenPutsTheLayerBack)
         if (!ToMoreContrast(shown))
             return;
         // The history file cannot take a whole document more.
-        limited = WithFileSizeLimit(rlim_t(written.GetValue()) + 1000, [&] {
-            Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
-            PumpUntil([&] { return !g_said.empty(); }, kLimitMs);
-        });
+        limited = ClickWithHistoryFull(*shown.GetDlgItem(CDialogSprite::kIDOK), written, [&] { return !g_said.empty(); });
         ExpectRefused(shown, 1, stepsBefore, "an unwritten step");
         Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDOK)));
     });
