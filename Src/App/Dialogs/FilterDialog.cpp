@@ -400,10 +400,15 @@ bool CFilterDialog::Backup(const wchar_t* captionKey, unsigned stepId, const voi
 bool CFilterDialog::CloseWithStep(const wchar_t* captionKey, unsigned stepId, const void* record,
                                   unsigned short length)
 {
+    return CloseAfterStep([&] { return Backup(captionKey, stepId, record, length); });
+}
+
+bool CFilterDialog::CloseAfterStep(const std::function<bool()>& writeStep)
+{
     // OK's own refusal (a value out of range) comes before the step.
     if (!UpdateData(true))
         return false;
-    if (!Backup(captionKey, stepId, record, length)) {
+    if (!writeStep()) {
         const wchar_t* text = g_App.m_StringTab.Str("unexpect");
         (m_pMessageBox ? m_pMessageBox : &QuorinMessageBox)(text, MSGBOX_ICON_INFORMATION, MSGBOX_OK, false);
         return false;

@@ -100,6 +100,14 @@ public:
     // recording off or without a history; false when the step cannot be
     // written.
     bool Backup(const wchar_t* captionKey, unsigned stepId, const void* record, unsigned short length);
+    // OK with the dialog's step, written while the dialog is still open: a
+    // step that cannot be written is told ("unexpect") and leaves the dialog
+    // open with its result (Cancel still brings the layer back), so that no
+    // change stays on the layer that the history cannot undo.
+    bool CloseWithStep(const wchar_t* captionKey, unsigned stepId, const void* record, unsigned short length);
+    // The same with the step written by `writeStep` (false when it could not
+    // be written).
+    bool CloseAfterStep(const std::function<bool()>& writeStep);
 
     // What the algorithm reads and writes.
     CQuorinImage16* GetSource() { return &m_session.Source(); }
@@ -127,11 +135,6 @@ protected:
     // When that fails the layer shows the untouched copy again, the user is
     // told ("algorithmerror") and the answer is false.
     bool KeepCurrentResult(CAlgorithm* algorithm, const std::function<void*()>& fill);
-    // OK with the dialog's step, written while the dialog is still open: a
-    // step that cannot be written is told ("unexpect") and leaves the dialog
-    // open with its result (Cancel still brings the layer back), so that no
-    // change stays on the layer that the history cannot undo.
-    bool CloseWithStep(const wchar_t* captionKey, unsigned stepId, const void* record, unsigned short length);
     // Places OK, Cancel and Apply at the bottom of the control column.
     void PlaceButtons();
     bool CreatePanel();

@@ -1,12 +1,18 @@
 // Brightness/contrast and dynamic range on an edit page, each opened by the
 // page's own command: every preview reaches the layer exactly as the
-// algorithm run directly gives it, and OK records the dialog's step.
+// algorithm run directly gives it, and OK records the dialog's step; a step
+// that cannot be written keeps the dialog open.
 // Screenshots BrightnessDynamicWindowTest-*.png in the working folder.
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/filename.h>
 
 #include "AdjustDialogWindow.h"
 #include "BrightnessContrastDlg.h"
 #include "EnhanceDynamicDlg.h"
+#include "SMessageDlg.h"
 
 namespace {
 
@@ -85,4 +91,42 @@ TEST_F(BrightnessDynamicWindow, DynamicRangeByTheCurveKeepsTheHdrSettingsAndAppl
     EXPECT_EQ(step->bAutomation, 0) << "a step after Apply cannot be replayed from its record";
     EXPECT_EQ(step->nStepID, 0) << "a manual step keeps no step id";
     EXPECT_TRUE(StepRecord(*step).empty()) << "nor a record";
+}
+
+namespace {
+std::vector<wxString> g_told;
+int RecordMessage(const wxString& text, int, int, bool)
+{
+    g_told.push_back(text);
+    return MSGBOX_ID_OK;
+}
+} // namespace
+
+TEST_F(BrightnessDynamicWindow, ABrightnessStepThatCannotBeWrittenKeepsTheDialogOpen)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
+    ASSERT_NE(written, wxInvalidSize);
+    g_told.clear();
+    bool limited = false;
+    ASSERT_TRUE(RunCommand<CBrightnessContrastDlg>(11004, [&](CBrightnessContrastDlg& shown) {
+        shown.SetMessageBox(&RecordMessage);
+        const CQuorinImage16& layer = *page->GetCurLayerImage();
+        ClickSlider(*shown.m_pBri, 0.8);
+        if (!PumpUntil([&] { return shown.m_param.nBrightness > 0 && ShowsDirectRun<CBrightnessContrast>(
+                                                                            shown, shown.m_param, layer); },
+                       kLimitMs))
+            return GiveUp(shown, "the brightness never reached the layer");
+        CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
+        limited = ClickWithHistoryFull(*ok, written, [&] { return !g_told.empty(); });
+        ASSERT_EQ(g_told.size(), 1u) << "no message";
+        EXPECT_EQ(g_told[0], wxString(g_App.m_StringTab.Str("unexpect")));
+        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+        EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
+        // Cancel brings the photo back.
+        Click(Centre(*shown.GetDlgItem(CDialogSprite::kIDCancel)));
+    })) << "the command opened no dialog, or it stayed open";
+    EXPECT_TRUE(limited);
+    EXPECT_TRUE(SamePixels(*page->GetCurLayerImage(), before));
+    EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
 }

@@ -1,13 +1,18 @@
 // The blur dialog opened by its command on an edit page: the first preview,
 // the unit switched to percent and the radius raised with the slider's plus
 // button each reach the layer exactly as the blur run directly gives them;
-// OK records the radius in pixels as one step.
+// OK records the radius in pixels as one step, and a step that cannot be
+// written keeps the dialog open for a second OK.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
+
+#include <wx/filename.h>
 
 #include "AdvBlurDlg.h"
 #include "FilterCommandWindow.h"
+#include "SMessageDlg.h"
 #include "SButton.h"
 #include "SliderSprite.h"
 
@@ -66,4 +71,40 @@ TEST_F(AdvBlurDlgWindow, PercentAndALargerRadiusPreviewAndOkRecordsThePixels)
     double stored;
     std::memcpy(&stored, step->Param, 8);
     EXPECT_DOUBLE_EQ(stored, last);
+}
+
+namespace {
+std::vector<wxString> g_blurTold;
+int RecordBlurMessage(const wxString& text, int, int, bool)
+{
+    g_blurTold.push_back(text);
+    return MSGBOX_ID_OK;
+}
+} // namespace
+
+TEST_F(AdvBlurDlgWindow, AStepThatCannotBeWrittenKeepsTheDialogOpenAndASecondOkRecordsIt)
+{
+    const int stepsBefore = page->m_history.GetStepCount();
+    const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
+    ASSERT_NE(written, wxInvalidSize);
+    g_blurTold.clear();
+    bool limited = false;
+    ASSERT_TRUE(RunCommand<CAdvBlurDlg>(13008, [&](CAdvBlurDlg& shown) {
+        shown.SetMessageBox(&RecordBlurMessage);
+        if (!PumpUntil([&] { return ShowsBlur(shown); }, kLimitMs))
+            return GiveUp(shown, "the first preview never reached the layer");
+        CMessageSprite* ok = shown.GetDlgItem(CDialogSprite::kIDOK);
+        // The history file cannot take the blurred layer.
+        limited = ClickWithHistoryFull(*ok, written, [&] { return !g_blurTold.empty(); });
+        ASSERT_EQ(g_blurTold.size(), 1u) << "no message";
+        EXPECT_EQ(g_blurTold[0], wxString(g_App.m_StringTab.Str("unexpect")));
+        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+        EXPECT_EQ(page->m_history.GetStepCount(), stepsBefore);
+        EXPECT_TRUE(ShowsBlur(shown)) << "the result stays for a second try";
+        Click(Centre(*ok));
+    })) << "the blur dialog did not come and go";
+    EXPECT_TRUE(limited);
+    const HIS_HEAD* step = NewStep(stepsBefore);
+    ASSERT_NE(step, nullptr) << "the second OK recorded nothing";
+    EXPECT_EQ(step->nStepID, CAdvBlurDlg::kStepId);
 }

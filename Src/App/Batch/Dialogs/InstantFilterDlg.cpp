@@ -153,16 +153,17 @@ bool CInstantFilterDlg::ProcessMessage(SpriteMesPtr mes)
 
 bool CInstantFilterDlg::OnOK()
 {
-    if (!m_chosen.m_szPath[0] || !CloseWithCurrentResult())
+    if (!m_chosen.m_szPath[0] || !KeepSettings())
         return false;
-    if (m_bRecordHistory && m_pHistory) {
+    return CloseAfterStep([this] {
+        if (!m_bRecordHistory || !m_pHistory)
+            return true;
         // The path with a whole zero character, as the player reads it back.
         const std::string data = CAutoSchemeSteps::NestedData(m_chosen.m_szPath);
-        m_pHistory->Backup(kHistoryType, -1, m_chosen.m_szName, m_session.IsAutomatable(),
-                           CAutomationScheme::STEP_NESTED, reinterpret_cast<const unsigned char*>(data.data()),
-                           int(data.size()));
-    }
-    return true;
+        return m_pHistory->Backup(kHistoryType, -1, m_chosen.m_szName, m_session.IsAutomatable(),
+                                  CAutomationScheme::STEP_NESTED, reinterpret_cast<const unsigned char*>(data.data()),
+                                  int(data.size()));
+    });
 }
 
 void CInstantFilterDlg::Free(bool all)

@@ -40,17 +40,16 @@ inline void EnableControl(CMessageSprite* control, bool enable)
 }
 
 // OK of a dialog whose step holds its parameter record: once the layer shows
-// the current settings (`kept`, from KeepCurrentResult), the dialog closes
-// and the record, stored without its pointers, becomes the step's data.
+// the current settings (`kept`, from KeepCurrentResult), the record, stored
+// without its pointers, becomes the step's data and the dialog closes.
 // False while the dialog stays open.
 template <class Record>
 bool CloseWithRecord(CFilterDialog& dlg, bool kept, const Record& record, const wchar_t* captionKey,
                      unsigned stepId)
 {
-    if (!kept || !dlg.CFilterDialog::OnOK())
+    if (!kept)
         return false;
     uint8_t bytes[sizeof(Record)];
     StoreParamRecord(record, bytes);
-    dlg.Backup(captionKey, stepId, bytes, sizeof bytes);
-    return true;
+    return dlg.CloseWithStep(captionKey, stepId, bytes, sizeof bytes);
 }

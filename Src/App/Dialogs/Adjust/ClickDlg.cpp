@@ -65,8 +65,10 @@ bool CClickDlg::KeepPicked(CAlgorithm* algorithm)
     return !m_bPicked || KeepCurrentResult(algorithm, [this] { return &m_previewed; });
 }
 
-void CClickDlg::RecordStep(const char* key)
+bool CClickDlg::CloseWithPlainStep(const char* key)
 {
-    if (m_bRecordHistory && m_pHistory)
-        m_pHistory->Backup(HIS_LAYER, -1, g_App.m_StringTab.Str(key), false, 0, nullptr, 0);
+    return CloseAfterStep([&] {
+        return !m_bRecordHistory || !m_pHistory
+               || m_pHistory->Backup(HIS_LAYER, -1, g_App.m_StringTab.Str(key), false, 0, nullptr, 0);
+    });
 }

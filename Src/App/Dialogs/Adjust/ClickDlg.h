@@ -36,8 +36,9 @@ protected:
     void SetTip(const char* key);
     // Before OK keeps the layer: a preview asked for must have reached it.
     bool KeepPicked(CAlgorithm* algorithm);
-    // The plain layer step, captioned by the text of the key.
-    void RecordStep(const char* key);
+    // OK with the plain layer step, captioned by the text of the key,
+    // written before the dialog closes; false while it stays open.
+    bool CloseWithPlainStep(const char* key);
     // The sample of the last preview request.
     CPixel16 m_previewed{0, 0, 0, 0};
     bool m_bPicked = false;

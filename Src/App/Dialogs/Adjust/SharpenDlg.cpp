@@ -218,11 +218,10 @@ std::vector<uint8_t> CSharpenDlg::StoredRecord() const
 bool CSharpenDlg::OnOK()
 {
     // The step must describe what the layer holds.
-    if (!KeepCurrentResult(&m_algorithm, [this] { return FillRecord(); }) || !CFilterDialog::OnOK())
+    if (!KeepCurrentResult(&m_algorithm, [this] { return FillRecord(); }))
         return false;
     const std::vector<uint8_t> record = StoredRecord();
-    Backup(L"hisAdvSharpen", kStepId, record.data(), static_cast<unsigned short>(record.size()));
-    return true;
+    return CloseWithStep(L"hisAdvSharpen", kStepId, record.data(), static_cast<unsigned short>(record.size()));
 }
 
 void CSharpenDlg::Free(bool all)

@@ -27,8 +27,5 @@ void CSpotMeteringDlg::OnPreview()
 
 bool CSpotMeteringDlg::OnOK()
 {
-    if (!KeepPicked(&m_algorithm) || !CFilterDialog::OnOK())
-        return false;
-    RecordStep("SpotMetering");
-    return true;
+    return KeepPicked(&m_algorithm) && CloseWithPlainStep("SpotMetering");
 }

@@ -26,8 +26,5 @@ void CWBDlg::OnPreview()
 
 bool CWBDlg::OnOK()
 {
-    if (!KeepPicked(&m_algorithm) || !CFilterDialog::OnOK())
-        return false;
-    RecordStep("WhiteBalance");
-    return true;
+    return KeepPicked(&m_algorithm) && CloseWithPlainStep("WhiteBalance");
 }

@@ -159,10 +159,9 @@ void CAddNoiseDialog::OnApply()
 
 bool CAddNoiseDialog::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(AGEING_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisAddNoise", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisAddNoise", kStepId, record, sizeof record);
 }

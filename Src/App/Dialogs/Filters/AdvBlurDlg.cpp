@@ -86,8 +86,7 @@ void CAdvBlurDlg::ResetParameters()
 
 bool CAdvBlurDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
-    Backup(L"hisAdvBlur", kStepId, &m_dRadius, sizeof m_dRadius);
-    return true;
+    return CloseWithStep(L"hisAdvBlur", kStepId, &m_dRadius, sizeof m_dRadius);
 }

@@ -22,8 +22,6 @@ void CAlgorithmFilterDlg::OnApply()
         CFilterDialog::OnApply();
 }
 
-bool CAlgorithmFilterDlg::CloseWithCurrentResult() { return KeepSettings() && CFilterDialog::OnOK(); }
-
 bool CAlgorithmFilterDlg::KeepSettings()
 {
     // The record is not refilled under a running preview, and settings that
@@ -35,11 +33,12 @@ bool CAlgorithmFilterDlg::KeepSettings()
     return KeepCurrentResult(&Algorithm(), [this] { return FillRecord(); });
 }
 
-bool CAlgorithmFilterDlg::BackupUnrepeatable(const wchar_t* captionKey)
+bool CAlgorithmFilterDlg::CloseUnrepeatable(const wchar_t* captionKey)
 {
-    if (!m_bRecordHistory || !m_pHistory)
-        return true;
-    return m_pHistory->Backup(kHistoryType, -1, g_App.m_StringTab.Str(captionKey), false, 0, nullptr, 0);
+    return CloseAfterStep([&] {
+        return !m_bRecordHistory || !m_pHistory
+               || m_pHistory->Backup(kHistoryType, -1, g_App.m_StringTab.Str(captionKey), false, 0, nullptr, 0);
+    });
 }
 
 double CAlgorithmFilterDlg::Shown(const CSliderSprite* slider, double otherwise)

@@ -18,12 +18,13 @@ protected:
     virtual CAlgorithm& Algorithm() = 0;
     // The record of the current settings; null when no run can be made.
     virtual void* FillRecord() = 0;
-    // OK's common part: the layer shows the current settings and the dialog
-    // closed. False while it stays open.
-    bool CloseWithCurrentResult();
-    // A type-12 step on the current layer that is never replayed: no step
-    // id, no record. Nothing with recording off or without a history.
-    bool BackupUnrepeatable(const wchar_t* captionKey);
+    // The layer shows the current settings, made here when it does not:
+    // OK's first part, before the record of the step is taken.
+    bool KeepSettings();
+    // OK with a type-12 step on the current layer that is never replayed:
+    // no step id, no record (nothing with recording off or without a
+    // history). False while the dialog stays open.
+    bool CloseUnrepeatable(const wchar_t* captionKey);
     // The value a slider shows (raw value over its scale); `otherwise`
     // without the slider.
     static double Shown(const CSliderSprite* slider, double otherwise);
@@ -33,8 +34,4 @@ protected:
     // Fills the menu with one item per string-table key (commands first,
     // first + 1, ...) and pops it up at the button's top right corner.
     void PopupChoices(CSMenu& menu, const CSButton* button, const char* const* keys, int count, unsigned first);
-
-private:
-    // The layer shows the current settings, made here when it does not.
-    bool KeepSettings();
 };

@@ -10,8 +10,5 @@ bool CAntiShakeBlurDlg::OnInitDialog()
 
 bool CAntiShakeBlurDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
-        return false;
-    BackupUnrepeatable(L"hisAntiShake");
-    return true;
+    return KeepSettings() && CloseUnrepeatable(L"hisAntiShake");
 }

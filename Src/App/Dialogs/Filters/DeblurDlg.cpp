@@ -175,8 +175,5 @@ bool CDeblurDlg::RenderBaseLayer(unsigned now)
 
 bool CDeblurDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
-        return false;
-    BackupUnrepeatable(L"hisDeblur");
-    return true;
+    return KeepSettings() && CloseUnrepeatable(L"hisDeblur");
 }

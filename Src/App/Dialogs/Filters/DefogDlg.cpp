@@ -38,10 +38,9 @@ bool CDefogDlg::ProcessMessage(SpriteMesPtr mes)
 
 bool CDefogDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(DEFOG_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisDefog", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisDefog", kStepId, record, sizeof record);
 }

@@ -71,10 +71,9 @@ bool CDescreenDlg::ProcessMessage(SpriteMesPtr mes)
 
 bool CDescreenDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(DESCREEN_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisDescreen", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisDescreen", kStepId, record, sizeof record);
 }

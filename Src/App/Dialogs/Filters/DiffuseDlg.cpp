@@ -89,10 +89,9 @@ void CDiffuseDlg::ResetParameters() { StartValues(); }
 
 bool CDiffuseDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(DIFFUSE_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisDiffuse", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisDiffuse", kStepId, record, sizeof record);
 }

@@ -50,10 +50,9 @@ bool CFilmFilter::ProcessMessage(SpriteMesPtr mes)
 
 bool CFilmFilter::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(FILM_ADJUST_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisFilmAdjust", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisFilmAdjust", kStepId, record, sizeof record);
 }

@@ -296,8 +296,5 @@ void CLensBlurDlg::ResetParameters()
 
 bool CLensBlurDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
-        return false;
-    BackupUnrepeatable(L"hisLensBlur");
-    return true;
+    return KeepSettings() && CloseUnrepeatable(L"hisLensBlur");
 }

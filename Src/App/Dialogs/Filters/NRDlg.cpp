@@ -71,10 +71,9 @@ bool CNRDlg::ProcessMessage(SpriteMesPtr mes)
 
 bool CNRDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(NOISE_REDUCTION_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisNR", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisNR", kStepId, record, sizeof record);
 }

@@ -82,10 +82,9 @@ bool CPurpleFringeDlg::ProcessMessage(SpriteMesPtr mes)
 
 bool CPurpleFringeDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(PURPLE_FRINGE_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisPurpleFringe", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisPurpleFringe", kStepId, record, sizeof record);
 }

@@ -48,10 +48,9 @@ bool CSketchDlg::ProcessMessage(SpriteMesPtr mes)
 
 bool CSketchDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(SKETCH_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisSketch", kStepId, record, m_param.nSize);
-    return true;
+    return CloseWithStep(L"hisSketch", kStepId, record, m_param.nSize);
 }

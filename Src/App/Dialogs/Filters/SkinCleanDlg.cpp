@@ -82,10 +82,9 @@ void CSkinCleanDlg::ResetParameters()
 
 bool CSkinCleanDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(SKIN_CLEAN_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisSkin", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisSkin", kStepId, record, sizeof record);
 }

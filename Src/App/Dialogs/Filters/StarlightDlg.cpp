@@ -86,8 +86,5 @@ void CStarlightDlg::ResetParameters() { StartValues(); }
 
 bool CStarlightDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
-        return false;
-    BackupUnrepeatable(L"hisStarlight");
-    return true;
+    return KeepSettings() && CloseUnrepeatable(L"hisStarlight");
 }

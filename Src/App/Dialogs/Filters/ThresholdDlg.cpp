@@ -82,10 +82,9 @@ bool CThresholdDlg::ProcessMessage(SpriteMesPtr mes)
 
 bool CThresholdDlg::OnOK()
 {
-    if (!CloseWithCurrentResult())
+    if (!KeepSettings())
         return false;
     uint8_t record[sizeof(THRESHOLD_PARAM)];
     StoreParamRecord(m_param, record);
-    Backup(L"hisThreshold", kStepId, record, sizeof record);
-    return true;
+    return CloseWithStep(L"hisThreshold", kStepId, record, sizeof record);
 }
