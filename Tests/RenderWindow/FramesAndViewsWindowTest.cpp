@@ -15,6 +15,7 @@
 #include "PageTestSupport.h"
 #include "PanelSprite.h"
 #include "RangeSelector.h"
+#include "RecordingFrame.h"
 #include "RenderFrame.h"
 #include "RenderWindow.h"
 #include "SPicView.h"
@@ -47,20 +48,6 @@ public:
         SetReady(true);
         CRenderWindow::OnInitDialog();
     }
-};
-
-// Keeps what the screen shows whenever a waiting switch puts a frame up.
-class WatchedFrame : public CRenderFrame {
-public:
-    using CRenderFrame::CRenderFrame;
-    void PaintDeliveredPicture() override
-    {
-        CRenderFrame::PaintDeliveredPicture();
-        if (recording)
-            shots.push_back(Screenshot(this));
-    }
-    bool recording = false;
-    std::vector<wxImage> shots;
 };
 
 class PicturePage : public CSTabPage {
@@ -145,7 +132,7 @@ TEST(FramesAndViewsWindow, TabFrameShowsZoomsAndSwitchesPictureAndTree)
     root.AddChild(new CTreeNode(L"Exports"));
     photos->m_bExpanded = true;
 
-    auto* frame = new WatchedFrame(std::make_unique<MainWindow>(), nullptr, "Dorvex");
+    auto* frame = new RecordingFrame(std::make_unique<MainWindow>(), nullptr, "Dorvex");
     CRenderWindow* window = frame->GetRenderWindow();
     ASSERT_TRUE(frame->Create());
     // The window deletes the frame sprite, and with it its pages.

@@ -13,26 +13,12 @@
 
 #include "AlbumWindowSupport.h"
 #include "GuiTestEnvironment.h"
+#include "RecordingFrame.h"
 #include "RenderFrame.h"
 #include "SAlbumPreview.h"
 #include "TempFolder.h"
 
 namespace {
-
-// A frame that reads its own client area back from the X server each time
-// a delivered picture is put up while recording.
-class RecordingFrame : public CRenderFrame {
-public:
-    using CRenderFrame::CRenderFrame;
-    void PaintDeliveredPicture() override
-    {
-        CRenderFrame::PaintDeliveredPicture();
-        if (recording)
-            shots.push_back(Screenshot(this));
-    }
-    bool recording = false;
-    std::vector<wxImage> shots;
-};
 
 struct Rgb {
     int r, g, b;
