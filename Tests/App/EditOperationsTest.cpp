@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/filename.h>
-
 #include "AlgorithmThread.h"
 #include "ChannelOP.h"
 #include "CurveFactory.h"
@@ -18,12 +16,12 @@
 #include "EditCommandTargets.h"
 #include "GlobalData.h"
 #include "SelMask.h"
-#include "TempFolder.h"
 #include "ProgDlg.h"
 #include "QuorinApplication.h"
 #include "QuorinImage8.h"
 #include "RectSelTool.h"
 #include "SMessageDlg.h"
+#include "SuiteSettings.h"
 #include "Sharpen.h"
 #include "Tools/ShapingToolFixture.h"
 
@@ -563,24 +561,19 @@ class SelectionErase : public EditOperations {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = new TempFolder;
-        const wxString path = s_folder->Path();
-        wxFileName::Mkdir(path + "data", 0700, wxPATH_MKDIR_FULL);
-        g_Data.SetFolders(path + "data", path + "shared", path + "tmp");
+        s_settings = new SuiteSettings;
         EditOperations::SetUpTestSuite();
     }
     static void TearDownTestSuite()
     {
         EditOperations::TearDownTestSuite();
-        delete s_folder;
-        s_folder = nullptr;
+        delete s_settings;
+        s_settings = nullptr;
     }
     void SetUp() override
     {
         EditOperations::SetUp();
-        const wxString profile = s_folder->Path() + "data/" + CGlobalData::kProfileName;
-        if (wxFileExists(profile))
-            wxRemoveFile(profile);
+        s_settings->ForgetProfile();
     }
     // Opened with the fakes, and a colour choice that notes the colour
     // offered and answers `picked`.
@@ -623,7 +616,7 @@ protected:
         return nullptr;
     }
 
-    static inline TempFolder* s_folder = nullptr;
+    static inline SuiteSettings* s_settings = nullptr;
     std::vector<CPixel16> offers;
     CPixel16 picked{0, 0, 0, 0};
 };

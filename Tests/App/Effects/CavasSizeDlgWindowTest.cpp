@@ -134,11 +134,8 @@ TEST_F(CavasSizeDlgWindow, AStepThatCannotBeWrittenBringsTheDocumentBack)
     const int stepsBefore = page->m_history.GetStepCount();
     const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
     ASSERT_NE(written, wxInvalidSize);
-    // The layer as the last step stores it (the stored samples may differ
-    // from the decoded photo's in their lowest bits).
-    ASSERT_TRUE(page->m_history.RestoreTop());
     CQuorinImage16 stored;
-    ASSERT_TRUE(stored.DuplicateFrom(page->GetCurLayerImage()));
+    ASSERT_TRUE(StoredLayer(&stored));
     CCavasSizeDlg dlg;
     ASSERT_TRUE(Prepare(dlg));
     bool limited = false;

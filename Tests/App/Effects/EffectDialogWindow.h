@@ -73,6 +73,12 @@ protected:
         return Screen(sprite, wxPoint(sprite.m_rect.width / 2, sprite.m_rect.height / 2));
     }
     void Pause(int ms) { PumpUntil([] { return false; }, ms); }
+    // The current layer as the history's last step stores it (its samples
+    // may differ from the decoded photo's in their lowest bits).
+    bool StoredLayer(CQuorinImage16* stored)
+    {
+        return page->m_history.RestoreTop() && stored->DuplicateFrom(page->GetCurLayerImage());
+    }
     // Clicks `ok` while the history file may grow only a little past
     // `written` (its size before), so that the step OK records cannot be
     // written, then waits until `told` holds. False when the limit could not

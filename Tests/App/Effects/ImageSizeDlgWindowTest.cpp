@@ -159,11 +159,8 @@ TEST_F(ImageSizeDlgWindow, AStepThatCannotBeWrittenBringsTheDocumentBack)
     const int stepsBefore = page->m_history.GetStepCount();
     const wxULongLong written = wxFileName::GetSize(page->m_history.GetFilePath());
     ASSERT_NE(written, wxInvalidSize);
-    // The layer as the last step stores it (the stored samples may differ
-    // from the decoded photo's in their lowest bits).
-    ASSERT_TRUE(page->m_history.RestoreTop());
     CQuorinImage16 stored;
-    ASSERT_TRUE(stored.DuplicateFrom(page->GetCurLayerImage()));
+    ASSERT_TRUE(StoredLayer(&stored));
     CImageSizeDlg dlg;
     ASSERT_TRUE(dlg.Create("IDD_DLG_IMAGESIZE", wxRect()));
     dlg.SetMessageBox(&RecordMessage);

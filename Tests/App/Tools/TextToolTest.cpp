@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <wx/filename.h>
-
 #include "FontFaces.h"
 #include "MessageCodes.h"
 #include "OVHistory.h"
 #include "QuorinApplication.h"
 #include "SMessageDlg.h"
+#include "SuiteSettings.h"
 #include "ShapingToolFixture.h"
 #include "TextTool.h"
 
@@ -38,10 +37,7 @@ class TextToolTest : public ShapingToolFixture {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = new TempFolder;
-        const wxString path = s_folder->Path();
-        wxFileName::Mkdir(path + "data", 0700, wxPATH_MKDIR_FULL);
-        g_Data.SetFolders(path + "data", path + "shared", path + "tmp");
+        s_settings = new SuiteSettings;
         ShapingToolFixture::SetUpTestSuite();
         if (!g_App.m_StringTab.HaveString(L"hisText")) {
             ASSERT_TRUE(g_App.m_StringTab.LoadResFile(DORVEX_RESOURCES "/basic/resource.txt"));
@@ -51,15 +47,13 @@ protected:
     static void TearDownTestSuite()
     {
         ShapingToolFixture::TearDownTestSuite();
-        delete s_folder;
-        s_folder = nullptr;
+        delete s_settings;
+        s_settings = nullptr;
     }
     void SetUp() override
     {
         // Every test starts from the program's defaults.
-        const wxString profile = s_folder->Path() + "data/" + CGlobalData::kProfileName;
-        if (wxFileExists(profile))
-            wxRemoveFile(profile);
+        s_settings->ForgetProfile();
         tool.SetGlyphRenderer([this](const wxFont& f, int size, const wchar_t* text, CQuorinImage8* out) {
             sizes.push_back(size);
             return FakeGlyph(f, size, text, out);
@@ -115,7 +109,7 @@ protected:
     }
     int Steps() const { return page->m_history.GetStepCount(); }
 
-    static inline TempFolder* s_folder = nullptr;
+    static inline SuiteSettings* s_settings = nullptr;
     CTextTool tool;
     std::vector<int> sizes;
     std::vector<std::string> asked;
